@@ -1,0 +1,98 @@
+#include "platform/EventHub.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace EventHub {
+namespace {
+
+struct Entry {
+    ListenerId id;
+    Listener fn;
+    bool removed = false;
+};
+
+// Entries live behind unique_ptr so a listener that adds listeners while it runs does not
+// move the function being executed. Removed entries are only marked while any broadcast
+// runs and swept when the outermost broadcast ends.
+using List = std::vector<std::unique_ptr<Entry>>;
+std::map<std::string, List, std::less<>> m_listeners;
+ListenerId m_nextId = 1;
+int m_depth = 0;
+bool m_dirty = false;
+
+void Sweep() {
+    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
+        auto& v = it->second;
+        std::erase_if(v, [](const std::unique_ptr<Entry>& e) { return e->removed; });
+        it = v.empty() ? m_listeners.erase(it) : std::next(it);
+    }
+    m_dirty = false;
+}
+
+void Remove(List& v) {
+    for (auto& e : v) e->removed = true;
+}
+
+}  // namespace
+
+ListenerId AddListener(std::string_view name, Listener listener) {
+    ListenerId id = m_nextId++;
+    auto it = m_listeners.find(name);
+    if (it == m_listeners.end()) it = m_listeners.emplace(std::string(name), List{}).first;
+    it->second.push_back(std::make_unique<Entry>(Entry{id, std::move(listener)}));
+    return id;
+}
+
+void RemoveListener(ListenerId id) {
+    for (auto& [name, v] : m_listeners) {
+        for (auto& e : v) {
+            if (e->id == id && !e->removed) {
+                e->removed = true;
+                m_dirty = true;
+                if (m_depth == 0) Sweep();
+                return;
+            }
+        }
+    }
+}
+
+void RemoveListeners(std::string_view name) {
+    auto it = m_listeners.find(name);
+    if (it == m_listeners.end()) return;
+    Remove(it->second);
+    m_dirty = true;
+    if (m_depth == 0) Sweep();
+}
+
+void Broadcast(std::string_view name, const EventArgs& args) {
+    auto it = m_listeners.find(name);
+    if (it == m_listeners.end()) return;
+    List& v = it->second;  // map nodes are stable; the list is only swept at depth 0
+    const std::size_t count = v.size();  // listeners added during the broadcast wait
+    ++m_depth;
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry* e = v[i].get();
+        if (!e->removed) e->fn(args);
+    }
+    if (--m_depth == 0 && m_dirty) Sweep();
+}
+
+std::size_t ListenerCount(std::string_view name) {
+    auto it = m_listeners.find(name);
+    if (it == m_listeners.end()) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(it->second.begin(), it->second.end(), [](const auto& e) { return !e->removed; }));
+}
+
+void Clear() {
+    if (m_depth == 0) {
+        m_listeners.clear();
+        return;
+    }
+    for (auto& [name, v] : m_listeners) Remove(v);
+    m_dirty = true;
+}
+
+}  // namespace EventHub
