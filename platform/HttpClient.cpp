@@ -54,7 +54,7 @@ struct VeltClient::Impl {
     std::size_t maxReply = 4u << 20;
 
     void EnsurePump() {
-        if (pump != 0) return;
+        if (pump != 0 && HostLoop::HasPump(pump)) return;
         pump = HostLoop::AddPump(HostLoop::Phase::Http, [](double) { VeltClient::getInstance().Poll(); });
     }
     void DropPumpWhenIdle() {

@@ -63,3 +63,43 @@ TEST(HttpClient, AServerThatNeverAnswersTimesOut) {
 TEST(HttpClient, DefaultTimeoutIsTenSeconds) {
     EXPECT_DOUBLE_EQ(VeltClient::getInstance().TimeoutSeconds(), 10.0);
 }
+
+// The exchange that the login road makes, against the loopback server.
+#include "Common/farm_pb.h"
+#include "support/TestServerProcess.h"
+
+TEST(HttpClient, PostsTheBodyAndHandsBackTheReplyBody) {
+    TestServerProcess server("s3cret");
+    ASSERT_TRUE(server.Ready());
+    struct Case {
+        std::string pass;
+        int result;
+    } cases[] = {{"s3cret", 0}, {"wrong", 101}, {"", 101}};
+    for (const auto& c : cases) {
+        farm_pb::VerifyAcctReq req;
+        req.set_acct("demo");
+        req.set_pass(c.pass);
+        req.set_platid(1);
+        Answer a;
+        VeltClient::getInstance().pushRequestToQueue(
+            VeltRequest::New(req.SerializeAsString(), server.LoginUrl(), [&a](int ret, const std::string& data) {
+                ++a.calls;
+                a.retCode = ret;
+                a.body = data;
+            }));
+        PumpUntil(a, 5.0);
+        ASSERT_EQ(a.retCode, 1) << c.pass;
+        farm_pb::VerifyAcctRsp rsp;
+        ASSERT_TRUE(rsp.ParseFromString(a.body));
+        EXPECT_EQ(rsp.result(), c.result) << c.pass;
+        EXPECT_EQ(rsp.token().empty(), c.result != 0);
+        if (c.result == 0) {
+            EXPECT_EQ(rsp.shost(), "127.0.0.1:" + std::to_string(server.GamePort()));
+        }
+    }
+    server.Control("verify?mode=http500");
+    Answer failed;
+    VeltClient::getInstance().pushRequestToQueue(Make(server.LoginUrl(), failed));
+    PumpUntil(failed, 5.0);
+    EXPECT_EQ(failed.retCode, 0);
+}
