@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/HostLoop.h"
-#include "support/SilentPeer.h"
+#include "Support/SilentPeer.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST(HttpClient, DefaultTimeoutIsTenSeconds) {
 
 // The exchange that the login road makes, against the loopback server.
 #include "Common/farm_pb.h"
-#include "support/TestServerProcess.h"
+#include "Support/TestServerProcess.h"
 
 TEST(HttpClient, PostsTheBodyAndHandsBackTheReplyBody) {
     TestServerProcess server("s3cret");
