@@ -26,7 +26,6 @@ struct CachedPrefab {
     std::unique_ptr<SceneObject> tree;         // null when the document is invalid
 };
 std::map<const std::string*, CachedPrefab> m_prefabs;
-std::map<std::string, SceneGraph::ComponentFactory, std::less<>> m_factories;
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
@@ -781,9 +780,21 @@ void AddRef(SceneObject& base, ObjectRef& ref, const ComponentProps& p, std::str
     if (auto path = p.String(key); path && m_pendingRefs) m_pendingRefs->push_back({&base, &ref, *path});
 }
 
-void RegisterBuiltins() {
-    if (!m_factories.empty()) return;
-    m_factories.emplace("Canvas", [](SceneObject& o, const ComponentProps& p) {
+using FactoryMap = std::map<std::string, SceneGraph::ComponentFactory, std::less<>>;
+void AddBuiltins(FactoryMap& factories);
+
+// Built on first use, so modules may register their components from static initialisers.
+FactoryMap& Factories() {
+    static FactoryMap map = [] {
+        FactoryMap m;
+        AddBuiltins(m);
+        return m;
+    }();
+    return map;
+}
+
+void AddBuiltins(FactoryMap& factories) {
+    factories.emplace("Canvas", [](SceneObject& o, const ComponentProps& p) {
         auto& c = o.AddComponent<Canvas>();
         std::string mode = S(p, "renderMode", "overlay");
         c.renderMode = mode == "camera" ? RenderMode::ScreenSpaceCamera
@@ -794,13 +805,13 @@ void RegisterBuiltins() {
         c.pixelPerfect = B(p, "pixelPerfect", false);
         AddRef(o, c.renderCamera, p, "renderCamera");
     });
-    m_factories.emplace("CanvasScaler", [](SceneObject& o, const ComponentProps& p) {
+    factories.emplace("CanvasScaler", [](SceneObject& o, const ComponentProps& p) {
         auto& c = o.AddComponent<CanvasScaler>();
         c.scaleWithScreenSize = B(p, "scaleWithScreenSize", true);
         c.referenceResolution = V2(p, "referenceResolution", c.referenceResolution);
         c.expand = S(p, "match", "expand") == "expand";
     });
-    m_factories.emplace("Camera", [](SceneObject& o, const ComponentProps& p) {
+    factories.emplace("Camera", [](SceneObject& o, const ComponentProps& p) {
         auto& c = o.AddComponent<Camera>();
         c.orthographic = B(p, "orthographic", false);
         c.fieldOfView = F(p, "fieldOfView", c.fieldOfView);
@@ -810,7 +821,7 @@ void RegisterBuiltins() {
         c.cullingMask = static_cast<int>(F(p, "cullingMask", -1));
         c.clearNothing = B(p, "clearNothing", false);
     });
-    m_factories.emplace("Text", [](SceneObject& o, const ComponentProps& p) {
+    factories.emplace("Text", [](SceneObject& o, const ComponentProps& p) {
         auto& c = o.AddComponent<Text>();
         c.text = S(p, "text");
         c.color = C(p, "color");
@@ -819,7 +830,7 @@ void RegisterBuiltins() {
         c.richText = B(p, "richText", true);
         c.raycastTarget = B(p, "raycastTarget", false);
     });
-    m_factories.emplace("Image", [](SceneObject& o, const ComponentProps& p) {
+    factories.emplace("Image", [](SceneObject& o, const ComponentProps& p) {
         auto& c = o.AddComponent<Image>();
         c.sprite = S(p, "sprite");
         c.color = C(p, "color");
@@ -827,7 +838,7 @@ void RegisterBuiltins() {
         c.raycastTarget = B(p, "raycastTarget", true);
         c.material = S(p, "material");
     });
-    m_factories.emplace("Slider", [](SceneObject& o, const ComponentProps& p) {
+    factories.emplace("Slider", [](SceneObject& o, const ComponentProps& p) {
         auto& c = o.AddComponent<Slider>();
         c.minValue = F(p, "min", 0);
         c.maxValue = F(p, "max", 1);
@@ -835,23 +846,23 @@ void RegisterBuiltins() {
         c.interactable = B(p, "interactable", true);
         c.SetValueWithoutNotify(F(p, "value", c.minValue));
     });
-    m_factories.emplace("Button", [](SceneObject& o, const ComponentProps& p) {
+    factories.emplace("Button", [](SceneObject& o, const ComponentProps& p) {
         o.AddComponent<Button>().interactable = B(p, "interactable", true);
     });
-    m_factories.emplace("ScrollView", [](SceneObject& o, const ComponentProps& p) {
+    factories.emplace("ScrollView", [](SceneObject& o, const ComponentProps& p) {
         auto& c = o.AddComponent<ScrollView>();
         c.horizontal = B(p, "horizontal", false);
         c.vertical = B(p, "vertical", true);
         AddRef(o, c.content, p, "content");
     });
-    m_factories.emplace("InputField", [](SceneObject& o, const ComponentProps& p) {
+    factories.emplace("InputField", [](SceneObject& o, const ComponentProps& p) {
         auto& c = o.AddComponent<InputField>();
         c.text = S(p, "text");
         c.placeholder = S(p, "placeholder");
         c.characterLimit = static_cast<int>(F(p, "characterLimit", 0));
     });
-    m_factories.emplace("AudioListener", [](SceneObject& o, const ComponentProps&) { o.AddComponent<AudioListener>(); });
-    m_factories.emplace("EventSystem", [](SceneObject& o, const ComponentProps& p) {
+    factories.emplace("AudioListener", [](SceneObject& o, const ComponentProps&) { o.AddComponent<AudioListener>(); });
+    factories.emplace("EventSystem", [](SceneObject& o, const ComponentProps& p) {
         o.AddComponent<EventSystem>().touchInput = B(p, "touchInput", false);
     });
 }
@@ -894,8 +905,8 @@ bool ReadNode(object node, SceneObject& obj, const std::string& where, std::opti
             std::string_view type;
             if (e.get_object().get(c) || c["type"].get_string().get(type))
                 return fail("component " + std::to_string(i) + " needs a text \"type\"");
-            auto f = m_factories.find(type);
-            if (f == m_factories.end()) {
+            auto f = Factories().find(type);
+            if (f == Factories().end()) {
                 PlatformLog::Write(PlatformLog::Level::Warn,
                                    "prefab " + where + ": unknown component " + std::string(type) + " skipped");
             } else {
@@ -926,7 +937,6 @@ bool ReadNode(object node, SceneObject& obj, const std::string& where, std::opti
 }  // namespace
 
 std::unique_ptr<SceneObject> ParsePrefab(std::string_view json, std::string_view origin) {
-    RegisterBuiltins();
     simdjson::dom::parser parser;
     simdjson::padded_string padded(json);
     object root;
@@ -979,8 +989,7 @@ SceneObject* Instantiate(const AssetLoader::Asset& asset, SceneObject* parent) {
 }
 
 void RegisterComponent(std::string typeName, ComponentFactory factory) {
-    RegisterBuiltins();
-    m_factories[std::move(typeName)] = std::move(factory);
+    Factories()[std::move(typeName)] = std::move(factory);
 }
 
 // ---- queries ---------------------------------------------------------------------------
