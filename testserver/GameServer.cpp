@@ -20,7 +20,8 @@
 #include <thread>
 
 #include "Common/farm_pb.h"
-#include "Wire.h"
+#include "Common/MessageTable.h"
+#include "platform/MessageBuffer.h"
 
 namespace TestServer {
 
@@ -38,34 +39,20 @@ void Log(const std::string& text) {
 
 // --- the schema by message id ------------------------------------------------------------------
 
-const pb::EnumDescriptor* MsgIds() { return farm_pb::msgId_descriptor(); }
-
 std::string ClassName(int id) {
-    const auto* v = MsgIds()->FindValueByNumber(id);
-    if (!v || id == 0) return {};
-    const std::string& name = v->name();
-    return name.rfind("cmd", 0) == 0 ? name.substr(3) : std::string();
-}
-
-int IdOf(const std::string& className) {
-    const auto* v = MsgIds()->FindValueByName("cmd" + className);
-    return v ? v->number() : 0;
+    const auto* info = id >= 0 && id <= 0xffff ? MessageTable::Find(static_cast<std::uint16_t>(id)) : nullptr;
+    return info ? std::string(info->className) : std::string();
 }
 
 std::unique_ptr<pb::Message> NewMessage(int id) {
-    const std::string cls = ClassName(id);
-    if (cls.empty()) return nullptr;
-    const auto* d = pb::DescriptorPool::generated_pool()->FindMessageTypeByName("farm_pb." + cls);
-    if (!d) return nullptr;
-    const pb::Message* proto = pb::MessageFactory::generated_factory()->GetPrototype(d);
-    return proto ? std::unique_ptr<pb::Message>(proto->New()) : nullptr;
+    if (id < 0 || id > 0xffff) return nullptr;
+    return MessageTable::NewMessage(static_cast<std::uint16_t>(id));
 }
 
-// The reply class of a request: the same stem with "Rsp".
+// The reply class of a request (0: none).
 int ReplyIdFor(int requestId) {
-    const std::string cls = ClassName(requestId);
-    if (cls.size() < 4 || cls.compare(cls.size() - 3, 3, "Req") != 0) return 0;
-    return IdOf(cls.substr(0, cls.size() - 3) + "Rsp");
+    const auto* info = MessageTable::Find(static_cast<std::uint16_t>(requestId));
+    return info && info->kind == MessageTable::MessageKind::Request ? info->replyId : 0;
 }
 
 std::string ToJson(const pb::Message& m) {
@@ -285,13 +272,13 @@ void Session::ReadMore() {
             Close();
             return;
         }
-        std::vector<FrameReader::Frame> frames;
-        const bool ok = m_reader.Feed(m_buf.data(), n, frames);
-        for (auto& f : frames) {
-            if (!m_socket.is_open()) break;
-            m_server.OnFrame(self, f.id, f.payload);
+        m_reader.Feed(m_buf.data(), n);
+        while (m_socket.is_open()) {
+            auto f = m_reader.Next();
+            if (!f) break;
+            m_server.OnFrame(self, f->id, std::string(f->payload));
         }
-        if (!ok) {
+        if (m_reader.Failed()) {
             Log("connection " + std::to_string(m_id) + ": broken frame, closing");
             Close();
             return;
@@ -371,7 +358,7 @@ void Server::Accept() {
 }
 
 void Server::SendNow(const std::shared_ptr<Session>& s, int id, const std::string& payload) {
-    if (s) s->Send(EncodeFrame(static_cast<std::uint16_t>(id), payload));
+    if (s) s->Send(MessageFrame::Encode(static_cast<std::uint16_t>(id), payload));
 }
 
 void Server::Reply(const std::shared_ptr<Session>& s, int id, const pb::Message& msg) {
@@ -633,7 +620,7 @@ std::string Server::Control(const std::string& what, const httplib::Params& p, c
             }
             payload = msg->SerializeAsString();
         }
-        Broadcast(EncodeFrame(static_cast<std::uint16_t>(id), payload));
+        Broadcast(MessageFrame::Encode(static_cast<std::uint16_t>(id), payload));
         return "ok\n";
     }
     if (what == "raw") {
