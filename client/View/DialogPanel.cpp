@@ -1,0 +1,3 @@
+#include "View/DialogPanel.h"
+
+void DialogPanel::LoadFinish(UIPage&) {}
