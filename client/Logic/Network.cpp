@@ -29,79 +29,79 @@ bool g_started = false;
 // (read the message with ReadMessage, apply the reply rule with CheckResult) and put it in the
 // third column of its row.
 constexpr DispatchEntry kDispatch[] = {
-    {204, "PlaceHabitatRsp", nullptr},
-    {206, "PlantCropsRsp", nullptr},
-    {208, "HarvestCropsRsp", nullptr},
-    {210, "MoveHabitatRsp", nullptr},
-    {212, "PlantAnimalRsp", nullptr},
-    {214, "FeedingAnimalRsp", nullptr},
-    {216, "HarvestAnimalRsp", nullptr},
-    {218, "PlaceWorkshopRsp", nullptr},
-    {220, "ProcessedTaskRsp", nullptr},
-    {222, "HarvestProductsRsp", nullptr},
-    {224, "RefreshOrderlistRsp", nullptr},
-    {226, "DeliveryOrderRsp", nullptr},
-    {228, "CancelOrderRsp", nullptr},
-    {230, "IncomeOrderRsp", nullptr},
-    {232, "LevelupWarehouseRsp", nullptr},
-    {234, "BuyMaterialRsp", nullptr},
-    {236, "OpenWorkshopSlotRsp", nullptr},
-    {238, "RemoveObstacleRsp", nullptr},
-    {240, "FireOreRsp", nullptr},
-    {242, "CollectMineralsRsp", nullptr},
-    {244, "WorkshopOpenRsp", nullptr},
-    {246, "PlantFruitTreeRsp", nullptr},
-    {248, "PickFruitRsp", nullptr},
-    {250, "WeedoutFruitTreeRsp", nullptr},
-    {252, "SocialOpRsp", nullptr},
-    {253, "SocialEvent", nullptr},
-    {255, "OpenRoadsideshelfRsp", nullptr},
-    {257, "SellgoodsRsp", nullptr},
-    {259, "ModifySellgoodsRsp", nullptr},
-    {261, "BuygoodsRsp", nullptr},
-    {262, "SoldgoodsEvent", nullptr},
-    {264, "ReceiveRoadsideshopIncomeRsp", nullptr},
-    {266, "LookupOtherdataRsp", nullptr},
-    {268, "LookupDailydataRsp", nullptr},
-    {270, "LookupPhoneboothRsp", nullptr},
-    {272, "PhoneboothStartBuyingRsp", nullptr},
-    {274, "PhoneboothEndOrderRsp", nullptr},
-    {276, "PhoneboothHelpeRsp", nullptr},
-    {277, "PhoneboothOrderEvent", nullptr},
-    {280, "WorkshopClearSlotcdRsp", nullptr},
-    {282, "RotateHabitatRsp", nullptr},
-    {286, "NpcorderopRsp", nullptr},
-    {288, "CropsClearcdRsp", nullptr},
-    {290, "AnimalClearcdRsp", nullptr},
-    {292, "FruitTreeClearcdRsp", nullptr},
-    {294, "WorkshopClearBuildcdRsp", nullptr},
-    {296, "OrderClearCancelCdRsp", nullptr},
-    {297, "UpdateAchievementEvent", nullptr},
-    {299, "ReceiveAchievementRewardRsp", nullptr},
-    {311, "ModifyFarmNameRsp", nullptr},
-    {313, "ModifyIconRsp", nullptr},
-    {315, "LookupChatmsgRsp", nullptr},
-    {317, "SpeakRsp", nullptr},
-    {318, "SpeakEvent", nullptr},
-    {320, "LookupBoatorderdataRsp", nullptr},
-    {322, "BoatLoadgoodsRsp", nullptr},
-    {324, "BoatAskHelpRsp", nullptr},
-    {326, "BoatRequestLeaveRsp", nullptr},
-    {328, "BoatRequestArrivalRsp", nullptr},
-    {329, "BoatHelpBoxEvent", nullptr},
-    {331, "PlaceAdorningRsp", nullptr},
-    {333, "ReclaimAdorningRsp", nullptr},
-    {334, "RoadsideshopOpenshelvesEvent", nullptr},
-    {338, "LookupRecentHelperRsp", nullptr},
-    {340, "LookupRecentNeedHelpRsp", nullptr},
-    {341, "RoadsideshopUpdataEvent", nullptr},
-    {343, "FruitTreeReviveRsp", nullptr},
-    {345, "FruitTreeHelpReviveRsp", nullptr},
-    {347, "FruitTreeActiveReviveRsp", nullptr},
-    {349, "BoatPointTopRankRsp", nullptr},
-    {351, "CommunityRsp", nullptr},
-    {352, "CommunityEvent", nullptr},
-    {353, "ExchangeEvent", nullptr},
+    {204, "PlaceHabitatRsp", PlaceHabitatRsp},
+    {206, "PlantCropsRsp", PlantCropsRsp},
+    {208, "HarvestCropsRsp", HarvestCropsRsp},
+    {210, "MoveHabitatRsp", MoveHabitatRsp},
+    {212, "PlantAnimalRsp", PlantAnimalRsp},
+    {214, "FeedingAnimalRsp", FeedingAnimalRsp},
+    {216, "HarvestAnimalRsp", HarvestAnimalRsp},
+    {218, "PlaceWorkshopRsp", PlaceWorkshopRsp},
+    {220, "ProcessedTaskRsp", ProcessedTaskRsp},
+    {222, "HarvestProductsRsp", HarvestProductsRsp},
+    {224, "RefreshOrderlistRsp", RefreshOrderlistRsp},
+    {226, "DeliveryOrderRsp", DeliveryOrderRsp},
+    {228, "CancelOrderRsp", CancelOrderRsp},
+    {230, "IncomeOrderRsp", IncomeOrderRsp},
+    {232, "LevelupWarehouseRsp", LevelupWarehouseRsp},
+    {234, "BuyMaterialRsp", BuyMaterialRsp},
+    {236, "OpenWorkshopSlotRsp", OpenWorkshopSlotRsp},
+    {238, "RemoveObstacleRsp", RemoveObstacleRsp},
+    {240, "FireOreRsp", FireOreRsp},
+    {242, "CollectMineralsRsp", CollectMineralsRsp},
+    {244, "WorkshopOpenRsp", WorkshopOpenRsp},
+    {246, "PlantFruitTreeRsp", PlantFruitTreeRsp},
+    {248, "PickFruitRsp", PickFruitRsp},
+    {250, "WeedoutFruitTreeRsp", WeedoutFruitTreeRsp},
+    {252, "SocialOpRsp", SocialOpRsp},
+    {253, "SocialEvent", SocialEvent},
+    {255, "OpenRoadsideshelfRsp", OpenRoadsideshelfRsp},
+    {257, "SellgoodsRsp", SellgoodsRsp},
+    {259, "ModifySellgoodsRsp", ModifySellgoodsRsp},
+    {261, "BuygoodsRsp", BuygoodsRsp},
+    {262, "SoldgoodsEvent", SoldgoodsEvent},
+    {264, "ReceiveRoadsideshopIncomeRsp", ReceiveRoadsideshopIncomeRsp},
+    {266, "LookupOtherdataRsp", LookupOtherdataRsp},
+    {268, "LookupDailydataRsp", LookupDailydataRsp},
+    {270, "LookupPhoneboothRsp", LookupPhoneboothRsp},
+    {272, "PhoneboothStartBuyingRsp", PhoneboothStartBuyingRsp},
+    {274, "PhoneboothEndOrderRsp", PhoneboothEndOrderRsp},
+    {276, "PhoneboothHelpeRsp", PhoneboothHelpeRsp},
+    {277, "PhoneboothOrderEvent", PhoneboothOrderEvent},
+    {280, "WorkshopClearSlotcdRsp", WorkshopClearSlotcdRsp},
+    {282, "RotateHabitatRsp", RotateHabitatRsp},
+    {286, "NpcorderopRsp", NpcorderopRsp},
+    {288, "CropsClearcdRsp", CropsClearcdRsp},
+    {290, "AnimalClearcdRsp", AnimalClearcdRsp},
+    {292, "FruitTreeClearcdRsp", FruitTreeClearcdRsp},
+    {294, "WorkshopClearBuildcdRsp", WorkshopClearBuildcdRsp},
+    {296, "OrderClearCancelCdRsp", OrderClearCancelCdRsp},
+    {297, "UpdateAchievementEvent", UpdateAchievementEvent},
+    {299, "ReceiveAchievementRewardRsp", ReceiveAchievementRewardRsp},
+    {311, "ModifyFarmNameRsp", ModifyFarmNameRsp},
+    {313, "ModifyIconRsp", ModifyIconRsp},
+    {315, "LookupChatmsgRsp", LookupChatmsgRsp},
+    {317, "SpeakRsp", SpeakRsp},
+    {318, "SpeakEvent", SpeakEvent},
+    {320, "LookupBoatorderdataRsp", LookupBoatorderdataRsp},
+    {322, "BoatLoadgoodsRsp", BoatLoadgoodsRsp},
+    {324, "BoatAskHelpRsp", BoatAskHelpRsp},
+    {326, "BoatRequestLeaveRsp", BoatRequestLeaveRsp},
+    {328, "BoatRequestArrivalRsp", BoatRequestArrivalRsp},
+    {329, "BoatHelpBoxEvent", BoatHelpBoxEvent},
+    {331, "PlaceAdorningRsp", PlaceAdorningRsp},
+    {333, "ReclaimAdorningRsp", ReclaimAdorningRsp},
+    {334, "RoadsideshopOpenshelvesEvent", RoadsideshopOpenshelvesEvent},
+    {338, "LookupRecentHelperRsp", LookupRecentHelperRsp},
+    {340, "LookupRecentNeedHelpRsp", LookupRecentNeedHelpRsp},
+    {341, "RoadsideshopUpdataEvent", RoadsideshopUpdataEvent},
+    {343, "FruitTreeReviveRsp", FruitTreeReviveRsp},
+    {345, "FruitTreeHelpReviveRsp", FruitTreeHelpReviveRsp},
+    {347, "FruitTreeActiveReviveRsp", FruitTreeActiveReviveRsp},
+    {349, "BoatPointTopRankRsp", BoatPointTopRankRsp},
+    {351, "CommunityRsp", CommunityRsp},
+    {352, "CommunityEvent", CommunityEvent},
+    {353, "ExchangeEvent", ExchangeEvent},
 };
 
 }  // namespace
@@ -136,16 +136,16 @@ void OnSocket(std::uint16_t key, MessageBuffer& buf) {
     EventHub::Broadcast(MessageEventName(key), EventArgs{&buf});
 }
 
-void SendMessage(std::uint16_t id, const google::protobuf::MessageLite& message) {
+bool SendMessage(std::uint16_t id, const google::protobuf::MessageLite& message) {
     std::string payload;
     if (!message.SerializeToString(&payload)) {
         logError("Network: could not serialize " + message.GetTypeName());
-        return;
+        return false;
     }
     MessageBuffer buf;
     buf.WriteShort(id);
     buf.WriteBytes(payload);
-    SocketService::Send(buf);
+    return SocketService::Send(buf);
 }
 
 bool ReadMessage(const EventArgs& args, google::protobuf::MessageLite& out) {
@@ -171,23 +171,11 @@ void LookupOtherdataReq(std::int64_t uid) {
     SendMessage(farm_pb::cmdLookupOtherdataReq, req);
 }
 
-void ModifyIconReq(std::int64_t iconid) {
-    farm_pb::ModifyIconReq req;
-    req.set_iconid(static_cast<std::int32_t>(iconid));
-    SendMessage(farm_pb::cmdModifyIconReq, req);
-}
-
 void UpdateTutorialdataReq(std::int64_t stage, std::int64_t step) {
     farm_pb::UpdateTutorialdataReq req;
     req.mutable_node()->set_id(static_cast<std::int32_t>(stage));
     req.mutable_node()->set_index(static_cast<std::int32_t>(step));
     SendMessage(farm_pb::cmdUpdateTutorialdataReq, req);
-}
-
-void LookupBoatorderdataReq(std::int64_t uid) {
-    farm_pb::LookupBoatorderdataReq req;
-    req.set_uid(static_cast<std::int32_t>(uid));
-    SendMessage(farm_pb::cmdLookupBoatorderdataReq, req);
 }
 
 void NpcorderopReq(std::int64_t cmd, std::int64_t npcid) {
@@ -203,15 +191,11 @@ void RefreshOrderlistReq(std::int64_t index) {
     SendMessage(farm_pb::cmdRefreshOrderlistReq, req);
 }
 
-void CommunityReq(std::int64_t cmd) {
-    farm_pb::CommunityReq req;
-    req.set_cmd(static_cast<std::int32_t>(cmd));
-    SendMessage(farm_pb::cmdCommunityReq, req);
-}
-
 
 void OnConnect(const EventArgs&) {
     log("Network: connected to the game server");
+    // Replies of an earlier connection never come: what their requests noted is forgotten.
+    ForgetNotes();
     LoginWindow::OnNetConnectSucc();
 }
 

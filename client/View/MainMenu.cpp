@@ -1,5 +1,9 @@
 #include "View/MainMenu.h"
 
+#include <string>
+
+#include "Common/functions.h"
+
 MainMenu::MainMenu()
     : UIPage("UIView/fullscreen", "mainmenu", "MainMenu", UIType::FullScreen, UIMode::DoNothing, UICollider::None) {}
 
@@ -13,3 +17,6 @@ void MainMenu::ShowFlyIcon(Vec2, std::int64_t, std::int64_t, bool) {}
 void MainMenu::ShowSceneToast(Vec3, Vec2, std::string_view) {}
 void MainMenu::ShowUserInfo() {}
 void MainMenu::SetUnread() {}
+void MainMenu::TopUpRewardShow(std::int64_t id) {
+    log("MainMenu.TopUpRewardShow(" + std::to_string(id) + "): the HUD is not built");
+}

@@ -31,6 +31,9 @@ public:
     static void ShowUserInfo();
     // The received-friend-request badge.
     static void SetUnread();
+    // Shows the top-up reward page ("TopUpRewardView") for the exchange row `id`; that page
+    // credits the bought currency locally.
+    static void TopUpRewardShow(std::int64_t id);
 
     void OnDisable() override {}
 };

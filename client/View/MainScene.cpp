@@ -1,6 +1,9 @@
 #include "View/MainScene.h"
 
+#include <string>
+
 #include "Common/functions.h"
+#include "User/UserData.h"
 
 namespace {
 
@@ -38,3 +41,18 @@ void MainScene::RefreshOrderPanel() {}
 void MainScene::SetBoatorderdataCDTime() {}
 
 void MainScene::ShowShipInAnim() {}
+
+void MainScene::CreateUserScene(const FarmData& farm) {
+    log("MainScene.CreateUserScene(" + std::to_string(farm.buildings.size()) + " buildings): no farm scene to rebuild");
+}
+
+void MainScene::SetShipPlay() { log("MainScene.SetShipPlay: no farm scene"); }
+
+void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
+    log("MainScene.HelpReviveTreeSuccess(" + std::to_string(objid) + "): no tree on screen");
+}
+
+void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
+    log("MainScene.ReviveTreeSuccess(" + std::to_string(objid) + ", " + std::to_string(fruits.size()) +
+        " fruits): no tree on screen");
+}

@@ -2,11 +2,15 @@
 // The farm scene page (layer FarmScene, bundle "mainscene"). Until the farm scene is built it
 // shows no farm; what other modules call of it keeps the behaviour they rely on: the pop-up
 // counter and the touch lock; the toasts and the order panel have nothing to draw.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "Model/FruitTreeModel.h"
 #include "platform/VectorMath.h"
+
+struct FarmData;
 
 class MainScene : public UIPage {
 public:
@@ -32,6 +36,22 @@ public:
     static void SetBoatorderdataCDTime();
     // Plays the ship's first arrival after the level-up that unlocked it.
     static void ShowShipInAnim();
+
+    // ---- what the farm switch and the reply handlers call ------------------------------
+    // Until the farm scene is built no farm is on screen: these have nothing to rebuild, show
+    // or act on (each call is logged).
+
+    // Rebuilds the whole farm on screen from a farm record and closes the scene-loading screen.
+    static void CreateUserScene(const FarmData& farm);
+    // Shows the ship of the farm on screen (in port, away, or hidden while locked).
+    static void SetShipPlay();
+    // A visitor's help with the withered tree `objid` of the farm on screen (the tree the
+    // request named) succeeded: the tree's revival entry turns to state 1, the owner leaves the
+    // need-help list and the visitor gets the tree's experience. No such tree: nothing.
+    static void HelpReviveTreeSuccess(std::int64_t objid);
+    // The owner revived the helped tree `objid`: its revival entry turns to state 2 and the
+    // tree starts over with the fruits. No such tree: nothing.
+    static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
 
     void OnDisable() override {}
     void OnApplicationPause(bool) override {}
