@@ -21,6 +21,7 @@
 
 #include "Common/farm_pb.h"
 #include "Common/MessageTable.h"
+#include "ReplyContent.h"
 #include "platform/MessageBuffer.h"
 
 namespace TestServer {
@@ -450,12 +451,27 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
                 break;
             }
     }
+    ReplyContext ctx{[this] { return m_nextObjId++; }, static_cast<std::int64_t>(std::time(nullptr)), m_record.base().uid()};
+    FillReply(id, *msg, *reply, ctx);
     bool hasCmd = false;
     const std::int64_t cmd = GetInt(*msg, "cmd", &hasCmd);
     if (hasCmd) SetInt(*reply, "cmd", id == farm_pb::cmdSocialOpReq ? cmd + 1 : cmd);
     auto scripted = m_knobs.resultById.find(replyId);
     if (HasField(*reply, "result")) SetInt(*reply, "result", scripted != m_knobs.resultById.end() ? scripted->second : 0);
     Reply(s, replyId, *reply);
+    if (id == farm_pb::cmdSpeakReq && GetInt(*reply, "result") == 0) {
+        // The world hears the message; the speaker adds its own on the reply.
+        const auto& speak = static_cast<const farm_pb::SpeakReq&>(*msg);
+        farm_pb::SpeakEvent push;
+        auto* m = push.mutable_message();
+        *m->mutable_speaker() = m_record.base();
+        m->set_audience(speak.audience());
+        m->set_speaktime(static_cast<std::int32_t>(std::time(nullptr)));
+        m->set_content(speak.content());
+        const std::string frame = MessageFrame::Encode(farm_pb::cmdSpeakEvent, push.SerializeAsString());
+        for (auto& [sid, weak] : m_sessions)
+            if (auto other = weak.lock(); other && other != s) other->Send(frame);
+    }
 }
 
 void Server::HandleVerify(const httplib::Request& req, httplib::Response& res) {

@@ -1,0 +1,270 @@
+#include "ReplyContent.h"
+
+#include <string>
+
+#include "Common/farm_pb.h"
+
+namespace TestServer {
+
+namespace {
+
+using I32 = std::int32_t;
+constexpr I32 N(std::int64_t v) { return static_cast<I32>(v); }
+
+void Material(farm_pb::material* m, std::uint32_t item, std::uint32_t amount) {
+    m->set_itemid(item);
+    m->set_amount(amount);
+}
+
+void Order(farm_pb::orderitem* o, const ReplyContext& ctx, int orderid) {
+    o->set_id(N(ctx.newObjId()));
+    o->set_orderid(orderid);
+    o->set_starttime(0);
+    Material(o->add_materials(), 2201001, 3);
+    Material(o->add_rewards(), 10002, 120);
+    Material(o->add_rewards(), 10003, 15);
+}
+
+void Fruit(farm_pb::building* b, const ReplyContext& ctx, int item) {
+    b->set_objid(N(ctx.newObjId()));
+    b->set_buildingid(item);
+    b->set_buildtime(N(ctx.now));
+}
+
+void Base(farm_pb::userbase* u, std::int64_t uid, const std::string& name, int level) {
+    u->set_uid(N(uid));
+    u->set_level(level);
+    u->set_iconid(3);
+    u->set_farmname(name);
+}
+
+void Ship(farm_pb::boatorderdata* b, const ReplyContext& ctx, int state) {
+    b->set_starttime(N(ctx.now));
+    b->set_boatstate(state);
+    b->set_helps(0);
+    for (int i = 0; i < 3; ++i) {
+        auto* box = b->add_orders();
+        box->set_objid(N(ctx.newObjId()));
+        box->set_state(0);
+        Material(box->add_materials(), 3101001 + i, 2);
+        Material(box->add_rewards(), 10002, 200);
+    }
+}
+
+void Community(farm_pb::community* c, std::int64_t id, const std::string& name, std::int64_t leaderUid) {
+    auto* base = c->mutable_base();
+    base->set_id(N(id));
+    base->set_name(name);
+    base->set_desc("A loopback community");
+    base->set_badge(0x102);
+    base->set_language(2);
+    base->set_jointype(1);
+    base->set_levellimit(5);
+    auto* m = c->add_members();
+    Base(m->mutable_ubase(), leaderUid, "Leader farm", 12);
+    m->set_type(8);
+}
+
+}  // namespace
+
+void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::protobuf::Message& replyMsg,
+               const ReplyContext& ctx) {
+    switch (requestId) {
+        case farm_pb::cmdPlantCropsReq:
+            Material(static_cast<farm_pb::PlantCropsRsp&>(replyMsg).add_material(), 10003, 5);
+            break;
+        case farm_pb::cmdFeedingAnimalReq:
+            Material(static_cast<farm_pb::FeedingAnimalRsp&>(replyMsg).add_material(), 10002, 30);
+            break;
+        case farm_pb::cmdProcessedTaskReq: {
+            auto& r = static_cast<farm_pb::ProcessedTaskRsp&>(replyMsg);
+            r.set_taskid(N(ctx.newObjId()));
+            r.set_starttime(N(ctx.now));
+            break;
+        }
+        case farm_pb::cmdRefreshOrderlistReq: {
+            auto& r = static_cast<farm_pb::RefreshOrderlistRsp&>(replyMsg);
+            for (int i = 0; i < 3; ++i) Order(r.add_orderitems(), ctx, 1001 + i);
+            break;
+        }
+        case farm_pb::cmdDeliveryOrderReq: Order(static_cast<farm_pb::DeliveryOrderRsp&>(replyMsg).mutable_orderitem(), ctx, 1101); break;
+        case farm_pb::cmdCancelOrderReq: Order(static_cast<farm_pb::CancelOrderRsp&>(replyMsg).mutable_orderitem(), ctx, 1102); break;
+        case farm_pb::cmdLevelupWarehouseReq: static_cast<farm_pb::LevelupWarehouseRsp&>(replyMsg).set_level(2); break;
+        case farm_pb::cmdFireOreReq: {
+            auto& r = static_cast<farm_pb::FireOreRsp&>(replyMsg);
+            for (int i = 0; i < 2; ++i) {
+                auto* m = r.add_minerals();
+                m->set_objid(N(ctx.newObjId()));
+                m->set_itemid(3108001 + i);
+            }
+            break;
+        }
+        case farm_pb::cmdPlantFruitTreeReq: {
+            auto& r = static_cast<farm_pb::PlantFruitTreeRsp&>(replyMsg);
+            for (int i = 0; i < 3; ++i) Fruit(r.add_fruits(), ctx, 2203001);
+            break;
+        }
+        case farm_pb::cmdPickFruitReq: {
+            auto& r = static_cast<farm_pb::PickFruitRsp&>(replyMsg);
+            Fruit(r.add_fruits(), ctx, 0);  // the place just picked
+            Fruit(r.add_fruits(), ctx, 2203001);
+            break;
+        }
+        case farm_pb::cmdFruitTreeActiveReviveReq: {
+            auto& r = static_cast<farm_pb::FruitTreeActiveReviveRsp&>(replyMsg);
+            Fruit(r.add_fruits(), ctx, 2203001);
+            Fruit(r.add_fruits(), ctx, 2203001);
+            break;
+        }
+        case farm_pb::cmdNpcorderopReq: {
+            const auto& q = static_cast<const farm_pb::NpcorderopReq&>(reqMsg);
+            auto& r = static_cast<farm_pb::NpcorderopRsp&>(replyMsg);
+            if (q.cmd() == 1)
+                for (int i = 0; i < 2; ++i) {
+                    auto* n = r.add_item();
+                    n->set_npcid(1 + i);
+                    n->set_birthtime(N(ctx.now + 30 * i));
+                    n->set_itemid(2201001);
+                    n->set_amount(2 + i);
+                }
+            break;
+        }
+        case farm_pb::cmdSocialOpReq: {
+            const auto& q = static_cast<const farm_pb::SocialOpReq&>(reqMsg);
+            auto& r = static_cast<farm_pb::SocialOpRsp&>(replyMsg);
+            if (q.cmd() == 1) {
+                auto* npc = r.add_socialdatarsp();
+                npc->set_type(4);
+                Base(npc->mutable_ubase(), 100000, "Old Farmer", 30);
+                auto* friendNode = r.add_socialdatarsp();
+                friendNode->set_type(4);
+                Base(friendNode->mutable_ubase(), 20001, "Farm 20001", 9);
+            } else if (q.cmd() == 3 && !q.searchuserreq().empty()) {
+                auto* found = r.add_searchuserrsp();
+                found->set_type(0);
+                Base(found->mutable_ubase(), 30001, q.searchuserreq(), 4);
+            }
+            break;
+        }
+        case farm_pb::cmdLookupRecentHelperReq:
+            Base(static_cast<farm_pb::LookupRecentHelperRsp&>(replyMsg).add_ubase(), 20001, "Farm 20001", 9);
+            break;
+        case farm_pb::cmdLookupRecentNeedHelpReq:
+            Base(static_cast<farm_pb::LookupRecentNeedHelpRsp&>(replyMsg).add_ubase(), 20001, "Farm 20001", 9);
+            break;
+        case farm_pb::cmdLookupOtherdataReq: {
+            auto& r = static_cast<farm_pb::LookupOtherdataRsp&>(replyMsg);
+            if (r.data().base().uid() != ctx.ownUid) {
+                // A friend's farm: a ship in port and one stall shelf with goods.
+                Ship(r.mutable_data()->mutable_boatorderdata(), ctx, 11);
+                auto* shop = r.mutable_data()->mutable_farmdata()->mutable_roadsideshop();
+                shop->set_shelves(1);
+                auto* shelf = shop->add_roadsideshop();
+                shelf->set_id(1);
+                shelf->set_type(1);
+                auto* item = shelf->mutable_item();
+                item->set_objid(N(ctx.newObjId()));
+                item->set_itemid(2201001);
+                item->set_amount(5);
+                item->set_price(12);
+                item->set_state(1);
+            }
+            break;
+        }
+        case farm_pb::cmdLookupDailydataReq: {
+            auto* ad = static_cast<farm_pb::LookupDailydataRsp&>(replyMsg).mutable_adshopdata();
+            ad->set_lastuptime(N(ctx.now));
+            auto* item = ad->add_adshopitems();
+            Base(item->mutable_ubase(), 20001, "Farm 20001", 9);
+            item->set_itemid(2201001);
+            item->set_amount(4);
+            item->set_price(10);
+            item->set_adtime(N(ctx.now));
+            break;
+        }
+        case farm_pb::cmdLookupPhoneboothReq: {
+            auto* d = static_cast<farm_pb::LookupPhoneboothRsp&>(replyMsg).add_data();
+            d->set_uid(20001);
+            auto* item = d->add_items();
+            item->set_objid(N(ctx.newObjId()));
+            item->set_itemid(2201001);
+            item->set_amount(3);
+            item->set_price(15);
+            item->set_addtime(N(ctx.now));
+            item->set_state(1);
+            break;
+        }
+        case farm_pb::cmdPhoneboothStartBuyingReq: {
+            auto& r = static_cast<farm_pb::PhoneboothStartBuyingRsp&>(replyMsg);
+            r.set_objid(N(ctx.newObjId()));
+            r.set_addtime(N(ctx.now));
+            break;
+        }
+        case farm_pb::cmdOpenRoadsideshelfReq:
+            static_cast<farm_pb::OpenRoadsideshelfRsp&>(replyMsg).set_shelfid(
+                static_cast<const farm_pb::OpenRoadsideshelfReq&>(reqMsg).shelfid());
+            break;
+        case farm_pb::cmdModifySellgoodsReq:
+            static_cast<farm_pb::ModifySellgoodsRsp&>(replyMsg).set_shelfid(
+                static_cast<const farm_pb::ModifySellgoodsReq&>(reqMsg).shelfid());
+            break;
+        case farm_pb::cmdLookupChatmsgReq: {
+            auto& r = static_cast<farm_pb::LookupChatmsgRsp&>(replyMsg);
+            for (int i = 0; i < 2; ++i) {
+                auto* m = r.add_records();
+                Base(m->mutable_speaker(), 20001 + i, "Farm " + std::to_string(20001 + i), 9);
+                m->set_audience(0);
+                m->set_speaktime(N(ctx.now - 60 * (2 - i)));
+                m->set_content(i == 0 ? "Good morning" : "Anyone has corn?");
+            }
+            break;
+        }
+        case farm_pb::cmdLookupBoatorderdataReq:
+            Ship(static_cast<farm_pb::LookupBoatorderdataRsp&>(replyMsg).mutable_boatorderdata(), ctx, 11);
+            break;
+        case farm_pb::cmdBoatRequestLeaveReq:
+            Ship(static_cast<farm_pb::BoatRequestLeaveRsp&>(replyMsg).mutable_boatorderdata(), ctx, 10);
+            break;
+        case farm_pb::cmdBoatRequestArrivalReq:
+            Ship(static_cast<farm_pb::BoatRequestArrivalRsp&>(replyMsg).mutable_boatorderdata(), ctx, 11);
+            break;
+        case farm_pb::cmdBoatPointTopRankReq: {
+            auto& r = static_cast<farm_pb::BoatPointTopRankRsp&>(replyMsg);
+            r.set_type(static_cast<const farm_pb::BoatPointTopRankReq&>(reqMsg).type());
+            for (int i = 0; i < 2; ++i) {
+                auto* n = r.add_nodes();
+                n->set_rank(i + 1);
+                n->set_points(500 - 100 * i);
+                Base(n->mutable_ubase(), i == 0 ? 20001 : ctx.ownUid, i == 0 ? "Farm 20001" : "You", 9);
+            }
+            break;
+        }
+        case farm_pb::cmdCommunityReq: {
+            const auto& q = static_cast<const farm_pb::CommunityReq&>(reqMsg);
+            auto& r = static_cast<farm_pb::CommunityRsp&>(replyMsg);
+            switch (q.cmd()) {
+                case 2: {
+                    Community(r.mutable_creatersp(), ctx.newObjId(), q.createreq().name(), ctx.ownUid);
+                    auto* base = r.mutable_creatersp()->mutable_base();
+                    base->set_desc(q.createreq().desc());
+                    base->set_badge(q.createreq().badge());
+                    break;
+                }
+                case 14: {
+                    auto* found = r.add_searchrsp();
+                    found->set_id(501);
+                    found->set_name("Green Valley");
+                    found->set_jointype(1);
+                    found->set_members(12);
+                    break;
+                }
+                case 20: Community(r.mutable_lookuprsp(), q.lookupreq().id(), "Green Valley", 20001); break;
+                default: break;  // 1: the demo player is in no community
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace TestServer
