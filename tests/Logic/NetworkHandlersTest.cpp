@@ -428,6 +428,43 @@ TEST_F(LoopbackFarm, BuildersPutTheirArgumentsIntoTheRightFields) {
     }
 }
 
+TEST_F(LoopbackFarm, FriendRepliesAndPushesStepTheRelationListsForThePlayerNamed) {
+    ASSERT_TRUE(Exchange(farm_pb::cmdSocialOpRsp, [] { Network::SocialOpReq(1); }));
+    ASSERT_NE(FriendInfo::GetFormalList(), nullptr);
+    EXPECT_NE(FriendInfo::GetFriendInfo(4, 20001), nullptr) << "the full load of the friend lists";
+
+    ASSERT_TRUE(Push(253, R"({"cmd":19,"adduserReq":{"type":2,"ubase":{"uid":40001,"farmname":"New"}}})"));
+    ASSERT_NE(FriendInfo::GetFriendInfo(2, 40001), nullptr);
+    // Accepting: the reply (8) moves the player the request named from the requests to the friends.
+    ASSERT_TRUE(Exchange(farm_pb::cmdSocialOpRsp, [] { Network::SocialOpReq(7, 40001); }));
+    EXPECT_EQ(FriendInfo::GetFriendInfo(2, 40001), nullptr);
+    EXPECT_NE(FriendInfo::GetFriendInfo(4, 40001), nullptr);
+
+    // A search that finds nobody empties the search list.
+    ASSERT_TRUE(Exchange(farm_pb::cmdSocialOpRsp, [] { Network::SocialOpReq(3, "someone"); }));
+    ASSERT_NE(FriendInfo::GetSearchList(), nullptr);
+    ASSERT_TRUE(Exchange(farm_pb::cmdSocialOpRsp, [] { Network::SocialOpReq(3, ""); }));
+    EXPECT_EQ(FriendInfo::GetSearchList(), nullptr);
+
+    struct PushCase {
+        const char* json;
+        std::int64_t type, uid;
+        bool present;
+    };
+    const PushCase pushes[] = {
+        {R"({"cmd":20,"agreeuserReq":0})", 4, 40001, true},    // uid 0: nothing
+        {R"({"cmd":27,"removeReq":40001})", 4, 40001, true},   // not a friend push
+        {R"({"cmd":22,"blacklistReq":40001})", 5, 40001, true},  // a friend blacklisted the player
+        {R"({"cmd":25,"removeblackReq":40001})", 5, 40001, false},
+        {R"({"cmd":24,"removeReq":20001})", 4, 20001, false},
+    };
+    for (const auto& p : pushes) {
+        SCOPED_TRACE(p.json);
+        ASSERT_TRUE(Push(253, p.json));
+        EXPECT_EQ(FriendInfo::GetFriendInfo(p.type, p.uid) != nullptr, p.present);
+    }
+}
+
 // --- without the server: payloads handed to the handlers directly ------------------------------
 
 TEST(NetworkHandlers, AMalformedPayloadOfEveryReplyAndPushIsLoggedAndDropped) {
