@@ -126,6 +126,8 @@ void Start() {
     SocketService::SetFrameSink(OnSocket);
 }
 
+void ResetForTests() { g_started = false; }
+
 void OnSocket(std::uint16_t key, MessageBuffer& buf) {
     // Only ids of the schema become events: a server frame must never pass for a connection
     // event ("11" to "15") or for one of the client's own notices ("11001" to "11004").
