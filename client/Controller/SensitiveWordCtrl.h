@@ -8,9 +8,9 @@
 //
 // `IsStFilter` applies the entries in list order; each replaces every occurrence in the text
 // masked so far, left to right and without overlap, by "**", so later entries see the masks
-// of earlier ones. Any bytes are accepted, invalid UTF-8 included. A candidate pass (one
-// multi-pattern scan of the text) skips the entries that cannot occur, so a call costs one scan
-// plus one pass per entry that actually occurs.
+// of earlier ones. Any bytes are accepted, invalid UTF-8 included. One multi-pattern scan of
+// the text finds where the entries occur, so a call costs about one pass over the text
+// whatever the size of the list.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -105,21 +105,27 @@ std::pair<bool, std::string> NaiveFilter(const std::vector<std::string>& pattern
     return {found, text};
 }
 
+// Short texts take the scan over the original text; long texts over two letters hold more
+// occurrences than the scan keeps and take the entry-by-entry way. Both must agree with it.
 TEST(SensitiveWordCtrl, AgreesWithEntryByEntryMaskingOnRandomListsAndTexts) {
     std::mt19937 rng(7);
-    const std::string alphabet = "ab*c";
-    auto word = [&](std::size_t maxLen) {
+    auto word = [&](const std::string& alphabet, std::size_t maxLen) {
         std::string w;
         const std::size_t len = 1 + rng() % maxLen;
         for (std::size_t i = 0; i < len; ++i) w += alphabet[rng() % alphabet.size()];
         return w;
     };
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 500; ++round) {
+        const bool dense = round % 5 == 4;
+        const std::string alphabet = dense ? "a*" : "ab*c";
         std::string list;
-        const int entries = 1 + static_cast<int>(rng() % 8);
-        for (int e = 0; e < entries; ++e) list += (e ? "|<" : "<") + word(4) + ">";
+        const int entries = 1 + static_cast<int>(rng() % (dense ? 24 : 8));
+        for (int e = 0; e < entries; ++e) {
+            const std::string w = dense && e % 2 ? std::string(1 + rng() % 30, 'a') : word(alphabet, dense ? 12 : 4);
+            list += (e ? "|<" : "<") + w + ">";
+        }
         SensitiveWordCtrl::SetWordList(list);
-        const std::string text = word(30);
+        const std::string text = dense ? std::string(1500, 'a') + word(alphabet, 40) : word(alphabet, 30);
         const auto expected = NaiveFilter(SensitiveWordCtrl::Patterns(), text);
         const auto got = SensitiveWordCtrl::IsStFilter(text);
         ASSERT_EQ(got.found, expected.first) << list << " / " << text;
