@@ -1,0 +1,15 @@
+#include "View/MainMenu.h"
+
+MainMenu::MainMenu()
+    : UIPage("UIView/fullscreen", "mainmenu", "MainMenu", UIType::FullScreen, UIMode::DoNothing, UICollider::None) {}
+
+std::unique_ptr<MainMenu> MainMenu::New() { return std::make_unique<MainMenu>(); }
+
+MainMenu* MainMenu::Instance() { return UIPage::FindPage<MainMenu>(kPageName); }
+
+bool MainMenu::GetClouldStop() { return false; }
+void MainMenu::UpdateTopbar(TopbarCounter, bool) {}
+void MainMenu::ShowFlyIcon(Vec2, std::int64_t, std::int64_t, bool) {}
+void MainMenu::ShowSceneToast(Vec3, Vec2, std::string_view) {}
+void MainMenu::ShowUserInfo() {}
+void MainMenu::SetUnread() {}
