@@ -44,7 +44,7 @@ void OnPass(double dt) {
 }
 
 void EnsurePump() {
-    if (!m_pump) m_pump = HostLoop::AddPump(HostLoop::Phase::Ticks, OnPass);
+    if (!m_pump || !HostLoop::HasPump(m_pump)) m_pump = HostLoop::AddPump(HostLoop::Phase::Ticks, OnPass);
 }
 
 }  // namespace
