@@ -257,7 +257,7 @@ void Pump(double) {
 }
 
 void Inject(Kind kind, int finger, Vec2 pos) {
-    if (!m_pump) m_pump = HostLoop::AddPump(HostLoop::Phase::Input, Pump);
+    if (!m_pump || !HostLoop::HasPump(m_pump)) m_pump = HostLoop::AddPump(HostLoop::Phase::Input, Pump);
     m_queue.push_back({kind, finger, pos});
 }
 
