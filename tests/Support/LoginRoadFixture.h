@@ -15,11 +15,15 @@
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
 #include "Controller/UIRoot.h"
+#include "Data/ErrorCode.h"
+#include "Data/StringConfig.h"
 #include "Logic/Game.h"
 #include "Logic/Network.h"
 #include "Support/TestServerProcess.h"
 #include "User/UserInfo.h"
+#include "View/DialogPanel.h"
 #include "View/LoginWindow.h"
+#include "View/Toast.h"
 #include "platform/AppEnvironment.h"
 #include "platform/AssetLoader.h"
 #include "platform/CoroutineRunner.h"
@@ -50,6 +54,14 @@ protected:
         AssetLoader::SetDebug(debug);
         PlatformLog::SetEcho(false);
         PlatformLog::StartCapture();
+        StringConfig::LoadText(R"([
+            {"strkey": "error_101", "chinese": "x", "english": "Wrong account or password"},
+            {"strkey": "error_102", "chinese": "x", "english": "Please log in again"},
+            {"strkey": "error_again_connect_title", "chinese": "x", "english": "Network"},
+            {"strkey": "error_again_connect_content", "chinese": "x", "english": "Reconnect?"},
+            {"strkey": "connecting", "chinese": "x", "english": "Connecting"},
+            {"strkey": "loading", "chinese": "x", "english": "Loading"}])");
+        ErrorCode::LoadText(R"([{"id": 101, "code": "error_101"}, {"id": 102, "code": "error_102"}])");
         ThirdPluginMgr::M_Instance().Reset();
         ThirdPluginMgr::M_Instance().Configure({"demo", kCredential});
         ThirdPluginCtrl::Install();
@@ -72,6 +84,8 @@ protected:
         AssetLoader::Reset();
         UserInfo::Clear();
         TimerCtrl::Reset();
+        StringConfig::Clear();
+        ErrorCode::Clear();
         EventHub::Clear();
         HostLoop::Reset();
         PlatformLog::StopCapture();
@@ -112,6 +126,22 @@ protected:
     }
     bool ReachFarm() {
         return RunUntil([] { return LoginWindow::IsClose(); });
+    }
+
+    // The reconnect dialog as the player sees it: open, with its one button; confirmed by a click.
+    static DialogPanel* Dialog() { return UIPage::FindPage<DialogPanel>("DialogPanel"); }
+    bool DialogUp() {
+        return RunUntil([] { return Dialog() && Dialog()->IsDialogOpen(); });
+    }
+    bool ConfirmDialog() {
+        if (!DialogUp()) return false;
+        const auto* data = std::any_cast<DialogData>(&Dialog()->m_data);
+        if (!data || data->type != 1) return false;
+        Dialog()->ClickConfirm();
+        return true;
+    }
+    static bool ToastShows(const std::string& text) {
+        return UIPage::FindPage("Toast") != nullptr && Toast::BannerText() == text;
     }
 
     std::size_t Count(int id) const { return server->FramesWithId(id).size(); }

@@ -1,6 +1,7 @@
 // The login road end to end against farm-testserver on 127.0.0.1.
 #include "View/LoginWindow.h"
 
+#include <cctype>
 #include <regex>
 
 #include "Common/farm_pb.h"
@@ -23,7 +24,6 @@ bool LogMentions(const std::string& secret) {
     return false;
 }
 
-bool ToastShown() { return PlatformLog::Contains("Toast"); }
 
 }  // namespace
 
@@ -69,14 +69,18 @@ TEST_F(LoginRoadDebugFixture, InDebugModeTheFarmOpensAtOnce) {
 }
 
 // A verification reply that must not be used: the toast, no connection, the road waits.
-class RefusedVerification : public LoginRoadFixture, public ::testing::WithParamInterface<const char*> {};
+struct VerifyCase {
+    const char* control;
+    const char* banner;  // the error table's text for the reply's result ("" for 0)
+};
+class RefusedVerification : public LoginRoadFixture, public ::testing::WithParamInterface<VerifyCase> {};
 
 TEST_P(RefusedVerification, ShowsTheToastAndConnectsNowhere) {
-    server->Control(GetParam());
+    server->Control(GetParam().control);
     StartClient();
     ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Waiting; }));
     RunFrames(30);
-    EXPECT_TRUE(ToastShown());
+    EXPECT_TRUE(ToastShows(GetParam().banner));
     EXPECT_FALSE(LoginWindow::HasToken());
     EXPECT_FALSE(SocketService::IsConnected() || SocketService::IsConnecting());
     EXPECT_NE(server->Control("state").find("accepted=0"), std::string::npos);
@@ -84,15 +88,24 @@ TEST_P(RefusedVerification, ShowsTheToastAndConnectsNowhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, RefusedVerification,
-                         ::testing::Values("verify?result=101", "verify?mode=empty", "verify?mode=garbage",
-                                           "verify?mode=http500", "verify?shost=127.0.0.1",
-                                           "verify?shost=127.0.0.1:0", "verify?shost=::1:30000"));
+                         ::testing::Values(VerifyCase{"verify?result=101", "Wrong account or password"},
+                                           VerifyCase{"verify?mode=empty", ""}, VerifyCase{"verify?mode=garbage", ""},
+                                           VerifyCase{"verify?mode=http500", ""},
+                                           VerifyCase{"verify?shost=127.0.0.1", ""},
+                                           VerifyCase{"verify?shost=127.0.0.1:0", ""},
+                                           VerifyCase{"verify?shost=::1:30000", ""}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.control))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST_F(LoginRoadFixture, AWrongCredentialIsRefusedByTheServer) {
     ThirdPluginMgr::M_Instance().Configure({"demo", "not-the-password"});
     StartClient();
     ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Waiting; }));
-    EXPECT_TRUE(ToastShown());
+    EXPECT_TRUE(ToastShows("Wrong account or password"));
     EXPECT_FALSE(LogMentions("not-the-password"));
 }
 
@@ -101,7 +114,7 @@ TEST_F(LoginRoadFixture, ARefusedLoginShowsTheToastAndStops) {
     StartClient();
     ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Waiting; }));
     RunFrames(30);
-    EXPECT_TRUE(ToastShown());
+    EXPECT_TRUE(ToastShows("Please log in again"));
     EXPECT_EQ(Count(farm_pb::cmdLoginReq), 1u);
     EXPECT_FALSE(LoginWindow::IsClose());
     EXPECT_EQ(UIPage::FindPage("TouchRootPanel"), nullptr);
@@ -111,11 +124,15 @@ TEST_F(LoginRoadFixture, ARefusedLoginShowsTheToastAndStops) {
 TEST_F(LoginRoadFixture, AfterADropTheReconnectVerifiesLogsInWithTheNewTokenAndReloadsTheOwnFarm) {
     server->Control("drop-after-login?count=1");
     StartClient();
-    ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Dialog; }));
+    ASSERT_TRUE(DialogUp());
+    const auto* data = std::any_cast<DialogData>(&Dialog()->m_data);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->title, "Network");
+    EXPECT_EQ(data->content, "Reconnect?");
     RunFrames(30);
     EXPECT_EQ(LoginWindow::CurrentPhase(), Phase::Dialog);
 
-    LoginWindow::ShowUI();  // the dialog's confirm
+    ASSERT_TRUE(ConfirmDialog());
     EXPECT_TRUE(LoginWindow::IsReconnecting());
     EXPECT_TRUE(LoginWindow::IsClose()) << "the loading bar, cut short, has opened the farm";
     ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Online && !LoginWindow::IsReconnecting(); }));
@@ -139,12 +156,13 @@ TEST_F(LoginRoadFixture, WhileTheServerRefusesConnectionsTheDialogComesBackAfter
     ASSERT_TRUE(ReachFarm());
     server->Control("refuse?on=1");
     server->Control("drop");
-    ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Dialog; }));
+    ASSERT_TRUE(DialogUp());
 
     const double confirmed = HostLoop::Time();
-    LoginWindow::ShowUI();
+    ASSERT_TRUE(ConfirmDialog());
     ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Waiting; }));  // the connect failed
     ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Dialog; }, 20.0));
+    EXPECT_TRUE(DialogUp());
     const double waited = HostLoop::Time() - confirmed;
     EXPECT_GE(waited, LoginWindow::kReconnectWatchdogSeconds);
     EXPECT_LT(waited, LoginWindow::kReconnectWatchdogSeconds + 1.0);
@@ -153,7 +171,7 @@ TEST_F(LoginRoadFixture, WhileTheServerRefusesConnectionsTheDialogComesBackAfter
 
     // The next confirm, with the server accepting again, ends on the farm.
     server->Control("refuse?on=0");
-    LoginWindow::ShowUI();
+    ASSERT_TRUE(ConfirmDialog());
     ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Online && !LoginWindow::IsReconnecting(); }));
     EXPECT_EQ(Count(farm_pb::cmdLoginReq), 2u);
 }
@@ -193,9 +211,9 @@ TEST_F(LoginRoadFixture, ServerFramesWithForeignIdsOrBrokenPayloadsChangeNothing
 TEST_F(LoginRoadFixture, AFailedFirstConnectGoesThroughTheDialogToAFirstLogin) {
     server->Control("refuse?on=1");
     StartClient();
-    ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Dialog; }));
+    ASSERT_TRUE(DialogUp());
     server->Control("refuse?on=0");
-    LoginWindow::ShowUI();
+    ASSERT_TRUE(ConfirmDialog());
     ASSERT_TRUE(ReachFarm());
     EXPECT_NE(UIPage::FindPage("TouchRootPanel"), nullptr);
     EXPECT_EQ(UserInfo::GetUID().value_or(0), 100001);
