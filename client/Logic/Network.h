@@ -42,6 +42,8 @@ namespace Network {
 // Registers the connection listeners ("11", "12", "13") and the reply and push handlers of the
 // dispatch table. Runs once; a second call changes nothing.
 void Start();
+// Forgets that Start ran, so a test can start afresh after clearing the EventHub.
+void ResetForTests();
 // A received frame: broadcast under the decimal text of its id when the id is a message id of
 // the schema; otherwise dropped with a warning.
 void OnSocket(std::uint16_t key, MessageBuffer& buf);

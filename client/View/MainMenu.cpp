@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Common/functions.h"
+#include "View/InterfaceToast.h"
 
 MainMenu::MainMenu()
     : UIPage("UIView/fullscreen", "mainmenu", "MainMenu", UIType::FullScreen, UIMode::DoNothing, UICollider::None) {}
@@ -14,7 +15,9 @@ MainMenu* MainMenu::Instance() { return UIPage::FindPage<MainMenu>(kPageName); }
 bool MainMenu::GetClouldStop() { return false; }
 void MainMenu::UpdateTopbar(TopbarCounter, bool) {}
 void MainMenu::ShowFlyIcon(Vec2, std::int64_t, std::int64_t, bool) {}
-void MainMenu::ShowSceneToast(Vec3, Vec2, std::string_view) {}
+void MainMenu::ShowSceneToast(Vec3 position, Vec2 offset, std::string_view text) {
+    InterfaceToast::ShowText(position, offset, text);
+}
 void MainMenu::ShowUserInfo() {}
 void MainMenu::SetUnread() {}
 void MainMenu::TopUpRewardShow(std::int64_t id) {

@@ -27,7 +27,7 @@
 namespace {
 
 using testsupport::PumpUntil;
-constexpr std::int64_t kOwnUid = 10086;  // the loopback server's demo player
+constexpr std::int64_t kOwnUid = 100001;  // the loopback server's demo player (assets/fixtures)
 constexpr const char* kGoldText = "Not enough gold";
 
 farm_pb::userdata OwnRecord() {
