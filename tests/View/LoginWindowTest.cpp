@@ -229,3 +229,42 @@ TEST_F(LoginRoadFixture, ConnectionEventsBeforeTheRoadConnectedAreIgnored) {
     EXPECT_EQ(LoginWindow::CurrentPhase(), Phase::Verifying);
     ASSERT_TRUE(ReachFarm());
 }
+
+TEST_F(LoginRoadFixture, TheThirdTextSignalShowsConnectingOnlyBeforeTheConnection) {
+    server->Control("verify?delay_ms=400");
+    StartClient();
+    ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Verifying; }));
+    auto* page = UIPage::FindPage("LoginWindow");
+    ASSERT_TRUE(page && page->rootObject);
+    SceneObject* progress = page->rootObject->Find("LoadProgress");
+    auto* tips = page->rootObject->Find("LoadProgress/Tips")->GetComponent<Text>();
+    EXPECT_EQ(LoginWindow::TextInitCount(), 2) << "the text table and the screen's own first show";
+    EXPECT_FALSE(progress->ActiveSelf());
+    EventHub::Broadcast("15");  // the font
+    EXPECT_EQ(LoginWindow::TextInitCount(), 3);
+    EXPECT_TRUE(progress->ActiveSelf());
+    EXPECT_EQ(tips->text, "Connecting");
+    EventHub::Broadcast("15");  // no further counting once three came
+    EXPECT_EQ(LoginWindow::TextInitCount(), 3);
+    ASSERT_TRUE(ReachLoading());
+    EXPECT_EQ(tips->text, "Loading");
+}
+
+TEST_F(LoginRoadFixture, AFailedSignInOnlyKeepsTheLoginId) {
+    unsetenv("FARM_ACCOUNT");
+    ThirdPluginMgr::M_Instance().Configure({"", ""});
+    StartClient();
+    RunFrames(60);
+    Settle();
+    RunFrames(10);
+    EXPECT_EQ(LoginWindow::CurrentPhase(), Phase::SigningIn);
+    EXPECT_EQ(UserInfo::GetLoginId().value_or("unset"), "");
+    EXPECT_NE(server->Control("state").find("verifies=0"), std::string::npos);
+}
+
+TEST(ThirdPluginCtrl, ThePaymentFlagIsOnOnlyForOne) {
+    for (auto [flag, on] : {std::pair{"1", true}, {"0", false}, {"", false}, {"11", false}}) {
+        ThirdPluginCtrl::ReturnPaymentflag(flag);
+        EXPECT_EQ(UserInfo::GetIsAmbrix(), on) << flag;
+    }
+}
