@@ -73,6 +73,7 @@ struct VerifyCase {
     const char* control;
     const char* banner;  // the error table's text for the reply's result ("" for 0)
 };
+void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.control; }
 class RefusedVerification : public LoginRoadFixture, public ::testing::WithParamInterface<VerifyCase> {};
 
 TEST_P(RefusedVerification, ShowsTheToastAndConnectsNowhere) {
@@ -174,6 +175,9 @@ TEST_F(LoginRoadFixture, WhileTheServerRefusesConnectionsTheDialogComesBackAfter
     ASSERT_TRUE(ConfirmDialog());
     ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Online && !LoginWindow::IsReconnecting(); }));
     EXPECT_EQ(Count(farm_pb::cmdLoginReq), 2u);
+    RunFrames(400);  // the watchdogs of the earlier attempts are gone
+    EXPECT_EQ(LoginWindow::CurrentPhase(), Phase::Online);
+    EXPECT_FALSE(Dialog()->IsDialogOpen());
 }
 
 TEST_F(LoginRoadFixture, ServerFramesWithForeignIdsOrBrokenPayloadsChangeNothing) {
