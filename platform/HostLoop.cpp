@@ -39,6 +39,10 @@ void RemovePump(PumpId id) {
     if (!m_inPass) std::erase_if(m_pumps, [](const Entry& e) { return e.removed; });
 }
 
+bool HasPump(PumpId id) {
+    return std::any_of(m_pumps.begin(), m_pumps.end(), [id](const Entry& e) { return e.id == id && !e.removed; });
+}
+
 void Post(std::function<void()> fn) { m_posted.push_back(std::move(fn)); }
 
 void RunFrame(double dt) {

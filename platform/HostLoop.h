@@ -28,6 +28,8 @@ using Pump = std::function<void(double dt)>;
 // A pump runs once per pass in its phase, in the order of registration within the phase.
 PumpId AddPump(Phase phase, Pump pump);
 void RemovePump(PumpId id);
+// True while the pump is registered (a Reset forgets every pump).
+bool HasPump(PumpId id);
 
 // Runs at the end of the current pass (or the next one when called outside a pass).
 void Post(std::function<void()> fn);
