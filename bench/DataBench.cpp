@@ -15,6 +15,7 @@
 #include "Utils/JsonReader.h"
 #include "platform/AssetLoader.h"
 #include "platform/PlatformLog.h"
+#include "platform/PrefsStore.h"
 
 namespace fs = std::filesystem;
 
@@ -79,9 +80,13 @@ struct LargeGame {
         for (auto& e : fs::recursive_directory_iterator(root)) if (e.is_regular_file()) bytes += e.file_size();
         AssetLoader::SetRoot(root.string());
         AssetLoader::SetDebug(true);
+        PrefsStore::Open((root / "prefs.db").string());
         PlatformLog::SetEcho(false);
     }
-    ~LargeGame() { fs::remove_all(root); }
+    ~LargeGame() {
+        PrefsStore::Close();
+        fs::remove_all(root);
+    }
 };
 
 LargeGame& Game() {

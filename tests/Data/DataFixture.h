@@ -10,6 +10,7 @@
 #include "platform/AppEnvironment.h"
 #include "platform/AssetLoader.h"
 #include "platform/PlatformLog.h"
+#include "platform/PrefsStore.h"
 
 class DemoDataTest : public ::testing::Test {
 protected:
@@ -19,6 +20,7 @@ protected:
         AssetLoader::SetRoot(root.string());
         DataCtrl::Reset();
         TextUtils::Reset();
+        ASSERT_TRUE(PrefsStore::Open((root / "prefs.db").string()));
         StringConfig::WriteStoredLanguage("");
         StringConfig::SettStringValue(StringConfig::English);
         SetDeviceLanguage("English");
@@ -29,6 +31,7 @@ protected:
         PlatformLog::ClearCaptured();
         DataCtrl::Reset();
         AssetLoader::Reset();
+        PrefsStore::Close();
         std::filesystem::remove_all(root);
     }
     static void SetDeviceLanguage(const std::string& lang) {

@@ -7,6 +7,7 @@
 #include "Data/OrderListInfo.h"
 #include "platform/EventHub.h"
 #include "platform/HostLoop.h"
+#include "platform/PrefsStore.h"
 
 namespace {
 
@@ -82,8 +83,12 @@ TEST_F(StringConfigTest, LanguageFromTheStoredChoiceOrTheDevice) {
         SetDeviceLanguage(c.device);
         StringConfig::ChooseLanguage();
         EXPECT_EQ(StringConfig::GetLanguage(), c.column) << c.stored << "/" << c.device;
-        EXPECT_EQ(StringConfig::ReadStoredLanguage(), c.storedAfter) << c.stored << "/" << c.device;
+        EXPECT_EQ(PrefsStore::GetString("Language"), c.storedAfter) << c.stored << "/" << c.device;
     }
+    // The choice is on the device: a fresh store on the same file still holds it.
+    PrefsStore::Close();
+    ASSERT_TRUE(PrefsStore::Open((root / "prefs.db").string()));
+    EXPECT_EQ(StringConfig::ReadStoredLanguage(), "chinese");
 }
 
 TEST_F(StringConfigTest, ResultCodeAndOrderTextsFollowTheLanguageAtTheCall) {
