@@ -83,7 +83,7 @@ TEST_F(DataCtrlTest, GetDataInfoByIdFindsTheRecordOfTheIdsKind) {
     ASSERT_NE(sickle, nullptr);
     EXPECT_EQ(sickle->AsItem()->kind, DataKind::Tool);
 
-    for (const char* notAnId : {"", "BuildingCD", "2101001x", " 2101001", "-2101001", "99999999999999999999"})
+    for (const char* notAnId : {"", "BuildingCD", "2101001x", " 2101001", "-2101001", "+2101001", "02101001", "99999999999999999999"})
         EXPECT_EQ(DataCtrl::GetDataInfoById(notAnId), nullptr) << notAnId;
     for (std::int64_t id : {0LL, 7LL, 9999999LL, 2105001LL, -1LL}) EXPECT_EQ(DataCtrl::GetDataInfoById(id), nullptr) << id;
 }

@@ -9,6 +9,7 @@
 #include "Utils/TextUtils.h"
 #include "platform/AppEnvironment.h"
 #include "platform/AssetLoader.h"
+#include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/PrefsStore.h"
 
@@ -16,6 +17,7 @@ class DemoDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = DemoData::MakeRoot();
+        HostLoop::Reset();
         AssetLoader::Reset();
         AssetLoader::SetRoot(root.string());
         DataCtrl::Reset();
@@ -32,6 +34,7 @@ protected:
         DataCtrl::Reset();
         AssetLoader::Reset();
         PrefsStore::Close();
+        HostLoop::Reset();
         std::filesystem::remove_all(root);
     }
     static void SetDeviceLanguage(const std::string& lang) {
