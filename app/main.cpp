@@ -1,0 +1,91 @@
+// farm-client: sets the environment from the options, starts the client and runs the host
+// loop on the real clock until the given time has passed or SIGINT / SIGTERM arrives.
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ClientOptions.h"
+#include "ClientStart.h"
+#include "platform/AppEnvironment.h"
+#include "platform/HostLoop.h"
+#include "platform/PlatformLog.h"
+
+#ifndef FARM_DEFAULT_ASSETS_DIR
+#define FARM_DEFAULT_ASSETS_DIR "assets"
+#endif
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
+
+extern "C" void OnStopSignal(int) { g_stop.store(true); }
+
+void InstallStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The per-user data folder when neither the option nor FARM_DATA_DIR names one.
+std::string DefaultDataDir() {
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "farm-client").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "farm-client").string();
+    return "data";
+}
+
+AppEnvironment::Settings SettingsFrom(const ClientOptions& o) {
+    AppEnvironment::Settings defaults;
+    defaults.assetsDir = FARM_DEFAULT_ASSETS_DIR;
+    defaults.dataDir = DefaultDataDir();
+    // The environment first, then what the command line says explicitly.
+    AppEnvironment::Settings s = AppEnvironment::FromEnvironment(defaults);
+    s.isDebug = s.isDebug || o.debug;
+    s.isMobile = s.isMobile || o.mobile;
+    s.isEditor = s.isEditor || o.editor;
+    if (!o.assetsDir.empty()) s.assetsDir = o.assetsDir;
+    if (!o.dataDir.empty()) s.dataDir = o.dataDir;
+    if (!o.language.empty()) s.deviceLanguage = o.language;
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ClientOptions options;
+    CLI::App app{"Farm game client"};
+    app.add_option("--login", options.loginUrl, "account-verification endpoint (URL)");
+    app.add_option("--account", options.accountId, "account id to log in with");
+    app.add_flag("--debug", options.debug, "debug mode: load assets at once from BundleData/");
+    app.add_flag("--mobile", options.mobile, "behave as on a phone");
+    app.add_flag("--editor", options.editor, "behave as in the editor");
+    app.add_option("--assets", options.assetsDir, "assets folder (default: the source tree's assets)");
+    app.add_option("--data", options.dataDir, "user data folder (key-value store)");
+    app.add_option("--language", options.language, "device language name, e.g. English");
+    app.add_option("--seconds", options.seconds, "seconds to run; 0 runs until stopped")
+        ->check(CLI::Range(0.0, 1.0e7));
+    CLI11_PARSE(app, argc, argv);
+
+    AppEnvironment::Set(SettingsFrom(options));
+    InstallStopHandlers();
+
+    if (!StartClient(options)) {
+        PlatformLog::Write(PlatformLog::Level::Error, "farm-client: start-up failed");
+        StopClient();
+        return EXIT_FAILURE;
+    }
+    PlatformLog::Write(PlatformLog::Level::Info, "farm-client: running");
+    HostLoop::Run(options.seconds, g_stop);
+    StopClient();
+    PlatformLog::Write(PlatformLog::Level::Info,
+                       g_stop.load() ? "farm-client: stopped by signal" : "farm-client: time is up");
+    return EXIT_SUCCESS;
+}
