@@ -9,6 +9,7 @@
 #include "Controller/PoolCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
+#include "View/LoginWindow.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/TouchRootPanel.h"
@@ -47,7 +48,7 @@ const ScreenModule kScreenModules[] = {
     {"MainMenu", &LoadPage<MainMenu>},
     {"StorageWindow", nullptr},
     {"ShopPanel", nullptr},
-    {"LoginWindow", nullptr},
+    {"LoginWindow", &LoadPage<LoginWindow>},
     {"OrderBoard", nullptr},
     {"MaterialBuyWindow", nullptr},
     {"ProductInfoTips", nullptr},

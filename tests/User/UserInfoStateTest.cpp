@@ -140,6 +140,7 @@ TEST_F(UserTest, GuideGatesFollowTheStageSteps) {
 }
 
 TEST_F(UserTest, GuideStepsAreStoredAndAlwaysSent) {
+    SentRequests sent;
     farm_pb::userdata data = DemoPlayer();
     data.mutable_tutorialdata()->clear_nodes();
     UserInfo::DecodeMyselfUserData(data);
@@ -147,7 +148,10 @@ TEST_F(UserTest, GuideStepsAreStoredAndAlwaysSent) {
     UserInfo::UpdateTutorialData(TutorialIndex::PlantCrop, 1);
     UserInfo::UpdateTutorialData(TutorialIndex::PlantCrop, 1);
     EXPECT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::PlantCrop), 1);
-    EXPECT_EQ(CountLog("UpdateTutorialdataReq {node { id: 3 index: 1 }}"), 2);
+    auto steps = sent.Of<farm_pb::UpdateTutorialdataReq>(farm_pb::cmdUpdateTutorialdataReq, 2);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].node().id(), 3);
+    EXPECT_EQ(steps[1].node().index(), 1);
 }
 
 TEST_F(UserTest, DecorationPricesFollowPurchasesAndEveryDecodeStartsFromTheBase) {
@@ -317,6 +321,7 @@ TEST_F(UserTest, RevivalRecordsOfTheFarmOnScreen) {
 }
 
 TEST_F(UserTest, CommunityFeedsAreNewestFirstAndCutAtTwenty) {
+    SentRequests sent;
     Login();
     farm_pb::community c;
     c.mutable_base()->set_id(77);
@@ -378,7 +383,9 @@ TEST_F(UserTest, CommunityFeedsAreNewestFirstAndCutAtTwenty) {
     EXPECT_TRUE(UserInfo::GetCommunityInfo().events.empty());
     EXPECT_EQ(UserInfo::GetUserBaseData()->communityId, 77);
     UserInfo::AddCommunityEvent();
-    EXPECT_EQ(CountLog("CommunityReq {cmd: 1}"), 1);
+    auto loads = sent.Of<farm_pb::CommunityReq>(farm_pb::cmdCommunityReq, 1);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].cmd(), 1);
 }
 
 TEST_F(UserTest, NamesAreShortenedByWholeCharacters) {

@@ -97,6 +97,7 @@ TEST_F(UserTest, AWireBackpackWithoutCurrenciesEndsWithThemAtZero) {
 }
 
 TEST_F(UserTest, VisitAndReturnKeepTheTwoRecordsApart) {
+    SentRequests sent;
     UserDataPtr own = Login();
     UserInfo::ChangUserIcon(5);
 
@@ -105,7 +106,7 @@ TEST_F(UserTest, VisitAndReturnKeepTheTwoRecordsApart) {
     EXPECT_FALSE(UserInfo::IsHomeFarm());
     EXPECT_EQ(UserInfo::GetUserData(), own);
     EXPECT_EQ(UserInfo::GetCurUserData()->userbase.iconid, 2);  // no icon: shown as 2, nothing sent
-    EXPECT_EQ(CountLog("ModifyIconReq"), 0);
+    EXPECT_TRUE(sent.Of<farm_pb::ModifyIconReq>(farm_pb::cmdModifyIconReq).empty());
     EXPECT_EQ(UserInfo::GetUserBaseData()->iconid, 5);
     EXPECT_TRUE(friendFarm->backpack.empty());                  // the own-only parts stay empty
     EXPECT_TRUE(friendFarm->decoratedata.alldecoratedata.empty());
@@ -148,17 +149,20 @@ TEST_F(UserTest, ALoginReplyOfAnotherAccountIsRefused) {
 }
 
 TEST_F(UserTest, AMissingOwnIconIsDrawnAndReportedOnce) {
+    SentRequests sent;
     farm_pb::userdata data = DemoPlayer();
     data.mutable_base()->set_iconid(0);
     UserInfo::DecodeMyselfUserData(data);
     const std::int64_t icon = UserInfo::GetUserBaseData()->iconid;
     EXPECT_GE(icon, 2);
     EXPECT_LE(icon, 7);
-    EXPECT_EQ(CountLog("ModifyIconReq"), 1);
-    EXPECT_EQ(CountLog("iconid: " + std::to_string(icon)), 1);
+    auto requests = sent.Of<farm_pb::ModifyIconReq>(farm_pb::cmdModifyIconReq, 1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].iconid(), icon);
 }
 
 TEST_F(UserTest, ExperienceRaisesSeveralLevelsAndCreditsEachRewardOnceInOrder) {
+    SentRequests sent;
     farm_pb::userdata data = DemoPlayer();
     data.mutable_base()->set_level(1);
     UserInfo::DecodeMyselfUserData(data);
@@ -185,14 +189,18 @@ TEST_F(UserTest, ExperienceRaisesSeveralLevelsAndCreditsEachRewardOnceInOrder) {
     // The ship unlocks at level 4: its data is asked for once. Level 5 (the buyers) was
     // passed, not reached; the order board grew, so the list is refreshed half a second later.
     EXPECT_TRUE(UserInfo::IsUpgradeUnShip());
-    EXPECT_EQ(CountLog("LookupBoatorderdataReq {uid: 100001}"), 1);
-    EXPECT_EQ(CountLog("RefreshOrderlistReq"), 0);
+    EXPECT_EQ(CoroutineRunner::Count(), 1u);  // the order-list refresh waits its half second
     HostLoop::AdvanceSeconds(0.5);
-    EXPECT_EQ(CountLog("RefreshOrderlistReq"), 1);
-    EXPECT_EQ(CountLog("NpcorderopReq"), 0);
+    EXPECT_EQ(CoroutineRunner::Count(), 0u);
+    auto ship = sent.Of<farm_pb::LookupBoatorderdataReq>(farm_pb::cmdLookupBoatorderdataReq, 1);
+    ASSERT_EQ(ship.size(), 1u);
+    EXPECT_EQ(ship[0].uid(), 100001);
+    EXPECT_EQ(sent.Of<farm_pb::RefreshOrderlistReq>(farm_pb::cmdRefreshOrderlistReq, 1).size(), 1u);
+    EXPECT_TRUE(sent.Of<farm_pb::NpcorderopReq>(farm_pb::cmdNpcorderopReq).empty());
 }
 
 TEST_F(UserTest, ReachingTheBuyersLevelExactlyAsksForThemLater) {
+    SentRequests sent;
     farm_pb::userdata data = DemoPlayer();
     data.mutable_base()->set_level(4);
     UserInfo::DecodeMyselfUserData(data);
@@ -201,7 +209,10 @@ TEST_F(UserTest, ReachingTheBuyersLevelExactlyAsksForThemLater) {
     EXPECT_EQ(UserInfo::GetLevel(), 5);
     EXPECT_EQ(UserInfo::GetExpCount(), 0);
     HostLoop::AdvanceSeconds(0.5);
-    EXPECT_EQ(CountLog("NpcorderopReq {cmd: 1 npcid: 0}"), 1);
+    auto npc = sent.Of<farm_pb::NpcorderopReq>(farm_pb::cmdNpcorderopReq, 1);
+    ASSERT_EQ(npc.size(), 1u);
+    EXPECT_EQ(npc[0].cmd(), 1);
+    EXPECT_EQ(npc[0].npcid(), 0);
 }
 
 TEST_F(UserTest, LevelUpStopsWhereTheLevelTableEnds) {
