@@ -5,7 +5,8 @@
 #include "Common/functions.h"
 #include "Controller/UIPage.h"
 #include "platform/SceneGraph.h"
-#include "platform/UIButton.h"
+#include "platform/UiFuncUtil.h"
+#include "platform/UiWidgets.h"
 
 namespace PageNodes {
 
@@ -33,7 +34,7 @@ void SetSprite(SceneObject* node, std::string_view sprite) {
 
 void BindClick(SceneObject* node, std::function<void()> onClick) {
     if (!node) return;
-    node->GetOrAddComponent<Button>().SetOnClick([fn = std::move(onClick)](SceneObject&) {
+    UiFuncUtil::AddUIButtonOnclick(node, [fn = std::move(onClick)](SceneObject&) {
         if (fn) fn();
     });
 }
@@ -41,8 +42,8 @@ void BindClick(SceneObject* node, std::function<void()> onClick) {
 void BindPress(SceneObject* node, std::function<void(SceneObject&)> onDown, std::function<void(SceneObject&)> onUp) {
     if (!node) return;
     auto& b = node->GetOrAddComponent<UIButton>();
-    b.SetOnPointerDown(std::move(onDown));
-    b.SetOnPointerUp(std::move(onUp));
+    b.addPointerDown(std::move(onDown));
+    b.addPointerRelease(std::move(onUp));
 }
 
 }  // namespace PageNodes
