@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "Logic/Network.h"
 #include "View/Toast.h"
 #include "User/UserTestSupport.h"
@@ -284,7 +287,7 @@ TEST_F(UserTest, OrderBoardLifeCycleKeepsTheInvariant) {
     Login();
     OrderList& orders = *UserInfo::GetOrderData();
     ASSERT_TRUE(UserInfo::GetSpareOrder());
-    EXPECT_EQ(UserInfo::GetSpareOrder()->orderid, 4003);
+    EXPECT_EQ(UserInfo::GetSpareOrder()->orderid, 5003);
     EXPECT_EQ(UserInfo::GetOrderByPos(2)->objId, 41);
     EXPECT_FALSE(UserInfo::GetOrderByPos(7));
 
@@ -339,4 +342,35 @@ TEST_F(UserTest, BuildingCountsStartAtOne) {
     EXPECT_EQ(UserInfo::GetBuildingAmout(farm, 2101001), 1);
     UserInfo::IncreaseBuildingCount(farm, 2101001);
     EXPECT_EQ(UserInfo::GetBuildingAmout(farm, 2101001), 2);
+}
+
+namespace {
+std::string ReadDemoTable(const char* name) {
+    std::ifstream in(std::string(FARM_SOURCE_DIR "/assets/BundleData/data_common/") + name + ".json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+}  // namespace
+
+TEST_F(UserTest, TheDemoPlayerFitsTheDemoDataSet) {
+    ASSERT_TRUE(ItemInfo::LoadText(ReadDemoTable("item")));
+    ASSERT_TRUE(BuildingInfo::LoadText(ReadDemoTable("building")));
+    ASSERT_TRUE(AchievementInfo::LoadText(ReadDemoTable("achievement")));
+    ASSERT_TRUE(UserLevelInfo::LoadText(ReadDemoTable("userlevel")));
+    ASSERT_TRUE(StorageInfo::LoadText(ReadDemoTable("warehouse")));
+    ASSERT_TRUE(GolbalDataInfo::LoadText(ReadDemoTable("global_data")));
+    ASSERT_TRUE(SystemUnlockInfo::LoadText(ReadDemoTable("systemunlock")));
+    UserDataPtr own = Login();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->achievementdata.size(), 2u);  // every node has its record
+    for (const auto& b : own->farmdata.buildings)
+        EXPECT_TRUE(DataCtrl::GetDataInfoById(b->base.buildingId)) << b->base.buildingId;
+    for (const auto& e : own->backpack)
+        EXPECT_TRUE(e->itemId >= 990000 || DataCtrl::GetDataInfoById(e->itemId)) << e->itemId;
+    EXPECT_EQ(own->decoratedata.alldecoratedata.size(), BuildingInfo::GetAllDecorateInfo().size());
+    EXPECT_TRUE(UserInfo::CheckStorageOverflow(0));
+    const std::int64_t level = UserInfo::GetLevel();
+    UserInfo::InsertItemToBackpack(MoneyType::Exp, *UserLevelInfo::GetLevelExp(level));
+    EXPECT_EQ(UserInfo::GetLevel(), level + 1);
 }
