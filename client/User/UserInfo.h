@@ -128,6 +128,9 @@ std::int64_t GetAmountInBackpack(std::int64_t itemId);
 
 UserDataPtr GetCurUserData();  // the shown record
 void SetCurUserData(UserDataPtr data);
+// The order list of the farm on screen. The order board works on the own farm only: replies
+// about it (delivery, give-up) insert into GetFarmData()->orders, the own list, so that one
+// arriving while a friend's farm is on screen is not lost in the visited copy.
 OrderList* GetOrderData();
 NpcOrderList* GetCurNpcData();
 BoatOrderData* GetBoatorderdata();
