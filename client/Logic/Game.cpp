@@ -9,6 +9,7 @@
 #include "Controller/PoolCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
+#include "Utils/TextUtils.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/TouchRootPanel.h"
@@ -151,7 +152,7 @@ void SetAddress(std::string_view address) {
     log("Game.SetAddress: " + endpoint->host + ":" + std::to_string(endpoint->port));
     Connect(*endpoint);
     TimerCtrl::New();
-    // TextUtils::InitFont();
+    TextUtils::InitFont();
     ModelCtrl::Init();
     IconCtrl::Init();
     // SensitiveWordCtrl::InitSensitiveWord();
