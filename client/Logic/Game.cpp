@@ -7,12 +7,14 @@
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
 #include "Controller/PoolCtrl.h"
+#include "Controller/SensitiveWordCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
 #include "Utils/TextUtils.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/TouchRootPanel.h"
+#include "View/TutorialUIArrow.h"
 #include "platform/SceneGraph.h"
 
 void Main() { logWarn("Main: client start"); }
@@ -74,7 +76,7 @@ const ScreenModule kScreenModules[] = {
     {"SystemSetWindow", nullptr},
     {"UpdateNameWindow", nullptr},
     {"TutorialNpcTalkWindow", nullptr},
-    {"TutorialUIArrow", nullptr},
+    {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
     {"TutorialRewardWindow", nullptr},
     {"ShipRankWindow", nullptr},
     {"InterfaceToast", nullptr},
@@ -155,8 +157,8 @@ void SetAddress(std::string_view address) {
     TextUtils::InitFont();
     ModelCtrl::Init();
     IconCtrl::Init();
-    // SensitiveWordCtrl::InitSensitiveWord();
-    // UIPage::ShowPage("TutorialUIArrow", TutorialUIArrow::LoadFinish);
+    SensitiveWordCtrl::InitSensitiveWord();
+    UIPage::ShowPage("TutorialUIArrow", TutorialUIArrow::LoadFinish);
     // UIPage::ShowPage("InterfaceToast", InterfaceToast::LoadFinish);
     MapCtrl::Init();
 }
