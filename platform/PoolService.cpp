@@ -35,17 +35,7 @@ SpawnPool* FindIn(SceneObject& o, std::string_view name) {
     return nullptr;
 }
 
-void RegisterPrefabComponent() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    SceneGraph::RegisterComponent("SpawnPool", [](SceneObject& o, const SceneGraph::ComponentProps& p) {
-        o.AddComponent<SpawnPool>().poolName = p.String("poolName").value_or(o.Name());
-    });
-}
 
-// Prefabs may name the component before any pool is made in code.
-const bool m_registered = (RegisterPrefabComponent(), true);
 
 }  // namespace
 
@@ -70,6 +60,10 @@ void PoolServiceRunDue(double) {
         // A target that went away in the meantime leaves the instance in the group.
         pool->TakeBack(*inst, d.toGroup ? nullptr : d.parent.Get());
     }
+}
+
+void SpawnPool::FromProps(SceneObject& o, const SceneGraph::ComponentProps& p) {
+    o.AddComponent<SpawnPool>().poolName = p.String("poolName").value_or(o.Name());
 }
 
 SpawnPool::SpawnPool(const SpawnPool& o) : ComponentOf<SpawnPool>(o), poolName(o.poolName) {}

@@ -28,6 +28,7 @@ public:
 
     SpawnPool() = default;
     SpawnPool(const SpawnPool& o);  // a copy carries the name only, no prefab pools
+    static void FromProps(SceneObject& o, const SceneGraph::ComponentProps& p);
     std::string_view TypeName() const override { return "SpawnPool"; }
     void Describe(std::string& out) const override;
 

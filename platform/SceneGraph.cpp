@@ -10,6 +10,7 @@
 #include "platform/AppEnvironment.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
+#include "platform/SceneComponents.h"
 
 namespace {
 
@@ -788,6 +789,7 @@ FactoryMap& Factories() {
     static FactoryMap map = [] {
         FactoryMap m;
         AddBuiltins(m);
+        SceneComponents::RegisterHostComponents([&](std::string name, ComponentFactory f) { m[std::move(name)] = std::move(f); });
         return m;
     }();
     return map;
