@@ -16,6 +16,7 @@
 #include "View/TouchRootPanel.h"
 #include "View/TutorialUIArrow.h"
 #include "platform/SceneGraph.h"
+#include "platform/SocketService.h"
 
 void Main() { logWarn("Main: client start"); }
 
@@ -30,7 +31,11 @@ Connector m_connector;
 
 void Connect(const Endpoint& endpoint) {
     m_current = endpoint;
-    if (m_connector) m_connector(endpoint);
+    if (m_connector) {
+        m_connector(endpoint);
+        return;
+    }
+    SocketService::Connect(endpoint.host, static_cast<std::uint16_t>(endpoint.port));
 }
 
 template <class Page>
@@ -139,6 +144,7 @@ void LoadScreenModules() {
 void OnInitOK() {
     // The socket learns the default endpoint; the first connect waits for the verified server.
     m_current = m_default;
+    SocketService::SetAddress(m_default.host, static_cast<std::uint16_t>(m_default.port));
     LoadScreenModules();
     PoolCtrl::InitPoolInstance();
     UIPage::ShowPage("LoginWindow", UILoadFinish);
