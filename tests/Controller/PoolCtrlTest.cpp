@@ -7,6 +7,7 @@
 
 #include "Controller/DataCtrl.h"
 #include "Controller/ResCtrl.h"
+#include "Data/BuildingInfo.h"
 #include "Support/AssetFixture.h"
 #include "platform/AssetLoader.h"
 #include "platform/HostLoop.h"
@@ -136,6 +137,38 @@ TEST_F(PoolCtrlTest, AnEmptyPoolListStillStartsTheConfigurationTables) {
     WriteAsset("data_common/pool_list.json", "[]");
     RunChain();
     EXPECT_EQ(CountLog(kChainStart), 1u);
+}
+
+TEST_F(PoolCtrlTest, ConfigurationRecordsPoolTheirModelAndObjectsNamedByIdGoBackToIt) {
+    WriteAsset("Prefabs/pool/ModelPool.json",
+               R"({"name": "ModelPool", "components": [{"type": "SpawnPool", "poolName": "ModelPool"}]})");
+    WriteAsset("data_common/pool_list.json", R"([{"poolname": "BuildPool", "tablename": "pool_build"},
+                                                  {"poolname": "ModelPool", "tablename": ""}])");
+    WriteAsset("model_habitat/Field_2101001.json", R"({"name": "field"})");
+    RunChain();
+    // The building table pools every record with a model as it parses.
+    ASSERT_TRUE(BuildingInfo::LoadText(R"([{"id": 2101001, "type": "2101", "name": "building_field",
+        "model": "Field_2101001", "model_bundle": "model_habitat", "belong_pool": "ModelPool",
+        "pool_preload_amount": 1}])"));
+    HostLoop::StepFrames(1);
+    ASSERT_TRUE(PoolCtrl::HasPoolRecord("Field_2101001"));
+    SpawnPool* models = PoolService::Find("ModelPool");
+    ASSERT_NE(models, nullptr);
+
+    SceneObject* field = PoolCtrl::GetPoolObject("Field_2101001");
+    ASSERT_NE(field, nullptr);
+    field->SetName("2101001");  // farm objects carry their configuration id while out
+    PoolCtrl::DespawnObject(field);
+    EXPECT_FALSE(models->IsSpawned(field));
+    EXPECT_EQ(models->DespawnedCount("Field_2101001"), 1u);
+
+    SceneObject* site = PoolCtrl::GetPoolObject("BuildingCD");
+    ASSERT_NE(site, nullptr);
+    PoolCtrl::DespawnObject(site, 0.5);  // back after half a second of loop time
+    EXPECT_TRUE(PoolService::Find("BuildPool")->IsSpawned(site));
+    HostLoop::AdvanceSeconds(0.6);
+    EXPECT_FALSE(PoolService::Find("BuildPool")->IsSpawned(site));
+    BuildingInfo::Clear();
 }
 
 TEST(ResCtrl, LocalPathLeavesTheFolderOutWhenEmpty) {
