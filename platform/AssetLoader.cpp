@@ -70,7 +70,15 @@ void BuildIndex() {
         if (!it->is_regular_file(ec)) continue;
         const fs::path& p = it->path();
         std::string bundle = p.parent_path().filename().string();
-        m_index.emplace(std::make_pair(bundle, p.filename().string()), p);  // first found wins
+        auto [pos, fresh] = m_index.emplace(std::make_pair(bundle, p.filename().string()), p);
+        // One name in two folders: the walk order is the file system's, so keep the
+        // alphabetically first path for a stable answer and say so.
+        if (!fresh) {
+            PlatformLog::Write(PlatformLog::Level::Warn, "asset " + bundle + "/" + p.filename().string() +
+                                                             " found twice; using the first path of " +
+                                                             pos->second.string() + " and " + p.string());
+            if (p < pos->second) pos->second = p;
+        }
     }
 }
 
@@ -95,7 +103,7 @@ void Deliver(double) {
 }
 
 void EnsurePump() {
-    if (!m_pump) m_pump = HostLoop::AddPump(HostLoop::Phase::Assets, Deliver);
+    if (!m_pump || !HostLoop::HasPump(m_pump)) m_pump = HostLoop::AddPump(HostLoop::Phase::Assets, Deliver);
 }
 
 }  // namespace
@@ -172,6 +180,8 @@ void SetHold(bool hold) { m_hold = hold; }
 std::size_t PendingCount() { return m_pending.size(); }
 
 void Reset() {
+    if (m_pump) HostLoop::RemovePump(m_pump);
+    m_pump = 0;
     m_pending.clear();
     m_cache.clear();
     m_index.clear();

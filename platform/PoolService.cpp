@@ -171,7 +171,7 @@ bool SpawnPool::Despawn(SceneObject* instance, double delay, SceneObject* parent
         TakeBack(*instance, parent);
         return true;
     }
-    if (!m_pump) m_pump = HostLoop::AddPump(HostLoop::Phase::Late, PoolServiceRunDue);
+    if (!m_pump || !HostLoop::HasPump(m_pump)) m_pump = HostLoop::AddPump(HostLoop::Phase::Late, PoolServiceRunDue);
     m_delayed.push_back(Delayed{HostLoop::Time() + delay, ObjectRef(Owner()), ObjectRef(instance),
                                 m_instances[instance->Id()].generation, ObjectRef(parent), parent == nullptr});
     return true;

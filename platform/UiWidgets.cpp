@@ -1,0 +1,220 @@
+#include "platform/UiWidgets.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/PlatformLog.h"
+#include "platform/SkeletonAnimator.h"
+#include "platform/SoundService.h"
+
+namespace {
+void Call(const WidgetHandler& h, SceneObject* o) {
+    if (!h || !o) return;
+    auto copy = h;  // the handler may rebind itself
+    copy(*o);
+}
+}  // namespace
+
+// ---- UIButton ------------------------------------------------------------------------------
+
+UIButton::UIButton(const UIButton& o) : ComponentOf<UIButton>(), buttonScale(o.buttonScale) {}
+
+void UIButton::Describe(std::string& out) const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, " scale=%g", static_cast<double>(buttonScale));
+    out += buf;
+    if (m_pressed) out += " pressed";
+}
+
+void UIButton::FromProps(SceneObject& o, const SceneGraph::ComponentProps& p) {
+    o.AddComponent<UIButton>().buttonScale = static_cast<float>(p.Number("buttonScale").value_or(0.9));
+}
+
+void UIButton::PointerDown() {
+    SceneObject* o = Owner();
+    if (!o) return;
+    if (!m_pressed) {
+        m_restScale = o->LocalScale();
+        o->SetLocalScale(m_restScale * buttonScale);
+        m_pressed = true;
+    }
+    Call(m_down, o);
+}
+
+void UIButton::PointerRelease() {
+    SceneObject* o = Owner();
+    ButtonRest();
+    Call(m_release, o);
+}
+
+void UIButton::PointerEnter() { Call(m_enter, Owner()); }
+void UIButton::PointerExit() { Call(m_exit, Owner()); }
+
+void UIButton::ButtonRest() {
+    if (!m_pressed) return;
+    m_pressed = false;
+    if (SceneObject* o = Owner()) o->SetLocalScale(m_restScale);
+}
+
+// ---- DragButton ----------------------------------------------------------------------------
+
+void DragButton::Describe(std::string& out) const {
+    if (m_down) out += " down";
+    if (m_release) out += " release";
+}
+
+void DragButton::PointerDown() {
+    SoundService::PlayDragButtonClick();
+    Call(m_down, Owner());
+}
+
+void DragButton::PointerRelease() { Call(m_release, Owner()); }
+
+// ---- InfinityGridLayoutGroup ---------------------------------------------------------------
+
+InfinityGridLayoutGroup::InfinityGridLayoutGroup(const InfinityGridLayoutGroup&)
+    : ComponentOf<InfinityGridLayoutGroup>() {}
+
+void InfinityGridLayoutGroup::Describe(std::string& out) const {
+    out += " count=" + std::to_string(m_count) + " first=" + std::to_string(m_first) +
+           " rows=" + std::to_string(m_rows.size());
+}
+
+void InfinityGridLayoutGroup::SetRowFiller(SceneObject& list, RowFiller filler) {
+    m_list = ObjectRef(&list);
+    m_filler = std::move(filler);
+}
+
+void InfinityGridLayoutGroup::SetGroupInfo(int count, int first, int rowObjects, SceneObject* scrollView,
+                                           SceneObject*, SceneObject*) {
+    m_firstSetting = first;
+    m_rowObjects = std::max(1, rowObjects);
+    m_scrollView = ObjectRef(scrollView);
+    m_count = std::max(0, count);
+    m_first = 0;
+    m_laidOut = true;
+    EnsureRows();
+    Refill();
+}
+
+void InfinityGridLayoutGroup::SetAmount(int count) {
+    m_count = std::max(0, count);
+    if (!m_laidOut) return;
+    m_first = std::clamp(m_first, 0, std::max(0, m_count - static_cast<int>(m_rows.size())));
+    Refill();
+}
+
+void InfinityGridLayoutGroup::RestPosition() {
+    if (auto* sv = m_scrollView.Get() ? m_scrollView.Get()->GetComponent<ScrollView>() : nullptr)
+        sv->normalizedPosition = {0, 1};
+    ScrollTo(0);
+}
+
+void InfinityGridLayoutGroup::ScrollTo(int firstIndex) {
+    if (!m_laidOut) return;
+    int maxFirst = std::max(0, m_count - static_cast<int>(m_rows.size()));
+    int to = std::clamp(firstIndex, 0, maxFirst);
+    if (to == m_first) return;
+    m_first = to;
+    Refill();
+}
+
+SceneObject* InfinityGridLayoutGroup::RowFor(int index) const {
+    int slot = index - m_first;
+    if (index >= m_count || slot < 0 || slot >= static_cast<int>(m_rows.size())) return nullptr;
+    return m_rows[static_cast<std::size_t>(slot)].Get();
+}
+
+void InfinityGridLayoutGroup::EnsureRows() {
+    SceneObject* content = Owner();
+    if (!content) return;
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [](const ObjectRef& r) { return !r.Get(); }),
+                 m_rows.end());
+    if (m_rows.empty()) {
+        SceneObject* tmpl = content->Child(0);
+        if (!tmpl) {
+            PlatformLog::Write(PlatformLog::Level::Warn, "recycled list " + content->Path() + " has no row template");
+            return;
+        }
+        m_rows.push_back(ObjectRef(tmpl));
+    }
+    SceneObject* tmpl = m_rows.front().Get();
+    while (static_cast<int>(m_rows.size()) < m_rowObjects) {
+        SceneObject& row = SceneGraph::Clone(*tmpl, content);
+        m_rows.push_back(ObjectRef(&row));
+    }
+}
+
+void InfinityGridLayoutGroup::Refill() {
+    SceneObject* list = m_list.Get();
+    if (!list) list = Owner();
+    for (std::size_t slot = 0; slot < m_rows.size(); ++slot) {
+        SceneObject* row = m_rows[slot].Get();
+        if (!row) continue;
+        int index = m_first + static_cast<int>(slot);
+        bool shown = index < m_count;
+        row->SetActive(shown);
+        if (!shown) continue;
+        float height = row->HasRect() ? row->SizeDelta().y : 0;
+        Vec3 p = row->AnchoredPosition3D();
+        row->SetAnchoredPosition3D({p.x, -height * static_cast<float>(index), p.z});
+        if (m_filler && list) {
+            auto filler = m_filler;  // the filler may replace itself
+            filler(*list, index, *row);
+        }
+    }
+}
+
+// ---- SceneModelObjId, AutoRecoverAction ----------------------------------------------------
+
+void SceneModelObjId::Describe(std::string& out) const {
+    out += " objId=" + std::to_string(objId) + " buildingId=" + std::to_string(buildingId);
+}
+
+void SceneModelObjId::FromProps(SceneObject& o, const SceneGraph::ComponentProps& p) {
+    auto& c = o.AddComponent<SceneModelObjId>();
+    c.objId = static_cast<std::int64_t>(p.Number("objId").value_or(0));
+    c.buildingId = static_cast<std::int64_t>(p.Number("buildingId").value_or(0));
+}
+
+namespace {
+SkeletonAnimator* SkeletonBelow(SceneObject* o) {
+    if (!o) return nullptr;
+    if (auto* s = o->GetComponent<SkeletonAnimator>()) return s;
+    for (std::size_t i = 0; i < o->ChildCount(); ++i)
+        if (auto* s = SkeletonBelow(o->Child(i))) return s;
+    return nullptr;
+}
+}  // namespace
+
+void AutoRecoverAction::Describe(std::string& out) const {
+    if (!restAction.empty()) out += " rest=" + restAction;
+}
+
+void AutoRecoverAction::FromProps(SceneObject& o, const SceneGraph::ComponentProps& p) {
+    auto& c = o.AddComponent<AutoRecoverAction>();
+    c.restAction = p.String("restAction").value_or("");
+}
+
+void AutoRecoverAction::playAction(const std::string& action, bool loop) {
+    restAction = action;
+    restLoop = loop;
+    if (auto* s = SkeletonBelow(Owner())) s->SetAnimation(0, action, loop);
+}
+
+void AutoRecoverAction::playAutoRecoverAction(const std::string& action) {
+    auto* s = SkeletonBelow(Owner());
+    if (!s) return;
+    s->SetAnimation(0, action, false);
+    if (!restAction.empty()) s->AddAnimation(0, restAction, restLoop);
+}
+
+namespace UiWidgets {
+void RegisterComponents(const std::function<void(std::string, SceneGraph::ComponentFactory)>& add) {
+    add("UIButton", &UIButton::FromProps);
+    add("DragButton", &DragButton::FromProps);
+    add("InfinityGridLayoutGroup", &InfinityGridLayoutGroup::FromProps);
+    add("SceneModelObjId", &SceneModelObjId::FromProps);
+    add("AutoRecoverAction", &AutoRecoverAction::FromProps);
+}
+}  // namespace UiWidgets

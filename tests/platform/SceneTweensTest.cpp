@@ -1,0 +1,56 @@
+#include "platform/SceneTweens.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/SceneTestSupport.h"
+
+class SceneTweensTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        TweenService::Reset();
+    }
+    void TearDown() override {
+        TweenService::Reset();
+        SceneTest::TearDown();
+    }
+};
+
+TEST_F(SceneTweensTest, HelpersReachTheirProperties) {
+    SceneObject& o = SceneGraph::Create("Content");
+    o.AddComponent<Image>().fillAmount = 1;
+    o.AddComponent<Slider>();
+    bool done = false;
+    SceneTweens::Scale(o, {2, 2, 2}, 0.3, TweenService::Ease::OutBack, [&] { done = true; });
+    SceneTweens::AnchorPos3D(o, {10, 20, -500}, 0.5);
+    SceneTweens::Size(o, {50, 60}, 0.5);
+    SceneTweens::Colour(o, {1, 0, 0, 0.5f}, 0.5);
+    SceneTweens::Fill(o, 0, 0.5, TweenService::Ease::Linear);
+    SceneTweens::SliderValue(o, 0.8f, 0.5);
+    HostLoop::AdvanceSeconds(0.25);
+    EXPECT_GT(o.GetComponent<Image>()->fillAmount, 0.4f);
+    EXPECT_LT(o.GetComponent<Image>()->fillAmount, 0.6f);
+    HostLoop::AdvanceSeconds(0.4);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(o.LocalScale(), (Vec3{2, 2, 2}));
+    EXPECT_EQ(o.AnchoredPosition3D(), (Vec3{10, 20, -500}));
+    EXPECT_EQ(o.SizeDelta(), (Vec2{50, 60}));
+    EXPECT_EQ(o.GetComponent<Image>()->color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_FLOAT_EQ(o.GetComponent<Image>()->fillAmount, 0);
+    EXPECT_FLOAT_EQ(o.GetComponent<Slider>()->Value(), 0.8f);
+}
+
+TEST_F(SceneTweensTest, ATweenOfADestroyedObjectStopsQuietly) {
+    SceneObject& parent = SceneGraph::Create("Parent");
+    parent.SetLocalPosition({100, 0, 0});
+    SceneObject& o = SceneGraph::Create("Icon", &parent);
+    bool done = false;
+    SceneTweens::Move(o, {200, 50, 0}, 1.0, TweenService::Ease::Linear, [&] { done = true; });
+    HostLoop::AdvanceSeconds(0.5);
+    EXPECT_NEAR(o.WorldPosition().x, 150, 2);
+    EXPECT_TRUE(TweenService::IsTweening(&o));
+    SceneGraph::Destroy(&parent);
+    HostLoop::AdvanceSeconds(1.0);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(TweenService::Count(), 0u);
+}
