@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/AppEnvironment.h"
+#include "platform/GestureService.h"
 #include "platform/SceneGraph.h"
 
 namespace {
@@ -95,6 +96,7 @@ void UIRoot::InitRoot() {
     sceneCamera_.clearNothing = true;
     sceneCamera_.cullingMask = 1 << kUILayer;
     sceneCanvas.renderCamera = ObjectRef(&sceneCam);
+    GestureService::SetPickCamera(&sceneCam);  // farm objects are picked through it
     sceneCamera = &sceneCam;
     rectSceneCam = &sceneCam;
 

@@ -39,7 +39,7 @@ TEST_F(IconCtrlTest, TexturesLoadOneAtATimeInQueueOrder) {
     EXPECT_EQ(IconCtrl::GetIconById(2201003), nullptr);
     HostLoop::StepFrames(1);
     ASSERT_NE(IconCtrl::GetIconById(2201003), nullptr);
-    EXPECT_EQ(IconCtrl::GetIconById(2201003)->texture, "shop_icon_crop/icon_c");
+    EXPECT_EQ(IconCtrl::GetIconById(2201003)->name, "icon_c");
     EXPECT_EQ(IconCtrl::QueueLength(), 0u);
     EXPECT_EQ(AssetLoader::PendingCount(), 0u);
 }
@@ -47,13 +47,13 @@ TEST_F(IconCtrlTest, TexturesLoadOneAtATimeInQueueOrder) {
 TEST_F(IconCtrlTest, NumberAndNumericTextShareOneEntry) {
     IconCtrl::LoadIcon("21040", "Sprites", "shop_icon_crop", "icon_a");
     HostLoop::StepFrames(1);
-    const IconCtrl::Sprite* byNumber = IconCtrl::GetIconById(21040);
+    const Sprite* byNumber = IconCtrl::GetIconById(21040);
     ASSERT_NE(byNumber, nullptr);
     EXPECT_EQ(byNumber, IconCtrl::GetIconById("21040"));
     // A later icon under the same id replaces the earlier one.
     IconCtrl::LoadIcon(21040, "Sprites", "shop_icon_crop", "icon_b");
     HostLoop::StepFrames(1);
-    EXPECT_EQ(IconCtrl::GetIconById("21040")->texture, "shop_icon_crop/icon_b");
+    EXPECT_EQ(IconCtrl::GetIconById("21040")->name, "icon_b");
     EXPECT_EQ(IconCtrl::CachedCount(), 1u);
 }
 
