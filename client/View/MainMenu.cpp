@@ -1,5 +1,7 @@
 #include "View/MainMenu.h"
 
+#include "View/InterfaceToast.h"
+
 namespace {
 
 bool m_cloudStopped = false;
@@ -17,6 +19,8 @@ bool MainMenu::GetClouldStop() { return m_cloudStopped; }
 void MainMenu::OnCloudOpeningEnded() { m_cloudStopped = true; }
 void MainMenu::UpdateTopbar(TopbarCounter, bool) {}
 void MainMenu::ShowFlyIcon(Vec2, std::int64_t, std::int64_t, bool) {}
-void MainMenu::ShowSceneToast(Vec3, Vec2, std::string_view) {}
+void MainMenu::ShowSceneToast(Vec3 position, Vec2 offset, std::string_view text) {
+    InterfaceToast::ShowText(position, offset, text);
+}
 void MainMenu::ShowUserInfo() {}
 void MainMenu::SetUnread() {}

@@ -34,3 +34,7 @@ bool MainScene::IsLock(Vec2) { return m_popWindowIndex > 0; }
 void MainScene::ShowSceneToast(Vec2, std::string_view) {}
 
 void MainScene::RefreshOrderPanel() {}
+
+void MainScene::SetBoatorderdataCDTime() {}
+
+void MainScene::ShowShipInAnim() {}

@@ -28,6 +28,10 @@ public:
     static void ShowSceneToast(Vec2 position, std::string_view text);
     // Redraws the small order panel on the order-board building.
     static void RefreshOrderPanel();
+    // Sets up the ship's countdown from the ship data of the farm on screen.
+    static void SetBoatorderdataCDTime();
+    // Plays the ship's first arrival after the level-up that unlocked it.
+    static void ShowShipInAnim();
 
     void OnDisable() override {}
     void OnApplicationPause(bool) override {}

@@ -1,0 +1,5 @@
+#include "Controller/UnLockCtrl.h"
+
+namespace UnLockCtrl {
+void LevelUpgrade(std::int64_t) {}
+}  // namespace UnLockCtrl
