@@ -11,8 +11,12 @@
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
 #include "Utils/TextUtils.h"
+#include "View/AchievementCompleteTips.h"
+#include "View/DialogPanel.h"
+#include "View/InterfaceToast.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
+#include "View/Toast.h"
 #include "View/TouchRootPanel.h"
 #include "View/TutorialUIArrow.h"
 #include "platform/SceneGraph.h"
@@ -61,7 +65,7 @@ const ScreenModule kScreenModules[] = {
     {"ProductInfoTips", nullptr},
     {"FriendPanel", nullptr},
     {"FriendBookWindow", nullptr},
-    {"DialogPanel", nullptr},
+    {"DialogPanel", &LoadPage<DialogPanel>},
     {"WastelandOpenWindow", nullptr},
     {"SceneLoadingWindow", nullptr},
     {"RoadsideStallWindow", nullptr},
@@ -75,7 +79,7 @@ const ScreenModule kScreenModules[] = {
     {"PluginWindow", nullptr},
     {"TopUpWindow", nullptr},
     {"ChatPanel", nullptr},
-    {"AchievementCompleteTips", nullptr},
+    {"AchievementCompleteTips", &LoadPage<AchievementCompleteTips>},
     {"ShipLoadWindow", nullptr},
     {"ShipWaitWindow", nullptr},
     {"SystemSetWindow", nullptr},
@@ -84,7 +88,7 @@ const ScreenModule kScreenModules[] = {
     {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
     {"TutorialRewardWindow", nullptr},
     {"ShipRankWindow", nullptr},
-    {"InterfaceToast", nullptr},
+    {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", nullptr},
     {"TopUpRewardView", nullptr},
 };
@@ -137,6 +141,7 @@ const std::vector<std::string_view>& ScreenModules() {
 }
 
 void LoadScreenModules() {
+    LoadPage<Toast>();  // the banner toast comes with the service modules, before the screens
     for (const auto& m : kScreenModules)
         if (m.load) m.load();
 }
@@ -165,7 +170,7 @@ void SetAddress(std::string_view address) {
     IconCtrl::Init();
     SensitiveWordCtrl::InitSensitiveWord();
     UIPage::ShowPage("TutorialUIArrow", TutorialUIArrow::LoadFinish);
-    // UIPage::ShowPage("InterfaceToast", InterfaceToast::LoadFinish);
+    UIPage::ShowPage("InterfaceToast", InterfaceToast::LoadFinish);
     MapCtrl::Init();
 }
 

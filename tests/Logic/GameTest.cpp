@@ -100,7 +100,7 @@ TEST_F(GameTest, OnInitOKKeepsTheDefaultEndpointWithoutConnecting) {
     EXPECT_TRUE(connects.empty());
     EXPECT_EQ(Game::CurrentEndpoint(), Game::DefaultEndpoint());
     // Every screen module built so far is known before the first page is shown.
-    for (auto name : {"TouchRootPanel", "MainScene", "MainMenu"}) EXPECT_TRUE(UIPage::IsClassKnown(name)) << name;
+    for (auto name : {"Toast", "TouchRootPanel", "MainScene", "MainMenu", "DialogPanel", "InterfaceToast"}) EXPECT_TRUE(UIPage::IsClassKnown(name)) << name;
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(StartUpTest, TheTouchRootPagePutsUpTheHudAndTheFarmScene) {
         EXPECT_GE(LineOf(std::string("Game.UILoadFinish Init UI:") + name), 0) << name;
 }
 
-TEST_F(StartUpTest, SetAddressShowsTheGuideArrowPageWithItsArrowHidden) {
+TEST_F(StartUpTest, SetAddressShowsTheGuideArrowAndSceneToastPages) {
     AssetLoader::SetDebug(true);
     Game::LoadScreenModules();
     Game::SetAddress("127.0.0.1:30000");
@@ -103,6 +103,9 @@ TEST_F(StartUpTest, SetAddressShowsTheGuideArrowPageWithItsArrowHidden) {
     EXPECT_EQ(arrowPage->rootObject->Parent(), UIRoot::Instance().tipsRoot);
     ASSERT_NE(TutorialUIArrow::Arrow(), nullptr);
     EXPECT_FALSE(TutorialUIArrow::Arrow()->ActiveSelf());
+    UIPage* toastPage = UIPage::FindPage("InterfaceToast");
+    ASSERT_TRUE(toastPage && toastPage->rootObject);
+    EXPECT_EQ(toastPage->rootObject->Parent(), UIRoot::Instance().tipsRoot);
 }
 
 }  // namespace
