@@ -148,6 +148,10 @@ void Move(int finger, Vec2 pos) {
     f.last = f.pos;
     f.pos = pos;
     if (m_mode == Mode::One && finger == m_primary) {
+        Gesture over;
+        over.position = pos;
+        Pick(over);
+        TouchManager::UIPointerMove(over.pickedUIElement);
         if (!m_dragging && (pos - m_start).Length() > m_threshold) {
             if (m_longTap) {
                 Send(GestureEvent::LongTapEnd, Make(pos, false));

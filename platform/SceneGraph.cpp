@@ -939,7 +939,16 @@ bool ReadNode(object node, SceneObject& obj, const std::string& where, std::opti
 }  // namespace
 
 std::unique_ptr<SceneObject> ParsePrefab(std::string_view json, std::string_view origin) {
-    simdjson::dom::parser parser;
+    // One parser serves every prefab (its buffers are reused); a nested parse gets its own.
+    static simdjson::dom::parser shared;
+    static int depth = 0;
+    std::unique_ptr<simdjson::dom::parser> nested;
+    if (depth > 0) nested = std::make_unique<simdjson::dom::parser>();
+    simdjson::dom::parser& parser = nested ? *nested : shared;
+    struct Depth {
+        Depth() { ++depth; }
+        ~Depth() { --depth; }
+    } inUse;
     simdjson::padded_string padded(json);
     object root;
     auto report = [&](const std::string& where, const std::string& what) {

@@ -16,6 +16,7 @@ std::map<std::string, GestureHandlers, std::less<>> m_modules;
 std::vector<std::string> m_groups[GroupCount];  // registered module names, in order
 std::function<void()> m_noticeDown, m_noticeUp;
 ObjectRef m_pressed;  // the UI widget the finger went down on
+ObjectRef m_hovered;  // the UIButton under the finger, for enter and exit notices
 
 Group GroupOf(GestureEvent e) {
     switch (e) {
@@ -71,6 +72,23 @@ SceneObject* WidgetOf(SceneObject* o) {
     return nullptr;
 }
 
+SceneObject* UIButtonOf(SceneObject* o) {
+    for (; o; o = o->Parent())
+        if (o->GetComponent<UIButton>()) return o;
+    return nullptr;
+}
+
+void Hover(SceneObject* uiElement) {
+    SceneObject* now = UIButtonOf(uiElement);
+    SceneObject* before = m_hovered.Get();
+    if (now == before) return;
+    m_hovered = ObjectRef(now);
+    if (before)
+        if (auto* b = before->GetComponent<UIButton>()) b->PointerExit();
+    if (now && m_hovered.Get())
+        if (auto* b = now->GetComponent<UIButton>()) b->PointerEnter();
+}
+
 }  // namespace
 
 void DefineModule(std::string moduleName, GestureHandlers handlers) { m_modules[std::move(moduleName)] = std::move(handlers); }
@@ -109,7 +127,10 @@ void Deliver(GestureEvent e, const Gesture& g) {
     }
 }
 
+void UIPointerMove(SceneObject* uiElement) { Hover(uiElement); }
+
 void UIPointerDown(SceneObject* uiElement) {
+    Hover(uiElement);
     SceneObject* w = WidgetOf(uiElement);
     m_pressed = ObjectRef(w);
     if (!w) return;
@@ -121,6 +142,7 @@ void UIPointerDown(SceneObject* uiElement) {
 }
 
 void UIPointerUp(SceneObject* uiElementUnderRelease) {
+    Hover(nullptr);
     SceneObject* w = m_pressed.Get();
     m_pressed = ObjectRef();
     if (!w) return;
@@ -144,6 +166,7 @@ void Reset() {
     m_noticeDown = nullptr;
     m_noticeUp = nullptr;
     m_pressed = ObjectRef();
+    m_hovered = ObjectRef();
 }
 
 }  // namespace TouchManager

@@ -8,6 +8,8 @@
 // or above the front-most UI element under the finger) reaches the widget before the scene
 // handlers: press notices and pointer down at touch start, and at release the pointer release
 // and, when the finger is still over the button, its click with the button click sound.
+// A UIButton hears the finger enter it (at the press or when a drag moves onto it) and leave
+// it (when the drag moves off, or at the release).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,6 +50,7 @@ void SetUIButtonNotices(std::function<void()> down, std::function<void()> up);
 // Called by the gesture service.
 void Deliver(GestureEvent e, const Gesture& g);
 void UIPointerDown(SceneObject* uiElement);
+void UIPointerMove(SceneObject* uiElementUnderFinger);
 void UIPointerUp(SceneObject* uiElementUnderRelease);
 
 void Reset();

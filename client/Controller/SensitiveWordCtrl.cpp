@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Common/functions.h"
-#include "platform/AssetLoader.h"
+#include "Controller/DataCtrl.h"
 #include "platform/SplitText.h"
 
 namespace SensitiveWordCtrl {
@@ -278,11 +278,13 @@ std::string Apply(std::string_view text, std::vector<std::pair<std::size_t, std:
 }  // namespace
 
 void InitSensitiveWord() {
-    AssetLoader::Load(AssetLoader::AssetKind::Text, "data_common", "TORVANEX",
-                      [](const std::vector<AssetLoader::Asset>& assets) {
-                          if (assets.empty() || !assets.front().bytes) return;
-                          SetWordList(*assets.front().bytes);
-                      });
+    DataCtrl::LoadData("data_common", "TORVANEX", [](const DataCtrl::Assets& assets) {
+        if (assets.empty() || !assets.front().bytes) {
+            logWarn("TORVANEX: the word list arrived empty; the list is kept");
+            return;
+        }
+        SetWordList(*assets.front().bytes);
+    });
 }
 
 void SetWordList(std::string_view assetText) {

@@ -1,6 +1,6 @@
 #include "View/DialogPanel.h"
 
-#include "Utils/UiTween.h"
+#include "platform/SceneTweens.h"
 #include "View/MainScene.h"
 #include "View/PageNodes.h"
 
@@ -44,7 +44,7 @@ void DialogPanel::OnShow() {
         TweenService::KillTarget(panel);
         panel->SetLocalScale(Vec3{0, 0, 0});
         panel->SetAnchoredPosition3D(Vec3{0, 0, 10});
-        TweenService::To(UiTween::Scale(*panel), {1, 1, 1}, 0.3, TweenService::Ease::OutBack);
+        SceneTweens::Scale(*panel, Vec3::One(), 0.3, TweenService::Ease::OutBack);
     }
     const DialogData* data = std::any_cast<DialogData>(&m_data);
     PageNodes::SetText(m_title.Get(), data ? data->title : "");

@@ -1,8 +1,8 @@
 #include "View/InterfaceToast.h"
 
-#include "Utils/UiTween.h"
 #include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
+#include "platform/SceneTweens.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void InterfaceToast::ShowText(Vec3 worldPosition, Vec2 offset, std::string_view 
     node->SetWorldPosition(worldPosition);
     const Vec2 at = node->AnchoredPosition() + offset;
     node->SetAnchoredPosition(at);
-    TweenService::To(UiTween::AnchoredY(*node), {at.y + kRise}, kRiseSeconds, TweenService::Ease::Linear);
+    SceneTweens::AnchorPos(*node, Vec2{at.x, at.y + kRise}, kRiseSeconds, TweenService::Ease::Linear);
     self->m_hide = CoroutineRunner::ScopedCoroutine(CoroutineRunner::Start(self, [ref = self->m_text]() -> Coroutine {
         co_await WaitSeconds(kShowSeconds);
         if (SceneObject* n = ref.Get()) n->SetActive(false);

@@ -5,6 +5,7 @@
 #include "Common/functions.h"
 #include "Controller/UIPage.h"
 #include "platform/SceneGraph.h"
+#include "platform/UiFuncUtil.h"
 #include "platform/UiWidgets.h"
 
 namespace PageNodes {
@@ -33,7 +34,7 @@ void SetSprite(SceneObject* node, std::string_view sprite) {
 
 void BindClick(SceneObject* node, std::function<void()> onClick) {
     if (!node) return;
-    node->GetOrAddComponent<Button>().SetOnClick([fn = std::move(onClick)](SceneObject&) {
+    UiFuncUtil::AddUIButtonOnclick(node, [fn = std::move(onClick)](SceneObject&) {
         if (fn) fn();
     });
 }

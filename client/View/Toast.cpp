@@ -2,11 +2,11 @@
 
 #include "Common/functions.h"
 #include "Logic/Game.h"
-#include "Utils/UiTween.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
+#include "platform/SceneTweens.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void Toast::Refresh() {
     TweenService::KillTarget(rootObject);
     rootObject->SetAnchoredPosition(Vec2{0, kSlideFrom});
     PageNodes::SetText(PageNodes::Find(*this, "Tips"), m_bannerText);
-    TweenService::To(UiTween::AnchoredY(*rootObject), {0}, kSlideSeconds, TweenService::Ease::OutCubic);
+    SceneTweens::AnchorPos(*rootObject, Vec2{0, 0}, kSlideSeconds, TweenService::Ease::OutCubic);
     // 3 s after the latest show: a later show replaces (and so stops) this wait.
     m_hide = CoroutineRunner::ScopedCoroutine(CoroutineRunner::Start(this, [this]() -> Coroutine {
         co_await WaitSeconds(kShowSeconds);

@@ -151,3 +151,31 @@ TEST(SensitiveWordCtrl, LongTextWithManyEntries) {
 }
 
 }  // namespace
+
+#include "Support/AssetFixture.h"
+#include "platform/HostLoop.h"
+
+namespace {
+
+class SensitiveWordLoad : public AssetFixture {
+protected:
+    void TearDown() override {
+        SensitiveWordCtrl::Reset();
+        AssetFixture::TearDown();
+    }
+};
+
+TEST_F(SensitiveWordLoad, ListLoadsAfterTheCallAndEachLoadReplacesIt) {
+    WriteAsset("data_common/TORVANEX.txt", "'scam'|'hack(er)'");
+    SensitiveWordCtrl::InitSensitiveWord();
+    EXPECT_FALSE(SensitiveWordCtrl::IsStFilter("a scam").found);  // not loaded yet: unchanged
+    HostLoop::StepFrames(2);
+    EXPECT_EQ(SensitiveWordCtrl::IsStFilter("a scam, hack*er*").text, "a **, **");  // ")" became "*" too
+
+    WriteAsset("data_common/TORVANEX.txt", "'spam'");
+    SensitiveWordCtrl::InitSensitiveWord();  // after a reconnect
+    HostLoop::StepFrames(2);
+    EXPECT_EQ(SensitiveWordCtrl::IsStFilter("a scam, spam").text, "a scam, **");
+}
+
+}  // namespace

@@ -103,3 +103,15 @@ TEST_F(AssetLoaderTest, SurvivesAResetOfTheLoop) {
     HostLoop::StepFrames(1);
     EXPECT_EQ(calls, 2);
 }
+
+TEST_F(AssetLoaderTest, OneNameInTwoFoldersResolvesToTheSameFileEveryRun) {
+    std::string text;
+    AssetLoader::Load(AssetKind::Prefab, "dupbundle", "Twin", [&](const std::vector<AssetLoader::Asset>& a) {
+        SceneObject* o = SceneGraph::Instantiate(a[0]);
+        ASSERT_NE(o, nullptr);
+        text = o->GetComponent<Text>()->text;
+    });
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(text, "from A");
+    EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Warn, "dupbundle/Twin.json found twice"));
+}

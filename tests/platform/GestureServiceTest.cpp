@@ -259,3 +259,23 @@ TEST_F(GestureTest, ModulesRegisterByNameAndMayLeaveDuringADelivery) {
     EXPECT_TRUE(TouchManager::IsRegistered("MainScene", GestureEvent::SimpleTap));
     EXPECT_EQ(HandlerName(GestureEvent::PinchIn), "On_PinchIn");
 }
+
+TEST_F(GestureTest, ADragOverButtonsTellsThemEnterAndExit) {
+    auto& ub = button->AddComponent<UIButton>();
+    ub.addPointerEnter([&](SceneObject& o) { log.push_back("enter " + o.Name()); });
+    ub.addPointerExit([&](SceneObject& o) { log.push_back("exit " + o.Name()); });
+    TouchManager::removeTouchEventListener("MainScene");
+    TouchManager::removeSampleTapEventListener("MainScene");
+    GestureService::TouchBegin(0, {600, 300});
+    HostLoop::StepFrames(1);
+    GestureService::TouchMove(0, {1160, 670});  // onto the button
+    HostLoop::StepFrames(1);
+    GestureService::TouchMove(0, {1170, 680});  // still on it
+    HostLoop::StepFrames(1);
+    GestureService::TouchMove(0, {900, 680});  // off again
+    HostLoop::StepFrames(1);
+    GestureService::TouchMove(0, {1167, 675});
+    GestureService::TouchEnd(0, {1167, 675});
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(log, (Log{"enter CloseBtn", "exit CloseBtn", "enter CloseBtn", "exit CloseBtn"}));
+}
