@@ -53,6 +53,22 @@ TEST(JsonReader, InvalidJsonIsAnErrorNotACrash) {
     }
 }
 
+TEST(JsonReader, InvalidJsonTellsWhereItGoesWrong) {
+    struct Case {
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"[\n {\"id\": 1},\n {\"id\": }\n]", "line 3, column"},
+        {"[1, 2", "line 1, column 5"},  // ends too early: at its last value
+        {"{\"a\": tru}", "line 1, column"},
+    };
+    for (const auto& c : cases) {
+        JsonReader::Document doc;
+        ASSERT_FALSE(doc.Parse(c.text)) << c.text;
+        EXPECT_EQ(doc.Error().rfind(c.where, 0), 0u) << c.text << " -> " << doc.Error();
+    }
+}
+
 TEST(JsonReader, NestedDocumentsKeepTheirValues) {
     JsonReader::Document outer;
     ASSERT_TRUE(outer.Parse(R"({"k": "outer"})"));
