@@ -133,6 +133,7 @@ void UIRoot::InitRoot() {
     tipsRoot = CreateSubCanvasForRoot(&uiCam, 500, "TipsRoot");
 
     SceneObject& events = SceneGraph::Create("EventSystem");
+    OnUILayer(events);
     const auto& env = AppEnvironment::Get();
     events.AddComponent<EventSystem>().touchInput = env.isMobile && !env.isEditor;
     eventSystem = &events;
