@@ -33,10 +33,7 @@ std::string m_storedLanguage;
 
 void Read(JsonReader::RecordReader& r) {
     auto key = r.Text("strkey");
-    if (!key) {
-        r.Problem("strkey", "record without a key, skipped");
-        return;
-    }
+    if (!key) return TableLoad::SkipRecord(r, "strkey");
     StringRecord rec;
     rec.strkey = *key;
     rec.chinese = r.Text("chinese");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Logic/Network.h"
+#include "View/Toast.h"
 #include "User/UserTestSupport.h"
 
 using namespace usertest;
@@ -239,7 +240,8 @@ TEST_F(UserTest, StorageOverflowAtBelowAndAboveCapacity) {
     EXPECT_TRUE(UserInfo::CheckStorageOverflow(28));  // fills it exactly
     EXPECT_FALSE(PlatformLog::Contains("Toast:"));
     EXPECT_FALSE(UserInfo::CheckStorageOverflow(29));
-    EXPECT_EQ(CountLog("Toast: " + StringConfig::GetStringByKey("error_warehouse_spillover")), 1);
+    EXPECT_EQ(Toast::BannerText(), StringConfig::GetStringByKey("error_warehouse_spillover"));
+    EXPECT_EQ(CountLog("Toast: "), 1);
     UserInfo::IncreaseStorageLevel();
     EXPECT_TRUE(UserInfo::CheckStorageOverflow(29));
 }

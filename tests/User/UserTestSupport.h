@@ -99,6 +99,7 @@ protected:
         CoroutineRunner::Reset();
         EventHub::Clear();
         PlatformLog::StartCapture();
+        PlatformLog::ClearCaptured();
         PlatformLog::SetEcho(false);
         UserInfo::Clear();
         FriendInfo::Clear();
