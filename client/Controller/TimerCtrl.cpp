@@ -3,7 +3,7 @@
 #include "Controller/ModelCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
 #include "Data/StringConfig.h"
-
+#include "Utils/CommonUtils.h"
 #include "platform/TickService.h"
 
 namespace TimerCtrl {
@@ -27,7 +27,7 @@ void TimerUpdate() {
 
 void SetCurTime(std::int64_t seconds) {
     m_curTime = seconds;
-
+    CommonUtils::InitMathRandom(seconds);
 }
 
 std::int64_t GetCurTime() { return m_curTime; }

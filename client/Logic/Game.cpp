@@ -17,6 +17,9 @@
 #include "View/LoginWindow.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
+#include "View/MaterialBuyWindow.h"
+#include "View/ProductInfoTips.h"
+#include "View/SceneLoadingWindow.h"
 #include "View/Toast.h"
 #include "View/TouchRootPanel.h"
 #include "View/TutorialUIArrow.h"
@@ -62,13 +65,13 @@ const ScreenModule kScreenModules[] = {
     {"ShopPanel", nullptr},
     {"LoginWindow", &LoadPage<LoginWindow>},
     {"OrderBoard", nullptr},
-    {"MaterialBuyWindow", nullptr},
-    {"ProductInfoTips", nullptr},
+    {"MaterialBuyWindow", &LoadPage<MaterialBuyWindow>},
+    {"ProductInfoTips", &LoadPage<ProductInfoTips>},
     {"FriendPanel", nullptr},
     {"FriendBookWindow", nullptr},
     {"DialogPanel", &LoadPage<DialogPanel>},
     {"WastelandOpenWindow", nullptr},
-    {"SceneLoadingWindow", nullptr},
+    {"SceneLoadingWindow", &LoadPage<SceneLoadingWindow>},
     {"RoadsideStallWindow", nullptr},
     {"MailBoxWindow", nullptr},
     {"GoodsUpWindow", nullptr},

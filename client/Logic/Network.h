@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "Data/ListText.h"
 #include "platform/EventHub.h"
 
 class MessageBuffer;
@@ -59,6 +60,9 @@ void SendMessage(std::uint16_t id, const google::protobuf::MessageLite& message)
 
 // The farm look-up: the record of the farm of user `uid` (0: the own farm).
 void LookupOtherdataReq(std::int64_t uid);
+// Items bought with diamonds (already credited locally): one `material` per entry, in order,
+// `amount` = the entry's count, tagged with a fresh operation index.
+void BuyMaterialReq(std::int64_t index, const ConsumeList& materials);
 // The portrait the player chose (or the one drawn for a player without one).
 void ModifyIconReq(std::int64_t iconid);
 // The guide's progress on one stage.
