@@ -31,12 +31,13 @@ void OnPass(double dt) {
     }
     if (m_accumulated >= 1.0) m_accumulated = 0;  // dropped beyond the catch-up bound
     for (int s = 0; s < due; ++s) {
-        // Copy the names: a tick may register or unregister others.
-        std::vector<std::pair<std::string, std::uint64_t>> now;
-        for (const auto& e : m_ticks) now.emplace_back(e.name, e.generation);
-        for (const auto& [name, gen] : now) {
-            auto it = std::find_if(m_ticks.begin(), m_ticks.end(), [&](const Entry& e) { return e.name == name; });
-            if (it == m_ticks.end() || it->generation != gen) continue;
+        // Walk the registrations present now: a tick may register or unregister others, and a
+        // generation names one registration (replacing a name gives it a new one).
+        std::vector<std::uint64_t> now;
+        for (const auto& e : m_ticks) now.push_back(e.generation);
+        for (std::uint64_t gen : now) {
+            auto it = std::find_if(m_ticks.begin(), m_ticks.end(), [gen](const Entry& e) { return e.generation == gen; });
+            if (it == m_ticks.end()) continue;
             auto fn = it->fn;
             fn();
         }

@@ -10,9 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace google::protobuf {
-class Message;
-}
+#include <google/protobuf/message.h>
 
 namespace MessageTable {
 

@@ -153,9 +153,10 @@ std::vector<std::string> m_problems;
 
 bool HasSeparator(std::string_view s) { return s.find_first_of("/\\") != std::string_view::npos; }
 
-// The id of a decimal text: digits only, nothing else.
+// The id of a decimal text: digits only, as an id is written (no sign, blank or leading zero,
+// whose first four characters would name another kind).
 std::optional<std::int64_t> IdOfText(std::string_view text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
+    if (text.empty() || text.size() > 18 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
     for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;
     std::int64_t v = 0;

@@ -24,7 +24,7 @@ bool LoadText(std::string_view json) {
     std::unordered_set<std::string> types;
     bool ok = TableLoad::ForEachRecord(kTable, json, [&](JsonReader::RecordReader& r) {
         auto id = r.Int("id");
-        if (!id) return r.Problem("id", "record without an id, skipped");
+        if (!id) return TableLoad::SkipRecord(r, "id");
         AchievementRecord rec;
         rec.id = *id;
         rec.name = r.Text("name", "");

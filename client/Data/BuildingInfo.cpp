@@ -34,10 +34,7 @@ std::string Str(JsonReader::RecordReader& r, std::string_view key) { return r.Te
 
 void Read(JsonReader::RecordReader& r) {
     auto id = r.Int("id");
-    if (!id) {
-        r.Problem("id", "record without an id, skipped");
-        return;
-    }
+    if (!id) return TableLoad::SkipRecord(r, "id");
     BuildingRecord b;
     b.table = ConfigRecord::Table::Building;
     b.id = *id;

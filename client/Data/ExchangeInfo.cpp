@@ -15,7 +15,7 @@ bool LoadText(std::string_view json) {
     Clear();
     bool ok = TableLoad::ForEachRecord(kTable, json, [](JsonReader::RecordReader& r) {
         auto id = r.Int("id");
-        if (!id) return r.Problem("id", "record without an id, skipped");
+        if (!id) return TableLoad::SkipRecord(r, "id");
         ExchangeRecord rec;
         rec.id = *id;
         rec.name_str = r.Text("name_str", "");

@@ -23,10 +23,7 @@ std::size_t Slot(DataKind k) { return static_cast<std::size_t>(k); }
 
 void Read(JsonReader::RecordReader& r) {
     auto id = r.Int("id");
-    if (!id) {
-        r.Problem("id", "record without an id, skipped");
-        return;
-    }
+    if (!id) return TableLoad::SkipRecord(r, "id");
     ItemRecord rec;
     rec.table = ConfigRecord::Table::Item;
     rec.id = *id;

@@ -14,7 +14,7 @@ bool LoadText(std::string_view json) {
     Clear();
     return TableLoad::ForEachRecord(kTable, json, [](JsonReader::RecordReader& r) {
         auto id = r.Int("id");
-        if (!id) return r.Problem("id", "record without an id, skipped");
+        if (!id) return TableLoad::SkipRecord(r, "id");
         m_records.push_back({*id, r.Int("openlv", 0), r.Text("statistics_name", ""), r.Text("desc", "")});
     });
 }

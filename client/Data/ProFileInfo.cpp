@@ -23,7 +23,7 @@ bool LoadText(std::string_view json) {
     Clear();
     bool ok = TableLoad::ForEachRecord(kTable, json, [](JsonReader::RecordReader& r) {
         auto id = r.Int("id");
-        if (!id) return r.Problem("id", "record without an id, skipped");
+        if (!id) return TableLoad::SkipRecord(r, "id");
         m_records.push_back({*id, r.Text("icon_bundle", ""), r.Text("icon", "")});
     });
     for (std::size_t i = 0; i < m_records.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "Data/TableLoad.h"
 #include "platform/AppEnvironment.h"
 #include "platform/EventHub.h"
+#include "platform/PrefsStore.h"
 
 namespace StringConfig {
 namespace {
@@ -27,16 +28,9 @@ std::string m_language = std::string(English);
 std::unordered_set<std::string, Hash, std::equal_to<>> m_warned;
 const std::string kEmpty;
 
-// Stand-in for the device key-value store until the host's store is wired: the value lives
-// for the run. Only these two functions touch it.
-std::string m_storedLanguage;
-
 void Read(JsonReader::RecordReader& r) {
     auto key = r.Text("strkey");
-    if (!key) {
-        r.Problem("strkey", "record without a key, skipped");
-        return;
-    }
+    if (!key) return TableLoad::SkipRecord(r, "strkey");
     StringRecord rec;
     rec.strkey = *key;
     rec.chinese = r.Text("chinese");
@@ -48,11 +42,11 @@ bool IsLanguage(std::string_view v) { return v == Chinese || v == English; }
 
 }  // namespace
 
-std::string ReadStoredLanguage() { return m_storedLanguage; }
+std::string ReadStoredLanguage() { return PrefsStore::GetString(kLanguageKey, ""); }
+
 bool WriteStoredLanguage(std::string_view language) {
-    m_storedLanguage = std::string(language);
-    (void)kLanguageKey;
-    return true;
+    if (language.empty()) return PrefsStore::DeleteKey(kLanguageKey);
+    return PrefsStore::SetString(kLanguageKey, language);
 }
 
 void Clear() {

@@ -42,7 +42,8 @@ std::string_view GetLanguage();
 // Chooses the column from the stored choice or the device language (done by the table's
 // load; public for the settings screen and tests).
 void ChooseLanguage();
-// The persisted choice under the device key "Language" ("" when unset), and writing it.
+// The persisted choice under the device key "Language" of the PrefsStore ("" when unset),
+// and writing it ("" removes it).
 std::string ReadStoredLanguage();
 bool WriteStoredLanguage(std::string_view language);
 // True for the device language values of Chinese, simplified and traditional Chinese.

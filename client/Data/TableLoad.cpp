@@ -42,6 +42,10 @@ bool ForEachRecord(std::string_view table, std::string_view json,
     return true;
 }
 
+void SkipRecord(JsonReader::RecordReader& r, std::string_view key) {
+    if (!r.Has(key)) r.Problem(key, "missing; record skipped");
+}
+
 void ReportDropped(JsonReader::RecordReader& r, std::string_view key, int dropped) {
     if (dropped > 0) r.Problem(key, std::to_string(dropped) + " piece(s) of the list are not numbers and were dropped");
 }
@@ -83,7 +87,7 @@ bool LoadKeyValues(std::string_view table, std::string_view json, std::vector<Ke
     out.clear();
     return ForEachRecord(table, json, [&](JsonReader::RecordReader& r) {
         auto key = r.Text("key");
-        if (!key) return r.Problem("key", "record without a key, skipped");
+        if (!key) return TableLoad::SkipRecord(r, "key");
         out.push_back({*key, ToConfigValue(r.Raw("value")), r.Text("desc", "")});
     });
 }

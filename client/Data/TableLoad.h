@@ -24,6 +24,10 @@ bool ForEachRecord(std::string_view table, std::string_view json,
 // A reporter for RecordReader that files problems under the table.
 JsonReader::RecordReader::Report Reporter(std::string_view table);
 
+// A record without its key field is skipped: reported when the key is absent (a key of the
+// wrong type has been reported already).
+void SkipRecord(JsonReader::RecordReader& r, std::string_view key);
+
 // Reports a list text that had pieces dropped.
 void ReportDropped(JsonReader::RecordReader& r, std::string_view key, int dropped);
 

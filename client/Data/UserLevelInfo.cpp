@@ -16,7 +16,7 @@ bool LoadText(std::string_view json) {
     Clear();
     return TableLoad::ForEachRecord(kTable, json, [](JsonReader::RecordReader& r) {
         auto id = r.Int("id");
-        if (!id) return r.Problem("id", "record without a level, skipped");
+        if (!id) return TableLoad::SkipRecord(r, "id");
         UserLevelRecord rec;
         rec.id = *id;
         rec.exp = r.Int("exp", 0);

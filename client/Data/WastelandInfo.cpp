@@ -30,7 +30,7 @@ bool LoadText(std::string_view json) {
     Clear();
     bool ok = TableLoad::ForEachRecord(kTable, json, [](JsonReader::RecordReader& r) {
         auto id = r.Int("buildingId");
-        if (!id) return r.Problem("buildingId", "record without a plot id, skipped");
+        if (!id) return TableLoad::SkipRecord(r, "buildingId");
         WastelandRecord rec;
         rec.id = *id;
         rec.objId = r.Int("objId", 0);

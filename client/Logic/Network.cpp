@@ -196,6 +196,17 @@ void LookupOtherdataReq(std::int64_t uid) {
     SendMessage(farm_pb::cmdLookupOtherdataReq, req);
 }
 
+void BuyMaterialReq(std::int64_t index, const ConsumeList& materials) {
+    farm_pb::BuyMaterialReq req;
+    req.set_index(static_cast<std::int32_t>(index));
+    for (const ConsumeEntry& e : materials) {
+        farm_pb::material* m = req.add_materials();
+        m->set_itemid(static_cast<std::uint32_t>(e.itemid));
+        m->set_amount(static_cast<std::uint32_t>(e.count));
+    }
+    SendMessage(farm_pb::cmdBuyMaterialReq, req);
+}
+
 void UpdateTutorialdataReq(std::int64_t stage, std::int64_t step) {
     farm_pb::UpdateTutorialdataReq req;
     req.mutable_node()->set_id(static_cast<std::int32_t>(stage));

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "Data/ListText.h"
 #include "User/UserData.h"
 #include "platform/EventHub.h"
 
@@ -64,6 +65,9 @@ bool SendMessage(std::uint16_t id, const google::protobuf::MessageLite& message)
 
 // The farm look-up: the record of the farm of user `uid` (0: the own farm).
 void LookupOtherdataReq(std::int64_t uid);
+// Items bought with diamonds (already credited locally): one `material` per entry, in order,
+// `amount` = the entry's count, tagged with a fresh operation index.
+void BuyMaterialReq(std::int64_t index, const ConsumeList& materials);
 // The portrait the player chose (or the one drawn for a player without one).
 void ModifyIconReq(std::int64_t iconid);
 // The guide's progress on one stage.
@@ -101,8 +105,6 @@ void DeliveryOrderReq(std::int64_t index, std::int64_t objId);
 void CancelOrderReq(std::int64_t index, std::int64_t objId);
 void IncomeOrderReq(std::int64_t index);
 void LevelupWarehouseReq(std::int64_t index);
-// One `material` per entry, in order: itemid, amount = count.
-void BuyMaterialReq(std::int64_t index, std::span<const ItemCount> materials);
 void OpenWorkshopSlotReq(std::int64_t index, std::int64_t objId);
 void RemoveObstacleReq(std::int64_t index, std::int64_t objId);
 void FireOreReq(std::int64_t index, std::int64_t toolId);

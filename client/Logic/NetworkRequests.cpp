@@ -209,17 +209,6 @@ void LevelupWarehouseReq(int64_t index) {
     Send(farm_pb::cmdLevelupWarehouseReq, req);
 }
 
-void BuyMaterialReq(int64_t index, std::span<const ItemCount> materials) {
-    farm_pb::BuyMaterialReq req;
-    req.set_index(N(index));
-    for (const auto& m : materials) {
-        auto* rec = req.add_materials();
-        rec->set_itemid(static_cast<std::uint32_t>(m.itemid));
-        rec->set_amount(static_cast<std::uint32_t>(m.count));
-    }
-    Send(farm_pb::cmdBuyMaterialReq, req);
-}
-
 void OpenWorkshopSlotReq(int64_t index, int64_t objId) {
     IndexObj<farm_pb::OpenWorkshopSlotReq>(farm_pb::cmdOpenWorkshopSlotReq, index, objId);
 }

@@ -896,8 +896,10 @@ std::size_t PendingStallListings() { return m_stallListings.size(); }
 std::size_t PendingBoothListings() { return m_boothListings.size(); }
 
 void AddRoadsideShopSlot(int64_t shelfId, int64_t type) {
-    RoadsideShop* shop = GetRoadsideShopdData();
-    if (!shop) return;
+    // Shelves open on the player's own stall (bought, or opened by friends): the own record,
+    // also while a friend's farm is on screen.
+    if (WarnWithoutOwnRecord("AddRoadsideShopSlot")) return;
+    RoadsideShop* shop = &m_userdata->farmdata.roadsideshop;
     if (shelfId == 0) shelfId = shop->shelves + 1;
     auto shelf = std::make_unique<RoadsideShelf>();
     shelf->id = shelfId;

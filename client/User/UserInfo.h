@@ -128,6 +128,9 @@ std::int64_t GetAmountInBackpack(std::int64_t itemId);
 
 UserDataPtr GetCurUserData();  // the shown record
 void SetCurUserData(UserDataPtr data);
+// The order list of the farm on screen. The order board works on the own farm only: replies
+// about it (delivery, give-up) insert into GetFarmData()->orders, the own list, so that one
+// arriving while a friend's farm is on screen is not lost in the visited copy.
 OrderList* GetOrderData();
 NpcOrderList* GetCurNpcData();
 BoatOrderData* GetBoatorderdata();
@@ -219,14 +222,17 @@ void RemoveTempGoodsData(std::int64_t index);
 void RemovePhoneboothTempGoodsData();
 std::size_t PendingStallListings();
 std::size_t PendingBoothListings();
+// A shelf opened on the own stall; shelf id 0 takes the next number.
 void AddRoadsideShopSlot(std::int64_t shelfId, std::int64_t type);
 std::int64_t GetRoadsideshopFriendOpenNum();
 std::int64_t ReceiveRoadsideShopCount();
 PhoneboothItem* AddPhoneboothData(std::int64_t objId);
 void RemoveRoadsideShopData(std::int64_t objId);
 
-// Ship data for the farm of `uid` (the one the request asked about): written into that record,
-// the own one even while a friend's farm is on screen. Without a uid, the shown record.
+// Ship data for the farm of `uid`, the farm the reply answers for (the departure and arrival
+// replies concern the own ship; a look-up, the farm it asked about): written into that
+// record, the own one even while a friend's farm is on screen; dropped when neither record is
+// that farm's. Without a uid, the shown record. The scene is told only about the farm on screen.
 void SetBoatorderdata(const farm_pb::boatorderdata& data, std::optional<std::int64_t> uid = std::nullopt);
 BoatBox* GetBoatorderdataByObjId(std::int64_t objid);
 std::pair<bool, std::int64_t> IsClickSetSail();

@@ -23,6 +23,68 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// Walks a document with the on-demand parser, which stops where the text goes wrong.
+simdjson::error_code Walk(simdjson::ondemand::value v, int depth) {
+    using simdjson::ondemand::json_type;
+    if (depth > 256) return simdjson::DEPTH_ERROR;
+    json_type t;
+    if (auto e = v.type().get(t)) return e;
+    switch (t) {
+        case json_type::array: {
+            simdjson::ondemand::array a;
+            if (auto e = v.get_array().get(a)) return e;
+            for (auto el : a) {
+                simdjson::ondemand::value c;
+                if (auto e = el.get(c)) return e;
+                if (auto e = Walk(c, depth + 1)) return e;
+            }
+            return simdjson::SUCCESS;
+        }
+        case json_type::object: {
+            simdjson::ondemand::object o;
+            if (auto e = v.get_object().get(o)) return e;
+            for (auto f : o) {
+                simdjson::ondemand::value c;
+                if (auto e = f.value().get(c)) return e;
+                if (auto e = Walk(c, depth + 1)) return e;
+            }
+            return simdjson::SUCCESS;
+        }
+        case json_type::number: {
+            double d;
+            return v.get_double().get(d);
+        }
+        case json_type::string: {
+            std::string_view s;
+            return v.get_string().get(s);
+        }
+        case json_type::boolean: {
+            bool b;
+            return v.get_bool().get(b);
+        }
+        case json_type::null: {
+            bool n;
+            return v.is_null().get(n);
+        }
+    }
+    return simdjson::SUCCESS;
+}
+
+// Where a text that does not parse goes wrong, as a byte offset.
+std::size_t FaultOffset(std::string_view text) {
+    simdjson::padded_string json(text);
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document doc;
+    // A text the on-demand parser cannot even start on has no location to ask for.
+    if (parser.iterate(json).get(doc) != simdjson::SUCCESS) return 0;
+    simdjson::ondemand::value v;
+    if (doc.get_value().get(v) == simdjson::SUCCESS) (void)Walk(v, 0);
+    const char* at = nullptr;
+    if (doc.current_location().get(at) != simdjson::SUCCESS || !at) return text.size();
+    std::size_t offset = static_cast<std::size_t>(at - json.data());
+    return offset > text.size() ? text.size() : offset;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ParseInt(std::string_view text) {
@@ -216,10 +278,22 @@ Document::~Document() {
 bool Document::Parse(std::string_view text) {
     m_root = {};
     m_error.clear();
+    m_errorOffset = 0;
     simdjson::dom::element root;
     auto err = m_parser->parse(text.data(), text.size(), true).get(root);
     if (err != simdjson::SUCCESS) {
-        m_error = simdjson::error_message(err);
+        m_errorOffset = FaultOffset(text);
+        std::size_t line = 1, column = 1;
+        for (std::size_t i = 0; i < m_errorOffset && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        m_error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                  simdjson::error_message(err);
         return false;
     }
     m_root = Value(root);

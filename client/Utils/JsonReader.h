@@ -72,15 +72,20 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // False when the text is not valid JSON; Error() then tells why.
+    // False when the text is not valid JSON; Error() then tells why and where
+    // ("line 3, column 14: ...").
     bool Parse(std::string_view text);
     Value Root() const { return m_root; }
     const std::string& Error() const { return m_error; }
+    // Byte offset of the fault in a text that did not parse (the text's length when it ends
+    // too early).
+    std::size_t ErrorOffset() const { return m_errorOffset; }
 
 private:
     std::unique_ptr<simdjson::dom::parser> m_parser;
     Value m_root;
     std::string m_error;
+    std::size_t m_errorOffset = 0;
 };
 
 // Reads the fields of one record of a table and reports wrongly typed values as

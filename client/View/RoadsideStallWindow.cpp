@@ -4,6 +4,8 @@
 
 #include "Common/functions.h"
 
+void RoadsideStallWindow::LoadFinish(UIPage&) {}
+
 void RoadsideStallWindow::GoodsUpUpdate(const RoadsideShelf& entry) {
     log("RoadsideStallWindow.GoodsUpUpdate(" + std::to_string(entry.id) + "): the stall is not shown");
 }

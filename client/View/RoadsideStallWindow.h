@@ -1,10 +1,15 @@
 #pragma once
-// The roadside stall screen. Until it is built it is never shown: the stall replies have no
-// tile to redraw and no pending operation to complete (each call is logged). What they change
-// in the player's own stall record the handlers have already stored.
+// The roadside stall of the farm on screen (page "RoadsideStallWindow"). Stand-in until the
+// stall screen is built: no page class is registered under the name, so showing it shows
+// nothing (the screen stays closed) and its show callback does nothing. The stall replies have
+// no tile to redraw and no pending operation to complete (each call is logged); what they
+// change in the player's own stall record the handlers have already stored.
 #include <cstdint>
+#include <string_view>
 
 #include "User/UserData.h"
+
+class UIPage;
 
 // The change of a shelf the screen sent and waits to complete.
 enum class StallOperationType {
@@ -24,6 +29,10 @@ struct StallAction {
 
 class RoadsideStallWindow {
 public:
+    static constexpr std::string_view kPageName = "RoadsideStallWindow";
+    // The show callback of the stall page.
+    static void LoadFinish(UIPage& page);
+
     // Redraws the tile of the entry's shelf.
     static void GoodsUpUpdate(const RoadsideShelf& entry);
     // Applies a shelf change that the server accepted, then redraws the tile.

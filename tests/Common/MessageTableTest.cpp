@@ -187,3 +187,39 @@ TEST(MessageTableTest, ParseMessageTakesGoodPayloadsAndRefusesBadOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageTableTest, OperationIndexAndResultPlacement) {
+    int withIndex = 0;
+    for (const auto& m : MessageTable::All()) {
+        const auto* d = m.prototype().GetDescriptor();
+        SCOPED_TRACE(d->name());
+        const auto* result = d->FindFieldByName("result");
+        if (m.kind == MessageKind::Push) {
+            EXPECT_EQ(result, nullptr) << "no push carries a result";
+            continue;
+        }
+        if (m.kind != MessageKind::Request || d->field_count() == 0 || d->field(0)->name() != "index") continue;
+        ++withIndex;
+        const auto* reply = MessageTable::Find(m.replyId);
+        ASSERT_NE(reply, nullptr);
+        const auto* rd = reply->prototype().GetDescriptor();
+        ASSERT_GE(rd->field_count(), 2);
+        EXPECT_EQ(rd->field(0)->name(), "index") << rd->name();
+        EXPECT_EQ(rd->field(1)->name(), "result") << rd->name();
+    }
+    EXPECT_EQ(withIndex, 37);
+
+    for (const char* name : {"LookupPhoneboothRsp", "LookupChatmsgRsp", "UpdateTutorialdataRsp", "LookupRecentHelperRsp",
+                             "LookupRecentNeedHelpRsp", "BoatPointTopRankRsp"}) {
+        const auto* m = MessageTable::FindByName(name);
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_EQ(m->prototype().GetDescriptor()->FindFieldByName("result"), nullptr) << name;
+    }
+    EXPECT_EQ(farm_pb::SocialOpRsp::descriptor()->field(1)->name(), "result");
+    EXPECT_EQ(farm_pb::ModifySellgoodsRsp::descriptor()->field(1)->name(), "result");
+    EXPECT_EQ(farm_pb::CommunityRsp::descriptor()->field(0)->name(), "result");
+}
+
+}  // namespace

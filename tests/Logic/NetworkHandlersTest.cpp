@@ -165,8 +165,7 @@ TEST_F(LoopbackFarm, EveryIndexEchoingRequestBindsItsReplyOrShowsTheCodesText) {
         {"IncomeOrder", 230, [](auto i) { IncomeOrderReq(i); }, none, {}},
         {"LevelupWarehouse", 232, [](auto i) { LevelupWarehouseReq(i); }, none, {}},
         {"BuyMaterial", 234, [](auto i) {
-             const ItemCount m[] = {{3106001, 2}, {3106002, 1}};
-             BuyMaterialReq(i, m);
+             BuyMaterialReq(i, ConsumeList{{3106001, 2, true}, {3106002, 1, true}});
          }, none, {}},
         {"OpenWorkshopSlot", 236, [](auto i) { OpenWorkshopSlotReq(i, 502); }, none, {}},
         {"RemoveObstacle", 238, [](auto i) { RemoveObstacleReq(i, 503); }, none, {}},

@@ -47,7 +47,14 @@ protected:
         ASSERT_TRUE(server->Ready());
         AppEnvironment::Settings env = AppEnvironment::Get();
         env.isDebug = debug;
-        env.assetsDir = FARM_SOURCE_DIR "/assets";
+        // The pages of the real assets tree, without its tables: the road runs on the small
+        // text and error tables below, and no configuration chain replaces them meanwhile.
+        char tmpl[] = "/tmp/farm-road-assets-XXXXXX";
+        m_assets = mkdtemp(tmpl);
+        std::filesystem::create_directories(m_assets + "/BundleData");
+        std::filesystem::copy(FARM_SOURCE_DIR "/assets/BundleData/UIView", m_assets + "/BundleData/UIView",
+                              std::filesystem::copy_options::recursive);
+        env.assetsDir = m_assets;
         AppEnvironment::Set(env);
         AssetLoader::Reset();
         AssetLoader::SetRoot(env.assetsDir);
@@ -90,6 +97,8 @@ protected:
         HostLoop::Reset();
         PlatformLog::StopCapture();
         server.reset();
+        std::error_code ec;
+        if (!m_assets.empty()) std::filesystem::remove_all(m_assets, ec);
     }
 
     // The host's start: OnInitOK shows the login screen, which signs in.
@@ -147,4 +156,5 @@ protected:
     std::size_t Count(int id) const { return server->FramesWithId(id).size(); }
 
     std::unique_ptr<TestServerProcess> server;
+    std::string m_assets;
 };

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "Logic/Network.h"
+#include "View/Toast.h"
 #include "User/UserTestSupport.h"
 
 using namespace usertest;
@@ -96,6 +100,7 @@ TEST_F(UserTest, AWireBackpackWithoutCurrenciesEndsWithThemAtZero) {
 }
 
 TEST_F(UserTest, VisitAndReturnKeepTheTwoRecordsApart) {
+    SentRequests sent;
     UserDataPtr own = Login();
     UserInfo::ChangUserIcon(5);
 
@@ -104,7 +109,7 @@ TEST_F(UserTest, VisitAndReturnKeepTheTwoRecordsApart) {
     EXPECT_FALSE(UserInfo::IsHomeFarm());
     EXPECT_EQ(UserInfo::GetUserData(), own);
     EXPECT_EQ(UserInfo::GetCurUserData()->userbase.iconid, 2);  // no icon: shown as 2, nothing sent
-    EXPECT_EQ(CountLog("ModifyIconReq"), 0);
+    EXPECT_TRUE(sent.Of<farm_pb::ModifyIconReq>(farm_pb::cmdModifyIconReq).empty());
     EXPECT_EQ(UserInfo::GetUserBaseData()->iconid, 5);
     EXPECT_TRUE(friendFarm->backpack.empty());                  // the own-only parts stay empty
     EXPECT_TRUE(friendFarm->decoratedata.alldecoratedata.empty());
@@ -147,17 +152,20 @@ TEST_F(UserTest, ALoginReplyOfAnotherAccountIsRefused) {
 }
 
 TEST_F(UserTest, AMissingOwnIconIsDrawnAndReportedOnce) {
+    SentRequests sent;
     farm_pb::userdata data = DemoPlayer();
     data.mutable_base()->set_iconid(0);
     UserInfo::DecodeMyselfUserData(data);
     const std::int64_t icon = UserInfo::GetUserBaseData()->iconid;
     EXPECT_GE(icon, 2);
     EXPECT_LE(icon, 7);
-    EXPECT_EQ(CountLog("ModifyIconReq"), 1);
-    EXPECT_EQ(CountLog("iconid: " + std::to_string(icon)), 1);
+    auto requests = sent.Of<farm_pb::ModifyIconReq>(farm_pb::cmdModifyIconReq, 1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].iconid(), icon);
 }
 
 TEST_F(UserTest, ExperienceRaisesSeveralLevelsAndCreditsEachRewardOnceInOrder) {
+    SentRequests sent;
     farm_pb::userdata data = DemoPlayer();
     data.mutable_base()->set_level(1);
     UserInfo::DecodeMyselfUserData(data);
@@ -184,14 +192,18 @@ TEST_F(UserTest, ExperienceRaisesSeveralLevelsAndCreditsEachRewardOnceInOrder) {
     // The ship unlocks at level 4: its data is asked for once. Level 5 (the buyers) was
     // passed, not reached; the order board grew, so the list is refreshed half a second later.
     EXPECT_TRUE(UserInfo::IsUpgradeUnShip());
-    EXPECT_EQ(CountLog("LookupBoatorderdataReq {uid: 100001}"), 1);
-    EXPECT_EQ(CountLog("RefreshOrderlistReq"), 0);
+    EXPECT_EQ(CoroutineRunner::Count(), 1u);  // the order-list refresh waits its half second
     HostLoop::AdvanceSeconds(0.5);
-    EXPECT_EQ(CountLog("RefreshOrderlistReq"), 1);
-    EXPECT_EQ(CountLog("NpcorderopReq"), 0);
+    EXPECT_EQ(CoroutineRunner::Count(), 0u);
+    auto ship = sent.Of<farm_pb::LookupBoatorderdataReq>(farm_pb::cmdLookupBoatorderdataReq, 1);
+    ASSERT_EQ(ship.size(), 1u);
+    EXPECT_EQ(ship[0].uid(), 100001);
+    EXPECT_EQ(sent.Of<farm_pb::RefreshOrderlistReq>(farm_pb::cmdRefreshOrderlistReq, 1).size(), 1u);
+    EXPECT_TRUE(sent.Of<farm_pb::NpcorderopReq>(farm_pb::cmdNpcorderopReq).empty());
 }
 
 TEST_F(UserTest, ReachingTheBuyersLevelExactlyAsksForThemLater) {
+    SentRequests sent;
     farm_pb::userdata data = DemoPlayer();
     data.mutable_base()->set_level(4);
     UserInfo::DecodeMyselfUserData(data);
@@ -200,7 +212,10 @@ TEST_F(UserTest, ReachingTheBuyersLevelExactlyAsksForThemLater) {
     EXPECT_EQ(UserInfo::GetLevel(), 5);
     EXPECT_EQ(UserInfo::GetExpCount(), 0);
     HostLoop::AdvanceSeconds(0.5);
-    EXPECT_EQ(CountLog("NpcorderopReq {cmd: 1 npcid: 0}"), 1);
+    auto npc = sent.Of<farm_pb::NpcorderopReq>(farm_pb::cmdNpcorderopReq, 1);
+    ASSERT_EQ(npc.size(), 1u);
+    EXPECT_EQ(npc[0].cmd(), 1);
+    EXPECT_EQ(npc[0].npcid(), 0);
 }
 
 TEST_F(UserTest, LevelUpStopsWhereTheLevelTableEnds) {
@@ -239,7 +254,8 @@ TEST_F(UserTest, StorageOverflowAtBelowAndAboveCapacity) {
     EXPECT_TRUE(UserInfo::CheckStorageOverflow(28));  // fills it exactly
     EXPECT_FALSE(PlatformLog::Contains("Toast:"));
     EXPECT_FALSE(UserInfo::CheckStorageOverflow(29));
-    EXPECT_EQ(CountLog("Toast: " + StringConfig::GetStringByKey("error_warehouse_spillover")), 1);
+    EXPECT_EQ(Toast::BannerText(), StringConfig::GetStringByKey("error_warehouse_spillover"));
+    EXPECT_EQ(CountLog("Toast: "), 1);
     UserInfo::IncreaseStorageLevel();
     EXPECT_TRUE(UserInfo::CheckStorageOverflow(29));
 }
@@ -271,7 +287,7 @@ TEST_F(UserTest, OrderBoardLifeCycleKeepsTheInvariant) {
     Login();
     OrderList& orders = *UserInfo::GetOrderData();
     ASSERT_TRUE(UserInfo::GetSpareOrder());
-    EXPECT_EQ(UserInfo::GetSpareOrder()->orderid, 4003);
+    EXPECT_EQ(UserInfo::GetSpareOrder()->orderid, 5003);
     EXPECT_EQ(UserInfo::GetOrderByPos(2)->objId, 41);
     EXPECT_FALSE(UserInfo::GetOrderByPos(7));
 
@@ -326,4 +342,35 @@ TEST_F(UserTest, BuildingCountsStartAtOne) {
     EXPECT_EQ(UserInfo::GetBuildingAmout(farm, 2101001), 1);
     UserInfo::IncreaseBuildingCount(farm, 2101001);
     EXPECT_EQ(UserInfo::GetBuildingAmout(farm, 2101001), 2);
+}
+
+namespace {
+std::string ReadDemoTable(const char* name) {
+    std::ifstream in(std::string(FARM_SOURCE_DIR "/assets/BundleData/data_common/") + name + ".json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+}  // namespace
+
+TEST_F(UserTest, TheDemoPlayerFitsTheDemoDataSet) {
+    ASSERT_TRUE(ItemInfo::LoadText(ReadDemoTable("item")));
+    ASSERT_TRUE(BuildingInfo::LoadText(ReadDemoTable("building")));
+    ASSERT_TRUE(AchievementInfo::LoadText(ReadDemoTable("achievement")));
+    ASSERT_TRUE(UserLevelInfo::LoadText(ReadDemoTable("userlevel")));
+    ASSERT_TRUE(StorageInfo::LoadText(ReadDemoTable("warehouse")));
+    ASSERT_TRUE(GolbalDataInfo::LoadText(ReadDemoTable("global_data")));
+    ASSERT_TRUE(SystemUnlockInfo::LoadText(ReadDemoTable("systemunlock")));
+    UserDataPtr own = Login();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->achievementdata.size(), 2u);  // every node has its record
+    for (const auto& b : own->farmdata.buildings)
+        EXPECT_TRUE(DataCtrl::GetDataInfoById(b->base.buildingId)) << b->base.buildingId;
+    for (const auto& e : own->backpack)
+        EXPECT_TRUE(e->itemId >= 990000 || DataCtrl::GetDataInfoById(e->itemId)) << e->itemId;
+    EXPECT_EQ(own->decoratedata.alldecoratedata.size(), BuildingInfo::GetAllDecorateInfo().size());
+    EXPECT_TRUE(UserInfo::CheckStorageOverflow(0));
+    const std::int64_t level = UserInfo::GetLevel();
+    UserInfo::InsertItemToBackpack(MoneyType::Exp, *UserLevelInfo::GetLevelExp(level));
+    EXPECT_EQ(UserInfo::GetLevel(), level + 1);
 }

@@ -21,7 +21,10 @@
 #include "platform/CoroutineRunner.h"
 #include "platform/EventHub.h"
 #include "platform/HostLoop.h"
+#include "platform/MessageBuffer.h"
 #include "platform/PlatformLog.h"
+#include "platform/SocketService.h"
+#include "support/LoopbackPeer.h"
 
 namespace usertest {
 
@@ -92,13 +95,54 @@ inline int CountLog(std::string_view text) {
     return n;
 }
 
+// The requests the client sends, as a game server on 127.0.0.1 receives them.
+class SentRequests {
+public:
+    SentRequests() : m_peer(false) {
+        SocketService::Connect("127.0.0.1", m_peer.port());
+        EXPECT_TRUE(testsupport::PumpUntil([] { return SocketService::IsConnected(); }));
+    }
+    ~SentRequests() { SocketService::Close(); }
+    SentRequests(const SentRequests&) = delete;
+    SentRequests& operator=(const SentRequests&) = delete;
+
+    // The messages of that id received so far, once at least `atLeast` of them have arrived
+    // (and a few passes more, so that none still on its way is missed).
+    template <typename M>
+    std::vector<M> Of(std::uint16_t id, std::size_t atLeast = 0) {
+        std::vector<M> out;
+        testsupport::PumpUntil([&] { return (out = Parse<M>(id)).size() >= atLeast; }, 5);
+        HostLoop::StepFrames(2);
+        return Parse<M>(id);
+    }
+
+private:
+    template <typename M>
+    std::vector<M> Parse(std::uint16_t id) const {
+        std::vector<M> out;
+        FrameReader reader;
+        reader.Feed(m_peer.received());
+        while (auto frame = reader.Next()) {
+            if (frame->id != id) continue;
+            M m;
+            m.ParseFromArray(frame->payload.data(), static_cast<int>(frame->payload.size()));
+            out.push_back(std::move(m));
+        }
+        return out;
+    }
+
+    testsupport::LoopbackPeer m_peer;
+};
+
 class UserTest : public ::testing::Test {
 protected:
     void SetUp() override {
         HostLoop::Reset();
         CoroutineRunner::Reset();
+        SocketService::Reset();
         EventHub::Clear();
         PlatformLog::StartCapture();
+        PlatformLog::ClearCaptured();
         PlatformLog::SetEcho(false);
         UserInfo::Clear();
         FriendInfo::Clear();
@@ -115,6 +159,7 @@ protected:
         UserInfo::Clear();
         FriendInfo::Clear();
         CoroutineRunner::Reset();
+        SocketService::Reset();
         HostLoop::Reset();
         PlatformLog::StopCapture();
         PlatformLog::SetEcho(true);

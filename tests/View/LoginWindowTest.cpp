@@ -73,6 +73,7 @@ struct VerifyCase {
     const char* control;
     const char* banner;  // the error table's text for the reply's result ("" for 0)
 };
+void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.control; }
 class RefusedVerification : public LoginRoadFixture, public ::testing::WithParamInterface<VerifyCase> {};
 
 TEST_P(RefusedVerification, ShowsTheToastAndConnectsNowhere) {
@@ -174,6 +175,9 @@ TEST_F(LoginRoadFixture, WhileTheServerRefusesConnectionsTheDialogComesBackAfter
     ASSERT_TRUE(ConfirmDialog());
     ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Online && !LoginWindow::IsReconnecting(); }));
     EXPECT_EQ(Count(farm_pb::cmdLoginReq), 2u);
+    RunFrames(400);  // the watchdogs of the earlier attempts are gone
+    EXPECT_EQ(LoginWindow::CurrentPhase(), Phase::Online);
+    EXPECT_FALSE(Dialog()->IsDialogOpen());
 }
 
 TEST_F(LoginRoadFixture, ServerFramesWithForeignIdsOrBrokenPayloadsChangeNothing) {
@@ -228,4 +232,43 @@ TEST_F(LoginRoadFixture, ConnectionEventsBeforeTheRoadConnectedAreIgnored) {
     EventHub::Broadcast("13");
     EXPECT_EQ(LoginWindow::CurrentPhase(), Phase::Verifying);
     ASSERT_TRUE(ReachFarm());
+}
+
+TEST_F(LoginRoadFixture, TheThirdTextSignalShowsConnectingOnlyBeforeTheConnection) {
+    server->Control("verify?delay_ms=400");
+    StartClient();
+    ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Verifying; }));
+    auto* page = UIPage::FindPage("LoginWindow");
+    ASSERT_TRUE(page && page->rootObject);
+    SceneObject* progress = page->rootObject->Find("LoadProgress");
+    auto* tips = page->rootObject->Find("LoadProgress/Tips")->GetComponent<Text>();
+    EXPECT_EQ(LoginWindow::TextInitCount(), 2) << "the text table and the screen's own first show";
+    EXPECT_FALSE(progress->ActiveSelf());
+    EventHub::Broadcast("15");  // the font
+    EXPECT_EQ(LoginWindow::TextInitCount(), 3);
+    EXPECT_TRUE(progress->ActiveSelf());
+    EXPECT_EQ(tips->text, "Connecting");
+    EventHub::Broadcast("15");  // no further counting once three came
+    EXPECT_EQ(LoginWindow::TextInitCount(), 3);
+    ASSERT_TRUE(ReachLoading());
+    EXPECT_EQ(tips->text, "Loading");
+}
+
+TEST_F(LoginRoadFixture, AFailedSignInOnlyKeepsTheLoginId) {
+    unsetenv("FARM_ACCOUNT");
+    ThirdPluginMgr::M_Instance().Configure({"", ""});
+    StartClient();
+    RunFrames(60);
+    Settle();
+    RunFrames(10);
+    EXPECT_EQ(LoginWindow::CurrentPhase(), Phase::SigningIn);
+    EXPECT_EQ(UserInfo::GetLoginId().value_or("unset"), "");
+    EXPECT_NE(server->Control("state").find("verifies=0"), std::string::npos);
+}
+
+TEST(ThirdPluginCtrl, ThePaymentFlagIsOnOnlyForOne) {
+    for (auto [flag, on] : {std::pair{"1", true}, {"0", false}, {"", false}, {"11", false}}) {
+        ThirdPluginCtrl::ReturnPaymentflag(flag);
+        EXPECT_EQ(UserInfo::GetIsAmbrix(), on) << flag;
+    }
 }
