@@ -1,0 +1,19 @@
+#pragma once
+// Roadside stall settings (document "roadsideshop"): records {key, value}. Keys read:
+// "adtime:i", "adcdtime:i", "adrefreshcost", "delshopcost", "openslot",
+// "friends_add_shop_num:i" (the ":i" is part of the key).
+#include <string_view>
+#include <vector>
+
+#include "Controller/DataCtrl.h"
+#include "Data/KeyValueRecord.h"
+
+namespace RoadsideShopInfo {
+void InitAllInfo();
+void ParseAllInfo(const DataCtrl::Assets& assets);
+bool LoadText(std::string_view json);
+void Clear();
+// The first record with that key; for an absent key an empty record without `value`.
+const KeyValueRecord& GetInfoByKey(std::string_view key);
+const std::vector<KeyValueRecord>& GetAll();
+}  // namespace RoadsideShopInfo
