@@ -1,0 +1,7 @@
+#include "Controller/SectorPanelCtrl.h"
+
+namespace SectorPanelCtrl {
+
+void UpdateMillCDTime() {}
+
+}  // namespace SectorPanelCtrl

@@ -1,0 +1,10 @@
+#pragma once
+// The action panel over a selected farm object. Until the farm scene is built the panel is
+// closed: the per-second countdown has nothing to redraw.
+
+namespace SectorPanelCtrl {
+
+// Redraws the countdown of the first queue entry of the workshop the panel shows, if any.
+void UpdateMillCDTime();
+
+}  // namespace SectorPanelCtrl

@@ -1,0 +1,5 @@
+#include "Controller/SoundCtrl.h"
+
+namespace SoundCtrl {
+void PlayMusic(std::string_view) {}
+}  // namespace SoundCtrl

@@ -1,0 +1,168 @@
+#include "Logic/Game.h"
+
+#include <charconv>
+
+#include "Common/functions.h"
+#include "Controller/IconCtrl.h"
+#include "Controller/MapCtrl.h"
+#include "Controller/ModelCtrl.h"
+#include "Controller/PoolCtrl.h"
+#include "Controller/TimerCtrl.h"
+#include "Controller/UIPage.h"
+#include "View/LoginWindow.h"
+#include "View/MainMenu.h"
+#include "View/MainScene.h"
+#include "View/TouchRootPanel.h"
+#include "platform/SceneGraph.h"
+
+void Main() { logWarn("Main: client start"); }
+
+void OnLevelWasLoaded(int) {}
+
+namespace Game {
+namespace {
+
+Endpoint m_default{"127.0.0.1", kDefaultPort};
+Endpoint m_current;
+Connector m_connector;
+
+void Connect(const Endpoint& endpoint) {
+    m_current = endpoint;
+    if (m_connector) m_connector(endpoint);
+}
+
+template <class Page>
+void LoadPage() {
+    UIPage::RegisterClass<Page>(Page::kPageName);
+}
+
+struct ScreenModule {
+    std::string_view name;
+    void (*load)();  // null while the screen is not built yet
+};
+
+// The screen modules in the order OnInitOK loads them.
+const ScreenModule kScreenModules[] = {
+    {"TouchRootPanel", &LoadPage<TouchRootPanel>},
+    {"MainScene", &LoadPage<MainScene>},
+    {"MainMenu", &LoadPage<MainMenu>},
+    {"StorageWindow", nullptr},
+    {"ShopPanel", nullptr},
+    {"LoginWindow", &LoadPage<LoginWindow>},
+    {"OrderBoard", nullptr},
+    {"MaterialBuyWindow", nullptr},
+    {"ProductInfoTips", nullptr},
+    {"FriendPanel", nullptr},
+    {"FriendBookWindow", nullptr},
+    {"DialogPanel", nullptr},
+    {"WastelandOpenWindow", nullptr},
+    {"SceneLoadingWindow", nullptr},
+    {"RoadsideStallWindow", nullptr},
+    {"MailBoxWindow", nullptr},
+    {"GoodsUpWindow", nullptr},
+    {"ChangGoodsWindow", nullptr},
+    {"TelephoneBoothWindow", nullptr},
+    {"NpcBuyWindow", nullptr},
+    {"PlayerInfoWindow", nullptr},
+    {"PlayerUpgrade", nullptr},
+    {"PluginWindow", nullptr},
+    {"TopUpWindow", nullptr},
+    {"ChatPanel", nullptr},
+    {"AchievementCompleteTips", nullptr},
+    {"ShipLoadWindow", nullptr},
+    {"ShipWaitWindow", nullptr},
+    {"SystemSetWindow", nullptr},
+    {"UpdateNameWindow", nullptr},
+    {"TutorialNpcTalkWindow", nullptr},
+    {"TutorialUIArrow", nullptr},
+    {"TutorialRewardWindow", nullptr},
+    {"ShipRankWindow", nullptr},
+    {"InterfaceToast", nullptr},
+    {"CommunityWindow", nullptr},
+    {"TopUpRewardView", nullptr},
+};
+
+bool IsDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<Endpoint> ParseAddress(std::string_view address) {
+    std::string_view host, port;
+    if (!address.empty() && address.front() == '[') {
+        // A bracketed IPv6 literal: "[::1]:7000".
+        auto close = address.find(']');
+        if (close == std::string_view::npos || close + 1 >= address.size() || address[close + 1] != ':')
+            return std::nullopt;
+        host = address.substr(1, close - 1);
+        port = address.substr(close + 2);
+    } else {
+        auto colon = address.find(':');
+        if (colon == std::string_view::npos || address.find(':', colon + 1) != std::string_view::npos)
+            return std::nullopt;
+        host = address.substr(0, colon);
+        port = address.substr(colon + 1);
+    }
+    if (host.empty() || host.find_first_of(" \t\r\n") != std::string_view::npos) return std::nullopt;
+    if (!IsDigits(port) || port.size() > 5) return std::nullopt;
+    int value = 0;
+    std::from_chars(port.data(), port.data() + port.size(), value);
+    if (value < 1 || value > 65535) return std::nullopt;
+    return Endpoint{std::string(host), value};
+}
+
+void SetDefaultEndpoint(Endpoint endpoint) { m_default = std::move(endpoint); }
+const Endpoint& DefaultEndpoint() { return m_default; }
+const Endpoint& CurrentEndpoint() { return m_current; }
+void SetConnector(Connector connector) { m_connector = std::move(connector); }
+
+const std::vector<std::string_view>& ScreenModules() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> out;
+        for (const auto& m : kScreenModules) out.push_back(m.name);
+        return out;
+    }();
+    return names;
+}
+
+void LoadScreenModules() {
+    for (const auto& m : kScreenModules)
+        if (m.load) m.load();
+}
+
+void OnInitOK() {
+    // The socket learns the default endpoint; the first connect waits for the verified server.
+    m_current = m_default;
+    LoadScreenModules();
+    PoolCtrl::InitPoolInstance();
+    UIPage::ShowPage("LoginWindow", UILoadFinish);
+    logWarn("Game.OnInitOK: init complete");
+}
+
+void SetAddress(std::string_view address) {
+    auto endpoint = ParseAddress(address);
+    if (!endpoint) {
+        logError("Game.SetAddress: refused game-server address \"" + std::string(address) + "\"");
+        return;
+    }
+    log("Game.SetAddress: " + endpoint->host + ":" + std::to_string(endpoint->port));
+    Connect(*endpoint);
+    TimerCtrl::New();
+    // TextUtils::InitFont();
+    ModelCtrl::Init();
+    IconCtrl::Init();
+    // SensitiveWordCtrl::InitSensitiveWord();
+    // UIPage::ShowPage("TutorialUIArrow", TutorialUIArrow::LoadFinish);
+    // UIPage::ShowPage("InterfaceToast", InterfaceToast::LoadFinish);
+    MapCtrl::Init();
+}
+
+void UILoadFinish(UIPage& page) {
+    log("Game.UILoadFinish Init UI:" + (page.rootObject ? page.rootObject->Name() : std::string()));
+}
+
+}  // namespace Game

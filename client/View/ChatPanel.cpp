@@ -1,0 +1,3 @@
+#include "View/ChatPanel.h"
+
+void ChatPanel::TabRefresh(const farm_pb::community*) {}

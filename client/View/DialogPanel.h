@@ -1,0 +1,60 @@
+#pragma once
+// The confirm dialog: a title, a text and either one confirm button (type 1) or submit,
+// cancel and close buttons (any other type). A button runs the caller's callback, then the
+// dialog closes; the close button runs none. While open the dialog counts once in the farm
+// scene's pop-up counter; a show while open replaces the contents without counting again, and
+// only an open dialog gives its count back when it closes.
+//
+// The callback runs before the dialog closes, so a callback must not show the dialog again:
+// that new dialog would be closed right after.
+//
+// Page: folder "UIView/popup", bundle "popup_common", asset "DialogPanel", layer PopUp; nodes:
+// "Panel" (scaled in) and under it "SubmitButton", "CancelButton", "ConfirmButton",
+// "CloseButton", "TitleText" and "TextBg/ContentText".
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Controller/UIPage.h"
+#include "platform/SceneGraph.h"
+
+// The page data, built by the caller with finished texts.
+struct DialogData {
+    int type = 2;  // 1: one confirm button; otherwise submit, cancel and close
+    std::string title;
+    std::string content;
+    std::function<void()> submitCB;
+    std::function<void()> cancelCB;
+    std::function<void()> confirmlCB;
+};
+
+class DialogPanel : public UIPage {
+public:
+    static constexpr std::string_view kPageName = "DialogPanel";
+    DialogPanel();
+    static std::unique_ptr<DialogPanel> New();
+
+    // Opens the dialog: ShowPage("DialogPanel", LoadFinish, data).
+    static void Show(DialogData data);
+    // The show callback, run on every show.
+    static void LoadFinish(UIPage& page);
+
+    void ClickSubmit();
+    void ClickCancel();
+    void ClickConfirm();
+    // Closes the dialog (also the close button); nothing unless it is open.
+    void HidePanel();
+
+    bool IsDialogOpen() const { return m_isOpen; }
+
+private:
+    void OnShow();
+    void RunAndClose(std::function<void()> DialogData::*which);
+    void HideObj();
+
+    bool m_isOpen = false;
+    bool m_isClosing = false;
+    bool m_bound = false;
+    ObjectRef m_panel, m_submit, m_cancel, m_confirm, m_close, m_title, m_content;
+};

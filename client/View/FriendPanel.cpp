@@ -1,0 +1,4 @@
+#include "View/FriendPanel.h"
+
+void FriendPanel::RefreshInfo() {}
+void FriendPanel::SetUnread() {}

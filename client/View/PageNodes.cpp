@@ -1,0 +1,49 @@
+#include "View/PageNodes.h"
+
+#include <string>
+
+#include "Common/functions.h"
+#include "Controller/UIPage.h"
+#include "platform/SceneGraph.h"
+#include "platform/UiFuncUtil.h"
+#include "platform/UiWidgets.h"
+
+namespace PageNodes {
+
+SceneObject* Find(const SceneObject* parent, std::string_view path, std::string_view pageName) {
+    SceneObject* node = parent ? parent->Find(path) : nullptr;
+    if (!node) logError(std::string(pageName) + ": node \"" + std::string(path) + "\" missing in the prefab");
+    return node;
+}
+
+SceneObject* Find(const UIPage& page, std::string_view path) { return Find(page.rootObject, path, page.assetname); }
+
+void SetText(SceneObject* node, std::string_view text) {
+    if (!node) return;
+    if (Text* t = node->GetComponent<Text>()) t->text = std::string(text);
+}
+
+void SetActive(SceneObject* node, bool on) {
+    if (node) node->SetActive(on);
+}
+
+void SetSprite(SceneObject* node, std::string_view sprite) {
+    if (!node) return;
+    if (Image* img = node->GetComponent<Image>()) img->sprite = std::string(sprite);
+}
+
+void BindClick(SceneObject* node, std::function<void()> onClick) {
+    if (!node) return;
+    UiFuncUtil::AddUIButtonOnclick(node, [fn = std::move(onClick)](SceneObject&) {
+        if (fn) fn();
+    });
+}
+
+void BindPress(SceneObject* node, std::function<void(SceneObject&)> onDown, std::function<void(SceneObject&)> onUp) {
+    if (!node) return;
+    auto& b = node->GetOrAddComponent<UIButton>();
+    b.addPointerDown(std::move(onDown));
+    b.addPointerRelease(std::move(onUp));
+}
+
+}  // namespace PageNodes

@@ -1,0 +1,29 @@
+#pragma once
+// Small helpers the shared pop-ups use on their prefab nodes: finding a node (a missing one is
+// logged with the page's name and the path, never dereferenced), setting a text, binding a
+// click or a press.
+#include <functional>
+#include <string_view>
+
+class SceneObject;
+class UIPage;
+
+namespace PageNodes {
+
+// The node at `path` under the page's root, or null (logged as an error naming page and path).
+SceneObject* Find(const UIPage& page, std::string_view path);
+SceneObject* Find(const SceneObject* parent, std::string_view path, std::string_view pageName);
+
+// Sets the text of a node's Text component; nothing for a null node or one without text.
+void SetText(SceneObject* node, std::string_view text);
+// Shows or hides a node; nothing for a null node.
+void SetActive(SceneObject* node, bool on);
+// Sets the sprite of a node's Image component by texture name.
+void SetSprite(SceneObject* node, std::string_view sprite);
+
+// Binds a click of the node's Button (added when missing); replaces an earlier binding.
+void BindClick(SceneObject* node, std::function<void()> onClick);
+// Binds the press notices of the node (pointer down, pointer up); replaces earlier ones.
+void BindPress(SceneObject* node, std::function<void(SceneObject&)> onDown, std::function<void(SceneObject&)> onUp);
+
+}  // namespace PageNodes

@@ -1,0 +1,3 @@
+#include "View/ShopPanel.h"
+
+void ShopPanel::RefreshTabInfo() {}

@@ -1,0 +1,55 @@
+#pragma once
+// The phone-services bridge: the sign-in of the phone's login service and the role report.
+//
+// This build has no phone service behind it. The stand-in signs in with the configured account
+// id: `SDKStartLogin` answers on a later pass of the host loop by calling the callback
+// registered under "LoginSuccess" (or "LoginFail" when no account id is configured), with the
+// account id as its one text argument. The credential that the sign-in hands over comes from
+// the settings or the environment variable FARM_LOGIN_PASS; it is kept in memory only and
+// never written to a log.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ThirdPluginMgr {
+public:
+    using Callback = std::function<void(const std::string& arg)>;
+
+    struct Settings {
+        std::string accountId;   // empty: the sign-in fails
+        std::string credential;  // handed over by a successful sign-in
+    };
+
+    static ThirdPluginMgr& M_Instance();
+
+    // Settings; an empty account id or credential falls back to FARM_ACCOUNT / FARM_LOGIN_PASS.
+    void Configure(Settings settings);
+
+    // The callbacks that the bridge calls by name ("LoginSuccess", "LoginFail", ...).
+    void SetCallback(const std::string& name, Callback callback);
+    // Calls the callback of that name, when there is one; answers whether there was.
+    bool Call(const std::string& name, const std::string& arg);
+
+    // Starts the sign-in; the answer comes on a later pass of the loop.
+    void SDKStartLogin();
+    // The role report; the stand-in only remembers the last one.
+    void SDKSelectRole(std::string a, std::string b, std::string c, std::string d);
+
+    // The credential of the last successful sign-in (empty before one).
+    const std::string& SignInCredential() const { return m_signedInCredential; }
+    const std::vector<std::string>& LastRoleReport() const { return m_lastRole; }
+    int SignInCount() const { return m_signIns; }
+
+    // Forgets callbacks, settings and the sign-in (tests).
+    void Reset();
+
+private:
+    ThirdPluginMgr() = default;
+    Settings m_settings;
+    std::map<std::string, Callback, std::less<>> m_callbacks;
+    std::string m_signedInCredential;
+    std::vector<std::string> m_lastRole;
+    int m_signIns = 0;
+};

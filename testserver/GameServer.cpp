@@ -1,0 +1,766 @@
+#include "GameServer.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/util/json_util.h>
+#include <httplib.h>
+
+#include <asio.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "Common/farm_pb.h"
+#include "Common/MessageTable.h"
+#include "platform/MessageBuffer.h"
+
+namespace TestServer {
+
+namespace {
+
+namespace pb = google::protobuf;
+using asio::ip::tcp;
+
+std::atomic<bool> g_stopRequested{false};
+
+void Log(const std::string& text) {
+    std::fprintf(stderr, "[farm-testserver] %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+// --- the schema by message id ------------------------------------------------------------------
+
+std::string ClassName(int id) {
+    const auto* info = id >= 0 && id <= 0xffff ? MessageTable::Find(static_cast<std::uint16_t>(id)) : nullptr;
+    return info ? std::string(info->className) : std::string();
+}
+
+std::unique_ptr<pb::Message> NewMessage(int id) {
+    if (id < 0 || id > 0xffff) return nullptr;
+    return MessageTable::NewMessage(static_cast<std::uint16_t>(id));
+}
+
+// The reply class of a request (0: none).
+int ReplyIdFor(int requestId) {
+    const auto* info = MessageTable::Find(static_cast<std::uint16_t>(requestId));
+    return info && info->kind == MessageTable::MessageKind::Request ? info->replyId : 0;
+}
+
+std::string ToJson(const pb::Message& m) {
+    std::string out;
+    pb::util::JsonPrintOptions opt;
+    opt.preserve_proto_field_names = true;
+    (void)pb::util::MessageToJsonString(m, &out, opt);
+    return out;
+}
+
+std::int64_t GetInt(const pb::Message& m, const std::string& field, bool* found = nullptr) {
+    const auto* f = m.GetDescriptor()->FindFieldByName(field);
+    if (found) *found = false;
+    if (!f || f->is_repeated() || !m.GetReflection()->HasField(m, f)) return 0;
+    const auto* r = m.GetReflection();
+    if (found) *found = true;
+    switch (f->cpp_type()) {
+        case pb::FieldDescriptor::CPPTYPE_INT32: return r->GetInt32(m, f);
+        case pb::FieldDescriptor::CPPTYPE_UINT32: return r->GetUInt32(m, f);
+        case pb::FieldDescriptor::CPPTYPE_INT64: return r->GetInt64(m, f);
+        case pb::FieldDescriptor::CPPTYPE_UINT64: return static_cast<std::int64_t>(r->GetUInt64(m, f));
+        default: if (found) *found = false; return 0;
+    }
+}
+
+bool SetInt(pb::Message& m, const std::string& field, std::int64_t value) {
+    const auto* f = m.GetDescriptor()->FindFieldByName(field);
+    if (!f || f->is_repeated()) return false;
+    const auto* r = m.GetReflection();
+    switch (f->cpp_type()) {
+        case pb::FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&m, f, static_cast<std::int32_t>(value)); return true;
+        case pb::FieldDescriptor::CPPTYPE_UINT32: r->SetUInt32(&m, f, static_cast<std::uint32_t>(value)); return true;
+        case pb::FieldDescriptor::CPPTYPE_INT64: r->SetInt64(&m, f, value); return true;
+        case pb::FieldDescriptor::CPPTYPE_UINT64: r->SetUInt64(&m, f, static_cast<std::uint64_t>(value)); return true;
+        default: return false;
+    }
+}
+
+bool HasField(const pb::Message& m, const std::string& field) {
+    return m.GetDescriptor()->FindFieldByName(field) != nullptr;
+}
+
+std::string FromHex(const std::string& hex, bool* ok) {
+    std::string out;
+    *ok = hex.size() % 2 == 0;
+    for (std::size_t i = 0; *ok && i + 1 < hex.size(); i += 2) {
+        auto nib = [&](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            *ok = false;
+            return 0;
+        };
+        out.push_back(static_cast<char>(nib(hex[i]) * 16 + nib(hex[i + 1])));
+    }
+    return out;
+}
+
+bool SameSecret(const std::string& a, const std::string& b) {
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i % (b.size() ? b.size() : 1)]);
+    return diff == 0;
+}
+
+// --- the demo farm -----------------------------------------------------------------------------
+
+farm_pb::userdata BuiltInFarm() {
+    farm_pb::userdata u;
+    auto* base = u.mutable_base();
+    base->set_uid(10086);
+    base->set_level(7);
+    base->set_iconid(3);
+    base->set_farmname("Sunny Acres");
+    auto* bp = u.mutable_backpack();
+    bp->set_level(1);
+    const std::pair<int, int> items[] = {{10001, 35}, {10002, 1250}, {10003, 480}};
+    for (auto [id, n] : items) {
+        auto* it = bp->add_backpack();
+        it->set_itemid(id);
+        it->set_amount(n);
+    }
+    auto* tut = u.mutable_tutorialdata()->add_nodes();
+    tut->set_id(1);
+    tut->set_index(99);
+    return u;
+}
+
+bool LoadFixture(const std::string& path, farm_pb::userdata& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    pb::util::JsonParseOptions opt;
+    opt.ignore_unknown_fields = true;
+    auto st = pb::util::JsonStringToMessage(ss.str(), &out, opt);
+    if (!st.ok()) {
+        error = path + ": " + std::string(st.message());
+        return false;
+    }
+    return true;
+}
+
+// --- the server --------------------------------------------------------------------------------
+
+struct Knobs {
+    std::string verifyMode;  // "", "empty", "garbage", "http500"
+    int verifyResult = 0;
+    std::string shost;       // overrides the game address in the verification reply
+    int verifyDelayMs = 0;
+    int loginResult = 0;
+    int dropAfterLogin = 0;  // the next n logins are followed by a close of their connection
+    bool singleUseTokens = true;
+    std::map<int, int> resultById;
+    std::map<int, int> delayById;
+    std::set<int> swallow;
+};
+
+struct Received {
+    std::uint64_t seq;
+    std::uint64_t conn;
+    int id;
+    std::string name;
+    std::string json;  // empty when the payload did not parse
+    bool parsed;
+};
+
+class Server;
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(Server& server, tcp::socket socket, std::uint64_t id)
+        : m_server(server), m_socket(std::move(socket)), m_id(id) {}
+    void Start() { ReadMore(); }
+    void Send(std::string bytes);
+    void Close();
+    std::uint64_t Id() const { return m_id; }
+    bool Open() const { return m_socket.is_open(); }
+
+private:
+    void ReadMore();
+    void WriteMore();
+    Server& m_server;
+    tcp::socket m_socket;
+    std::uint64_t m_id;
+    FrameReader m_reader;
+    std::array<char, 16384> m_buf{};
+    std::deque<std::string> m_out;
+    bool m_writing = false;
+};
+
+class Server {
+public:
+    explicit Server(const Options& o) : m_opt(o), m_acceptor(m_io), m_lifetime(m_io), m_rng(std::random_device{}()) {}
+
+    int Run();
+    void Shutdown();
+
+    void OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const std::string& payload);
+    void OnClosed(std::uint64_t id) { m_sessions.erase(id); }
+
+    asio::io_context& Io() { return m_io; }
+    bool Quiet() const { return m_opt.quiet; }
+
+private:
+    // Runs fn on the game thread and waits for its answer (from the HTTP threads).
+    template <typename Fn>
+    auto OnGameThread(Fn fn) -> decltype(fn()) {
+        using R = decltype(fn());
+        auto task = std::make_shared<std::packaged_task<R()>>(std::move(fn));
+        auto fut = task->get_future();
+        asio::post(m_io, [task] { (*task)(); });
+        if (fut.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return R{};
+        return fut.get();
+    }
+
+    bool OpenAcceptor(std::string& error);
+    void Accept();
+    void SetupHttp();
+    void HandleVerify(const httplib::Request& req, httplib::Response& res);
+    void Reply(const std::shared_ptr<Session>& s, int id, const pb::Message& msg);
+    void SendNow(const std::shared_ptr<Session>& s, int id, const std::string& payload);
+    void Broadcast(const std::string& bytes);
+    std::string NewToken();
+    std::string Control(const std::string& what, const httplib::Params& p, const std::string& body, int& status);
+
+    Options m_opt;
+    asio::io_context m_io;
+    tcp::acceptor m_acceptor;
+    asio::steady_timer m_lifetime;
+    httplib::Server m_http;
+    std::thread m_httpThread;
+    int m_gamePort = 0;
+    int m_httpPort = 0;
+    std::mt19937_64 m_rng;
+
+    farm_pb::userdata m_record;
+    Knobs m_knobs;
+    std::map<std::string, std::string> m_tokens;  // token -> account
+    std::map<std::uint64_t, std::weak_ptr<Session>> m_sessions;
+    std::uint64_t m_nextSession = 1;
+    std::vector<Received> m_received;
+    std::uint64_t m_nextSeq = 1;
+    std::int64_t m_nextObjId = 900001;
+    int m_verifies = 0;
+    int m_logins = 0;
+    int m_accepted = 0;
+    bool m_refusing = false;
+};
+
+void Session::ReadMore() {
+    auto self = shared_from_this();
+    m_socket.async_read_some(asio::buffer(m_buf), [this, self](std::error_code ec, std::size_t n) {
+        if (ec) {
+            Close();
+            return;
+        }
+        m_reader.Feed(m_buf.data(), n);
+        while (m_socket.is_open()) {
+            auto f = m_reader.Next();
+            if (!f) break;
+            m_server.OnFrame(self, f->id, std::string(f->payload));
+        }
+        if (m_reader.Failed()) {
+            Log("connection " + std::to_string(m_id) + ": broken frame, closing");
+            Close();
+            return;
+        }
+        if (m_socket.is_open()) ReadMore();
+    });
+}
+
+void Session::Send(std::string bytes) {
+    if (!m_socket.is_open()) return;
+    m_out.push_back(std::move(bytes));
+    if (!m_writing) WriteMore();
+}
+
+void Session::WriteMore() {
+    if (m_out.empty() || !m_socket.is_open()) {
+        m_writing = false;
+        return;
+    }
+    m_writing = true;
+    auto self = shared_from_this();
+    asio::async_write(m_socket, asio::buffer(m_out.front()), [this, self](std::error_code ec, std::size_t) {
+        if (ec) {
+            Close();
+            return;
+        }
+        m_out.pop_front();
+        WriteMore();
+    });
+}
+
+void Session::Close() {
+    if (!m_socket.is_open()) return;
+    std::error_code ec;
+    m_socket.shutdown(tcp::socket::shutdown_both, ec);
+    m_socket.close(ec);
+    m_out.clear();
+    m_server.OnClosed(m_id);
+}
+
+std::string Server::NewToken() {
+    static const char* hex = "0123456789abcdef";
+    std::string t;
+    for (int i = 0; i < 32; ++i) t.push_back(hex[m_rng() & 15]);
+    return t;
+}
+
+bool Server::OpenAcceptor(std::string& error) {
+    std::error_code ec;
+    tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(m_gamePort));
+    m_acceptor.open(ep.protocol(), ec);
+    if (!ec) m_acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) m_acceptor.bind(ep, ec);
+    if (!ec) m_acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error = ec.message();
+        std::error_code ignore;
+        m_acceptor.close(ignore);
+        return false;
+    }
+    m_gamePort = m_acceptor.local_endpoint().port();
+    Accept();
+    return true;
+}
+
+void Server::Accept() {
+    m_acceptor.async_accept([this](std::error_code ec, tcp::socket socket) {
+        if (ec) return;  // the acceptor was closed (refusing or stopping)
+        const std::uint64_t id = m_nextSession++;
+        ++m_accepted;
+        auto s = std::make_shared<Session>(*this, std::move(socket), id);
+        m_sessions[id] = s;
+        Log("connection " + std::to_string(id) + " opened");
+        s->Start();
+        Accept();
+    });
+}
+
+void Server::SendNow(const std::shared_ptr<Session>& s, int id, const std::string& payload) {
+    if (s) s->Send(MessageFrame::Encode(static_cast<std::uint16_t>(id), payload));
+}
+
+void Server::Reply(const std::shared_ptr<Session>& s, int id, const pb::Message& msg) {
+    if (m_knobs.swallow.count(id)) return;
+    std::string payload = msg.SerializeAsString();
+    auto delay = m_knobs.delayById.find(id);
+    if (delay != m_knobs.delayById.end() && delay->second > 0) {
+        auto timer = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(delay->second));
+        std::weak_ptr<Session> weak = s;
+        timer->async_wait([this, timer, weak, id, payload](std::error_code ec) {
+            if (!ec) SendNow(weak.lock(), id, payload);
+        });
+        return;
+    }
+    SendNow(s, id, payload);
+}
+
+void Server::Broadcast(const std::string& bytes) {
+    for (auto& [id, weak] : m_sessions)
+        if (auto s = weak.lock()) s->Send(bytes);
+}
+
+void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const std::string& payload) {
+    auto msg = NewMessage(id);
+    const bool parsed = msg && msg->ParseFromString(payload);
+    Received rec{m_nextSeq++, s->Id(), id, msg ? ClassName(id) : std::string(), parsed ? ToJson(*msg) : std::string(), parsed};
+    if (!m_opt.quiet)
+        Log("connection " + std::to_string(s->Id()) + " sent " + std::to_string(id) + " " +
+            (rec.name.empty() ? "(unknown id)" : rec.name) + (parsed ? "" : " (unreadable)"));
+    m_received.push_back(std::move(rec));
+    if (!parsed) return;
+
+    if (id == farm_pb::cmdLoginReq) {
+        const auto& req = static_cast<const farm_pb::LoginReq&>(*msg);
+        farm_pb::LoginRsp rsp;
+        auto tok = m_tokens.find(req.token());
+        if (req.token().empty() || tok == m_tokens.end()) {
+            rsp.set_result(102);
+        } else if (m_knobs.loginResult != 0) {
+            rsp.set_result(m_knobs.loginResult);
+        } else {
+            rsp.set_result(0);
+            rsp.set_timestamp(static_cast<std::int32_t>(std::time(nullptr)));
+            *rsp.mutable_userdata() = m_record;
+            ++m_logins;
+            if (m_knobs.singleUseTokens) m_tokens.erase(tok);
+        }
+        Log("login on connection " + std::to_string(s->Id()) + ": result " + std::to_string(rsp.result()));
+        Reply(s, farm_pb::cmdLoginRsp, rsp);
+        if (rsp.result() == 0 && m_knobs.dropAfterLogin > 0) {
+            --m_knobs.dropAfterLogin;
+            std::weak_ptr<Session> weak = s;
+            auto timer = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(200));
+            timer->async_wait([timer, weak](std::error_code) {
+                if (auto live = weak.lock()) {
+                    Log("dropping connection " + std::to_string(live->Id()) + " after the login, as scripted");
+                    live->Close();
+                }
+            });
+        }
+        return;
+    }
+
+    const int replyId = ReplyIdFor(id);
+    if (replyId == 0) return;  // requests without a reply (1, 2)
+    auto reply = NewMessage(replyId);
+    if (!reply) return;
+
+    if (id == farm_pb::cmdLookupOtherdataReq) {
+        const std::int64_t uid = GetInt(*msg, "uid");
+        auto& rsp = static_cast<farm_pb::LookupOtherdataRsp&>(*reply);
+        if (uid == 0 || uid == m_record.base().uid()) {
+            *rsp.mutable_data() = m_record;
+        } else {
+            auto* base = rsp.mutable_data()->mutable_base();
+            base->set_uid(static_cast<std::int32_t>(uid));
+            base->set_level(3);
+            base->set_farmname("Farm " + std::to_string(uid));
+        }
+        rsp.set_timestamp(static_cast<std::int32_t>(std::time(nullptr)));
+    }
+    bool hasIndex = false;
+    const std::int64_t index = GetInt(*msg, "index", &hasIndex);
+    if (hasIndex) {
+        SetInt(*reply, "index", index);
+        for (const char* f : {"objId", "objid", "id"})
+            if (HasField(*reply, f) && SetInt(*reply, f, m_nextObjId)) {
+                ++m_nextObjId;
+                break;
+            }
+    }
+    bool hasCmd = false;
+    const std::int64_t cmd = GetInt(*msg, "cmd", &hasCmd);
+    if (hasCmd) SetInt(*reply, "cmd", id == farm_pb::cmdSocialOpReq ? cmd + 1 : cmd);
+    auto scripted = m_knobs.resultById.find(replyId);
+    if (HasField(*reply, "result")) SetInt(*reply, "result", scripted != m_knobs.resultById.end() ? scripted->second : 0);
+    Reply(s, replyId, *reply);
+}
+
+void Server::HandleVerify(const httplib::Request& req, httplib::Response& res) {
+    struct Decision {
+        int status = 200;
+        std::string body;
+        int delayMs = 0;
+        bool ok = false;
+    };
+    const std::string bodyIn = req.body;
+    Decision d = OnGameThread([this, bodyIn]() -> Decision {
+        Decision out;
+        ++m_verifies;
+        out.delayMs = m_knobs.verifyDelayMs;
+        farm_pb::VerifyAcctReq vr;
+        if (!vr.ParseFromString(bodyIn)) {
+            Log("verification: unreadable request");
+            out.status = 400;
+            return out;
+        }
+        if (m_knobs.verifyMode == "http500") {
+            out.status = 500;
+            return out;
+        }
+        if (m_knobs.verifyMode == "empty") return out;
+        if (m_knobs.verifyMode == "garbage") {
+            out.body = std::string("\xff\xff\xff\xff\x0f", 5);
+            return out;
+        }
+        farm_pb::VerifyAcctRsp rsp;
+        if (vr.acct().empty() || !SameSecret(vr.pass(), m_opt.credential)) {
+            Log("verification refused for account '" + vr.acct() + "'");
+            rsp.set_result(101);
+        } else if (m_knobs.verifyResult != 0) {
+            rsp.set_result(m_knobs.verifyResult);
+        } else {
+            const std::string token = NewToken();
+            m_tokens[token] = vr.acct();
+            rsp.set_result(0);
+            rsp.set_token(token);
+            rsp.set_shost(m_knobs.shost.empty() ? "127.0.0.1:" + std::to_string(m_gamePort) : m_knobs.shost);
+            Log("verification of account '" + vr.acct() + "' succeeded; game server " + rsp.shost());
+            out.ok = true;
+        }
+        out.body = rsp.SerializeAsString();
+        return out;
+    });
+    if (d.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(d.delayMs, 60000)));
+    res.status = d.status;
+    res.set_content(d.body, "application/x-protobuf");
+}
+
+std::string Server::Control(const std::string& what, const httplib::Params& p, const std::string& body, int& status) {
+    auto param = [&](const char* k, const std::string& fallback = {}) {
+        auto it = p.find(k);
+        return it == p.end() ? fallback : it->second;
+    };
+    auto num = [&](const char* k, long fallback) {
+        auto v = param(k);
+        try {
+            return v.empty() ? fallback : std::stol(v);
+        } catch (...) {
+            return fallback;
+        }
+    };
+    status = 200;
+    if (what == "state") {
+        int open = 0;
+        for (auto& [id, w] : m_sessions)
+            if (auto s = w.lock(); s && s->Open()) ++open;
+        return "connections=" + std::to_string(open) + " accepted=" + std::to_string(m_accepted) +
+               " verifies=" + std::to_string(m_verifies) + " logins=" + std::to_string(m_logins) +
+               " refusing=" + std::to_string(m_refusing ? 1 : 0) + "\n";
+    }
+    if (what == "frames") {
+        const long since = num("since", 0);
+        std::string out;
+        for (const auto& r : m_received) {
+            if (static_cast<long>(r.seq) <= since) continue;
+            out += std::to_string(r.seq) + "\t" + std::to_string(r.conn) + "\t" + std::to_string(r.id) + "\t" +
+                   (r.name.empty() ? "-" : r.name) + "\t" + (r.parsed ? r.json : "-") + "\n";
+        }
+        return out;
+    }
+    if (what == "reset") {
+        m_knobs = Knobs{};
+        return "ok\n";
+    }
+    if (what == "verify") {
+        m_knobs.verifyMode = param("mode");
+        if (m_knobs.verifyMode == "ok") m_knobs.verifyMode.clear();
+        m_knobs.verifyResult = static_cast<int>(num("result", 0));
+        m_knobs.shost = param("shost");
+        m_knobs.verifyDelayMs = static_cast<int>(num("delay_ms", 0));
+        return "ok\n";
+    }
+    if (what == "login") {
+        m_knobs.loginResult = static_cast<int>(num("result", 0));
+        if (p.count("single_use")) m_knobs.singleUseTokens = num("single_use", 1) != 0;
+        return "ok\n";
+    }
+    if (what == "reply") {
+        const int id = static_cast<int>(num("id", 0));
+        if (p.count("result")) m_knobs.resultById[id] = static_cast<int>(num("result", 0));
+        if (p.count("delay_ms")) m_knobs.delayById[id] = static_cast<int>(num("delay_ms", 0));
+        if (p.count("swallow")) {
+            if (num("swallow", 1)) m_knobs.swallow.insert(id);
+            else m_knobs.swallow.erase(id);
+        }
+        return "ok\n";
+    }
+    if (what == "drop") {
+        std::vector<std::shared_ptr<Session>> live;
+        for (auto& [id, w] : m_sessions)
+            if (auto s = w.lock()) live.push_back(s);
+        for (auto& s : live) s->Close();
+        Log("dropped " + std::to_string(live.size()) + " connection(s), as told");
+        return "dropped=" + std::to_string(live.size()) + "\n";
+    }
+    if (what == "drop-after-login") {
+        m_knobs.dropAfterLogin = static_cast<int>(num("count", 1));
+        return "ok\n";
+    }
+    if (what == "refuse") {
+        const bool on = num("on", 1) != 0;
+        if (on && !m_refusing) {
+            std::error_code ec;
+            m_acceptor.close(ec);
+            m_refusing = true;
+        } else if (!on && m_refusing) {
+            std::string error;
+            if (!OpenAcceptor(error)) {
+                status = 500;
+                return "cannot listen again: " + error + "\n";
+            }
+            m_refusing = false;
+        }
+        Log(std::string("refusing connections: ") + (m_refusing ? "yes" : "no"));
+        return "ok\n";
+    }
+    if (what == "send") {
+        // A frame to every open connection: id plus a payload given as hex, or as the JSON of the
+        // id's message class in the request body.
+        const int id = static_cast<int>(num("id", -1));
+        if (id < 0 || id > 0xffff) {
+            status = 400;
+            return "bad id\n";
+        }
+        std::string payload;
+        if (p.count("hex")) {
+            bool ok = false;
+            payload = FromHex(param("hex"), &ok);
+            if (!ok) {
+                status = 400;
+                return "bad hex\n";
+            }
+        } else if (!body.empty()) {
+            auto msg = NewMessage(id);
+            if (!msg || !pb::util::JsonStringToMessage(body, msg.get()).ok()) {
+                status = 400;
+                return "bad message\n";
+            }
+            payload = msg->SerializeAsString();
+        }
+        Broadcast(MessageFrame::Encode(static_cast<std::uint16_t>(id), payload));
+        return "ok\n";
+    }
+    if (what == "raw") {
+        bool ok = false;
+        std::string bytes = FromHex(param("hex"), &ok);
+        if (!ok) {
+            status = 400;
+            return "bad hex\n";
+        }
+        Broadcast(bytes);
+        return "ok\n";
+    }
+    if (what == "quit") {
+        asio::post(m_io, [this] { Shutdown(); });
+        return "ok\n";
+    }
+    status = 404;
+    return "unknown control\n";
+}
+
+void Server::SetupHttp() {
+    // One request per connection: a stop never waits for an idle kept-alive client.
+    m_http.set_keep_alive_max_count(1);
+    m_http.Post("/login", [this](const httplib::Request& req, httplib::Response& res) { HandleVerify(req, res); });
+    auto control = [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string what = req.matches[1];
+        const httplib::Params params = req.params;
+        const std::string body = req.body;
+        struct Out {
+            int status = 503;
+            std::string text = "server busy\n";
+        };
+        Out out = OnGameThread([this, what, params, body]() -> Out {
+            Out o;
+            o.text = Control(what, params, body, o.status);
+            return o;
+        });
+        res.status = out.status;
+        res.set_content(out.text, "text/plain");
+    };
+    m_http.Get(R"(/control/([a-z\-]+))", control);
+    m_http.Post(R"(/control/([a-z\-]+))", control);
+}
+
+int Server::Run() {
+    if (!m_opt.fixture.empty()) {
+        std::string error;
+        if (!LoadFixture(m_opt.fixture, m_record, error)) {
+            Log("fixture: " + error);
+            return 2;
+        }
+    } else {
+        m_record = BuiltInFarm();
+    }
+    m_gamePort = m_opt.gamePort;
+    std::string error;
+    if (!OpenAcceptor(error)) {
+        Log("cannot listen on 127.0.0.1:" + std::to_string(m_opt.gamePort) + ": " + error);
+        return 2;
+    }
+    SetupHttp();
+    m_httpPort = m_opt.httpPort == 0 ? m_http.bind_to_any_port("127.0.0.1") : (m_http.bind_to_port("127.0.0.1", m_opt.httpPort) ? m_opt.httpPort : -1);
+    if (m_httpPort <= 0) {
+        Log("cannot listen on 127.0.0.1:" + std::to_string(m_opt.httpPort));
+        return 2;
+    }
+    m_httpThread = std::thread([this] { m_http.listen_after_bind(); });
+
+    const double seconds = std::clamp(m_opt.seconds, 0.1, 86400.0);
+    m_lifetime.expires_after(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
+    m_lifetime.async_wait([this](std::error_code ec) {
+        if (!ec) {
+            Log("lifetime over, stopping");
+            Shutdown();
+        }
+    });
+    // The stop flag of a signal handler is polled on the game thread.
+    auto poll = std::make_shared<asio::steady_timer>(m_io);
+    std::function<void()> watch = [this, poll, &watch] {
+        poll->expires_after(std::chrono::milliseconds(50));
+        poll->async_wait([this, &watch](std::error_code ec) {
+            if (ec) return;
+            if (g_stopRequested) {
+                Log("stop requested");
+                Shutdown();
+                return;
+            }
+            watch();
+        });
+    };
+    watch();
+
+    if (!m_opt.portFile.empty()) {
+        std::ofstream pf(m_opt.portFile + ".tmp");
+        pf << "http=" << m_httpPort << " game=" << m_gamePort << "\n";
+        pf.close();
+        std::rename((m_opt.portFile + ".tmp").c_str(), m_opt.portFile.c_str());
+    }
+    Log("listening: verification http://127.0.0.1:" + std::to_string(m_httpPort) + "/login, game 127.0.0.1:" +
+        std::to_string(m_gamePort) + ", for " + std::to_string(static_cast<long>(seconds)) + " s");
+    m_io.run();
+    m_http.stop();
+    if (m_httpThread.joinable()) m_httpThread.join();
+    Log("stopped");
+    return 0;
+}
+
+void Server::Shutdown() {
+    std::error_code ec;
+    m_lifetime.cancel();
+    m_acceptor.close(ec);
+    for (auto& [id, w] : std::map<std::uint64_t, std::weak_ptr<Session>>(m_sessions))
+        if (auto s = w.lock()) s->Close();
+    m_http.stop();
+    m_io.stop();
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+    Server server(options);
+    return server.Run();
+}
+
+void Stop() { g_stopRequested = true; }
+
+const char* ControlHelp() {
+    return "Control endpoints (GET or POST on the verification port):\n"
+           "  /control/state                      connections, verifications, logins\n"
+           "  /control/frames?since=N             frames received: seq, connection, id, class, JSON\n"
+           "  /control/reset                      forget every scripted behaviour\n"
+           "  /control/verify?result=N|mode=empty|garbage|http500|ok[&shost=H:P][&delay_ms=N]\n"
+           "  /control/login?result=N[&single_use=0|1]\n"
+           "  /control/reply?id=N[&result=R][&delay_ms=N][&swallow=0|1]   by reply id\n"
+           "  /control/drop                       close every open connection now\n"
+           "  /control/drop-after-login?count=N   close the connection after the next N logins\n"
+           "  /control/refuse?on=1|0              stop or resume accepting connections\n"
+           "  /control/send?id=N[&hex=PAYLOAD]    a frame to every connection (body: the JSON message)\n"
+           "  /control/raw?hex=BYTES              raw bytes to every connection\n"
+           "  /control/quit                       stop the server\n";
+}
+
+}  // namespace TestServer

@@ -1,0 +1,36 @@
+// farm-testserver: the loopback game server for the tests and the demo run.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+#include "GameServer.h"
+
+namespace {
+void OnSignal(int) { TestServer::Stop(); }
+}  // namespace
+
+int main(int argc, char** argv) {
+    TestServer::Options o;
+    bool helpControl = false;
+    CLI::App app{"Loopback game server (127.0.0.1 only): account verification and game socket"};
+    app.add_option("--http-port", o.httpPort, "verification and control port (0: any free port)");
+    app.add_option("--game-port", o.gamePort, "game socket port (0: any free port)");
+    app.add_option("--seconds", o.seconds, "lifetime in seconds; the server stops by itself");
+    app.add_option("--fixture", o.fixture, "the demo player's record as JSON");
+    app.add_option("--port-file", o.portFile, "write the bound ports to this file");
+    app.add_flag("--quiet", o.quiet, "no log line per received frame");
+    app.add_flag("--help-control", helpControl, "list the control endpoints");
+    app.footer("The verification expects in `pass` the value of the environment variable FARM_LOGIN_PASS "
+               "(empty when unset).");
+    CLI11_PARSE(app, argc, argv);
+    if (helpControl) {
+        std::cout << TestServer::ControlHelp();
+        return 0;
+    }
+    if (const char* pass = std::getenv("FARM_LOGIN_PASS")) o.credential = pass;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    return TestServer::Run(o);
+}
