@@ -3,10 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-scripts/build.sh fuzz
+scripts/setup.sh
+cmake --preset fuzz >/dev/null
 shopt -s nullglob
-for src in fuzz/*.cpp; do
-  name=$(basename "$src" .cpp)
+names=()
+for src in fuzz/*.cpp; do names+=("$(basename "$src" .cpp)"); done
+[ ${#names[@]} -gt 0 ] || exit 0
+cmake --build --preset fuzz -j "${FARM_JOBS:-$(nproc)}" --target "${names[@]}"
+for name in "${names[@]}"; do
   corpus="build/fuzz/corpus-$name"
   mkdir -p "$corpus"
   seeds=()

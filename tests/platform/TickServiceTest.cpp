@@ -4,7 +4,12 @@
 
 #include "platform/HostLoop.h"
 
-TEST(TickService, RegisteringANameAgainKeepsOneTickPerSecond) {
+class TickService_ : public ::testing::Test {
+protected:
+    void TearDown() override { TickService::Reset(); }
+};
+
+TEST_F(TickService_, RegisteringANameAgainKeepsOneTickPerSecond) {
     int first = 0, second = 0;
     TickService::Register("TimerCtrl", [&] { ++first; });
     TickService::Register("TimerCtrl", [&] { ++second; });
@@ -14,7 +19,7 @@ TEST(TickService, RegisteringANameAgainKeepsOneTickPerSecond) {
     EXPECT_EQ(TickService::Count(), 1u);
 }
 
-TEST(TickService, TicksOncePerElapsedSecondOfLoopTime) {
+TEST_F(TickService_, TicksOncePerElapsedSecondOfLoopTime) {
     int ticks = 0;
     TickService::Register("a", [&] { ++ticks; });
     HostLoop::StepFrames(29);
