@@ -29,6 +29,7 @@
 #include "View/MainScene.h"
 #include "View/PlayerInfoWindow.h"
 #include "View/RoadsideStallWindow.h"
+#include "View/SceneLoadingWindow.h"
 #include "View/ShipLoadWindow.h"
 #include "View/ShipRankWindow.h"
 #include "View/ShipWaitWindow.h"
@@ -318,13 +319,17 @@ void LookupOtherdataRsp(const EventArgs& args) {
     if (!ReadSuccess(args, rsp)) return;
     if (!rsp.has_data()) {
         logWarn("Network: a farm look-up without its player record; the farm on screen stays");
+        SceneLoadingWindow::CloseOnFailure();
         return;
     }
     TimerCtrl::SetCurTime(rsp.timestamp());
     const auto own = UserInfo::GetUID();
     UserDataPtr record = own && *own == rsp.data().base().uid() ? UserInfo::DecodeMyselfUserData(rsp.data())
                                                                 : UserInfo::DecodeUserData(rsp.data());
-    if (!record) return;  // refused by the record store (logged there)
+    if (!record) {  // refused by the record store (logged there)
+        SceneLoadingWindow::CloseOnFailure();
+        return;
+    }
     UserInfo::SetCurUserData(record);
     MainScene::CreateUserScene(record->farmdata);
     MainMenu::ShowUserInfo();

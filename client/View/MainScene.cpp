@@ -4,6 +4,7 @@
 
 #include "Common/functions.h"
 #include "User/UserData.h"
+#include "View/SceneLoadingWindow.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ void MainScene::SetBoatorderdataCDTime() {}
 void MainScene::ShowShipInAnim() {}
 
 void MainScene::CreateUserScene(const FarmData& farm) {
+    // An empty farm is built at once: the scene-loading screen goes through its last stage.
+    SceneLoadingWindow::ShowLoadingTips();
     log("MainScene.CreateUserScene(" + std::to_string(farm.buildings.size()) + " buildings): no farm scene to rebuild");
+    SceneLoadingWindow::CloseWindow();
 }
 
 void MainScene::SetShipPlay() { log("MainScene.SetShipPlay: no farm scene"); }

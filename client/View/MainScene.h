@@ -41,7 +41,8 @@ public:
     // Until the farm scene is built no farm is on screen: these have nothing to rebuild, show
     // or act on (each call is logged).
 
-    // Rebuilds the whole farm on screen from a farm record and closes the scene-loading screen.
+    // Rebuilds the whole farm on screen from a farm record and closes the scene-loading screen
+    // (its last stage at the start, its close at the end).
     static void CreateUserScene(const FarmData& farm);
     // Shows the ship of the farm on screen (in port, away, or hidden while locked).
     static void SetShipPlay();

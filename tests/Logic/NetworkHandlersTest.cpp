@@ -14,6 +14,7 @@
 #include "Data/ErrorCode.h"
 #include "Data/StringConfig.h"
 #include "Logic/Network.h"
+#include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
 #include "User/FriendInfo.h"
 #include "User/UserInfo.h"
@@ -90,9 +91,13 @@ int OrdersWithId(std::int64_t orderid) {
     return n;
 }
 
-class LoopbackFarm : public ::testing::Test {
+// The shared pop-ups of the assets tree are there (the farm switch goes through the
+// scene-loading screen), the client is connected to a loopback server, and the own record is
+// the server's demo player with a stall, a booth request, a ship and an achievement.
+class LoopbackFarm : public PopupFixture {
 protected:
     void SetUp() override {
+        PopupFixture::SetUp();
         PlatformLog::SetEcho(false);
         PlatformLog::StartCapture();
         ASSERT_TRUE(ErrorCode::LoadText(R"([{"id":203,"code":"err_203"}])"));
@@ -109,7 +114,7 @@ protected:
         SocketService::Reset();
         UserInfo::Clear();
         FriendInfo::Clear();
-        PlatformLog::StopCapture();
+        PopupFixture::TearDown();
     }
 
     // Runs `send`, then the loop until `count` frames of `replyId` have been handled.
@@ -236,6 +241,8 @@ TEST_F(LoopbackFarm, AFarmSwitchShowsTheFriendsRecordAndTheOwnOneBackHome) {
     EXPECT_EQ(UserInfo::GetUserData(), own) << "the own record stays";
     EXPECT_GT(TimerCtrl::GetCurTime(), 0) << "the clock is set from the reply";
     EXPECT_TRUE(PlatformLog::Contains("MainScene.CreateUserScene"));
+    Advance(1.0);
+    EXPECT_FALSE(Shown("PopUpRoot/SceneLoadingWindow")) << "the rebuilt farm closes the loading screen";
 
     ASSERT_TRUE(Exchange(farm_pb::cmdLookupOtherdataRsp, [] { CommonUtils::VisitOtherFarm(0); }));
     EXPECT_TRUE(UserInfo::IsHomeFarm());
@@ -247,7 +254,8 @@ TEST_F(LoopbackFarm, AFarmSwitchShowsTheFriendsRecordAndTheOwnOneBackHome) {
     const UserDataPtr shown = UserInfo::GetCurUserData();
     ASSERT_TRUE(Exchange(farm_pb::cmdLookupOtherdataRsp, [] { CommonUtils::VisitOtherFarm(20001); }));
     EXPECT_EQ(UserInfo::GetCurUserData(), shown);
-    EXPECT_TRUE(PlatformLog::Contains(std::string("Toast: ") + kGoldText));
+    Advance(1.0);
+    EXPECT_FALSE(Shown("PopUpRoot/SceneLoadingWindow"));
 }
 
 TEST_F(LoopbackFarm, RepliesAndPushesAboutTheOwnFarmReachTheOwnRecordDuringAVisit) {
