@@ -622,6 +622,18 @@ std::string Server::Control(const std::string& what, const httplib::Params& p, c
         Broadcast(MessageFrame::Encode(static_cast<std::uint16_t>(id), payload));
         return "ok\n";
     }
+    if (what == "push") {
+        // A built-in sample of one of the pushes to every open connection.
+        const int id = static_cast<int>(num("id", -1));
+        auto msg = id >= 0 && id <= 0xffff ? NewMessage(id) : nullptr;
+        ReplyContext ctx{[this] { return m_nextObjId++; }, static_cast<std::int64_t>(std::time(nullptr)), m_record.base().uid()};
+        if (!msg || !SamplePush(id, *msg, ctx)) {
+            status = 400;
+            return "not a push id\n";
+        }
+        Broadcast(MessageFrame::Encode(static_cast<std::uint16_t>(id), msg->SerializeAsString()));
+        return "ok\n";
+    }
     if (what == "raw") {
         bool ok = false;
         std::string bytes = FromHex(param("hex"), &ok);
@@ -763,6 +775,7 @@ const char* ControlHelp() {
            "  /control/drop-after-login?count=N   close the connection after the next N logins\n"
            "  /control/refuse?on=1|0              stop or resume accepting connections\n"
            "  /control/send?id=N[&hex=PAYLOAD]    a frame to every connection (body: the JSON message)\n"
+           "  /control/push?id=N                  a sample of push N (253, 262, 277, 297, 318, 329, 334, 341, 352, 353)\n"
            "  /control/raw?hex=BYTES              raw bytes to every connection\n"
            "  /control/quit                       stop the server\n";
 }

@@ -267,4 +267,69 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
     }
 }
 
+bool SamplePush(int id, google::protobuf::Message& pushMsg, const ReplyContext& ctx) {
+    switch (id) {
+        case farm_pb::cmdSocialEvent: {  // a friend request from a new player
+            auto& p = static_cast<farm_pb::SocialEvent&>(pushMsg);
+            p.set_cmd(19);
+            p.mutable_adduserreq()->set_type(2);
+            Base(p.mutable_adduserreq()->mutable_ubase(), 40001, "Farm 40001", 6);
+            return true;
+        }
+        case farm_pb::cmdSoldgoodsEvent: {
+            auto& p = static_cast<farm_pb::SoldgoodsEvent&>(pushMsg);
+            p.set_shelfid(1);
+            Base(p.mutable_buyer(), 20001, "Farm 20001", 9);
+            return true;
+        }
+        case farm_pb::cmdPhoneboothOrderEvent: {
+            auto& p = static_cast<farm_pb::PhoneboothOrderEvent&>(pushMsg);
+            p.set_objid(N(ctx.newObjId()));
+            p.set_state(3);
+            p.set_helperuid(20001);
+            return true;
+        }
+        case farm_pb::cmdUpdateAchievementEvent: {
+            auto* n = static_cast<farm_pb::UpdateAchievementEvent&>(pushMsg).add_nodes();
+            n->set_id(1);
+            n->set_value(1);
+            n->set_state(0);
+            return true;
+        }
+        case farm_pb::cmdSpeakEvent: {
+            auto* m = static_cast<farm_pb::SpeakEvent&>(pushMsg).mutable_message();
+            Base(m->mutable_speaker(), 20001, "Farm 20001", 9);
+            m->set_audience(0);
+            m->set_speaktime(N(ctx.now));
+            m->set_content("Hello from the loopback server");
+            return true;
+        }
+        case farm_pb::cmdBoatHelpBoxEvent: {
+            auto& p = static_cast<farm_pb::BoatHelpBoxEvent&>(pushMsg);
+            p.set_boxid(N(ctx.newObjId()));
+            Base(p.mutable_helper(), 20001, "Farm 20001", 9);
+            return true;
+        }
+        case farm_pb::cmdRoadsideshopOpenshelvesEvent:
+            static_cast<farm_pb::RoadsideshopOpenshelvesEvent&>(pushMsg).set_opencount(1);
+            return true;
+        case farm_pb::cmdRoadsideshopUpdataEvent: {
+            auto* shelf = static_cast<farm_pb::RoadsideshopUpdataEvent&>(pushMsg).add_roadsideshop();
+            shelf->set_id(1);
+            shelf->set_type(1);
+            return true;
+        }
+        case farm_pb::cmdCommunityEvent: {
+            auto* e = static_cast<farm_pb::CommunityEvent&>(pushMsg).mutable_event();
+            e->set_id(N(ctx.newObjId()));
+            e->set_uid(20001);
+            e->set_event_type(2);
+            e->set_event_time(N(ctx.now));
+            return true;
+        }
+        case farm_pb::cmdExchangeEvent: static_cast<farm_pb::ExchangeEvent&>(pushMsg).set_id(1); return true;
+        default: return false;
+    }
+}
+
 }  // namespace TestServer

@@ -22,4 +22,8 @@ struct ReplyContext {
 void FillReply(int requestId, const google::protobuf::Message& req, google::protobuf::Message& reply,
                const ReplyContext& ctx);
 
+// A sample of push `id` (one of the ten pushes of the schema) about the demo player: false for
+// an id that is not a push.
+bool SamplePush(int id, google::protobuf::Message& push, const ReplyContext& ctx);
+
 }  // namespace TestServer

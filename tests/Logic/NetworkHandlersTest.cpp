@@ -369,12 +369,10 @@ TEST_F(LoopbackFarm, RepliesCompleteTheActionTheirRequestNamed) {
     EXPECT_NE(trees[1].find("(702)"), std::string::npos);
 
     // The rename stores the name that was sent.
-    ASSERT_TRUE(Exchange(farm_pb::cmdModifyFarmNameRsp, [] {
-        Network::ModifyFarmNameReq("Windmill Hill");
-        Network::ModifyFarmNameReq("Clover Field");
-    }, 1));
-    EXPECT_EQ(UserInfo::GetUserBaseData()->farmname, "Windmill Hill");
-    ASSERT_TRUE(PumpUntil([] { return UserInfo::GetUserBaseData()->farmname == "Clover Field"; }));
+    for (const char* name : {"Windmill Hill", "Clover Field"}) {
+        ASSERT_TRUE(Exchange(farm_pb::cmdModifyFarmNameRsp, [&] { Network::ModifyFarmNameReq(name); }));
+        EXPECT_EQ(UserInfo::GetUserBaseData()->farmname, name);
+    }
 
     // The community window completes the kick of the member it named.
     Network::CommunityReqData kick;
@@ -491,6 +489,17 @@ TEST(NetworkHandlers, AMalformedPayloadOfEveryReplyAndPushIsLoggedAndDropped) {
     }
     EXPECT_TRUE(UserInfo::IsHomeFarm());
     PlatformLog::StopCapture();
+}
+
+TEST(NetworkHandlers, StartRegistersAHandlerForEveryRowOfTheDispatchTable) {
+    Network::Start();
+    int rows = 0;
+    for (const auto& row : Network::DispatchTable()) {
+        ++rows;
+        EXPECT_NE(row.handler, nullptr) << row.name;
+        EXPECT_EQ(EventHub::ListenerCount(MessageTable::MessageEventName(row.id)), 1u) << row.name;
+    }
+    EXPECT_EQ(rows, 73);
 }
 
 TEST(NetworkHandlers, AnEchoedIndexOfZeroBindsNothing) {

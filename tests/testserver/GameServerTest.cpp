@@ -1,6 +1,7 @@
 // The loopback server as the client sees it on the wire.
 #include <gtest/gtest.h>
 
+#include "Common/MessageTable.h"
 #include "Common/farm_pb.h"
 #include "Support/RawGameClient.h"
 #include "Support/TestServerProcess.h"
@@ -117,4 +118,26 @@ TEST(GameServer, RefusesConnectionsWhileToldAndAcceptsAgainAfter) {
     EXPECT_FALSE(RawGameClient(server.GamePort()).Connected());
     server.Control("refuse?on=0");
     EXPECT_TRUE(RawGameClient(server.GamePort()).Connected());
+}
+
+TEST(GameServer, SendsASampleOfEveryPushOfTheSchemaWhenTold) {
+    TestServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    RawGameClient client(server.GamePort());
+    ASSERT_TRUE(client.Connected());
+    // The server has taken the connection once its state counts it.
+    for (int i = 0; i < 200 && server.Control("state").find("connections=1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int pushes = 0;
+    for (const auto& info : MessageTable::All()) {
+        if (info.kind != MessageTable::MessageKind::Push) continue;
+        ++pushes;
+        EXPECT_EQ(server.Control("push?id=" + std::to_string(info.id)), "ok\n") << info.className;
+        auto f = client.Next();
+        ASSERT_TRUE(f) << info.className;
+        EXPECT_EQ(f->id, info.id);
+        EXPECT_NE(MessageTable::ParseMessage(f->id, f->payload), nullptr) << info.className;
+    }
+    EXPECT_EQ(pushes, 10);
+    EXPECT_NE(server.Control("push?id=204"), "ok\n") << "a reply is not a push";
 }
