@@ -98,6 +98,11 @@ void AddOwnShelf(int64_t shelfId, int64_t type) {
     RoadsideShop* shop = OwnStall();
     if (!shop) return;
     if (shelfId == 0) shelfId = shop->shelves + 1;
+    for (const auto& s : shop->roadsideshop)
+        if (s->id == shelfId) {
+            logWarn("Network: shelf " + std::to_string(shelfId) + " is open already");
+            return;
+        }
     auto shelf = std::make_unique<RoadsideShelf>();
     shelf->id = shelfId;
     shelf->type = type;
@@ -124,7 +129,11 @@ void StallChange(const EventArgs& args, std::uint16_t replyId, std::string_view 
     RoadsideStallWindow::GoodsChangUpdate(action);
 }
 
-void StoreOwnShip(const farm_pb::boatorderdata& data) {
+void StoreOwnShip(bool present, const farm_pb::boatorderdata& data) {
+    if (!present) {
+        logWarn("Network: a ship reply without ship data; nothing stored");
+        return;
+    }
     const auto uid = UserInfo::GetUID();
     if (!uid) {
         logWarn("Network: ship data before the own record; dropped");
@@ -579,13 +588,13 @@ void BoatRequestLeaveRsp(const EventArgs& args) {
     if (!ReadSuccess(args, rsp)) return;
     // The departure judges the boxes as they were loaded, before the new ship data replaces them.
     ShipLoadWindow::SetSailPlay();
-    StoreOwnShip(rsp.boatorderdata());
+    StoreOwnShip(rsp.has_boatorderdata(), rsp.boatorderdata());
 }
 
 void BoatRequestArrivalRsp(const EventArgs& args) {
     farm_pb::BoatRequestArrivalRsp rsp;
     if (!ReadSuccess(args, rsp)) return;
-    StoreOwnShip(rsp.boatorderdata());
+    StoreOwnShip(rsp.has_boatorderdata(), rsp.boatorderdata());
     ShipWaitWindow::BoatRequestArrival();
 }
 

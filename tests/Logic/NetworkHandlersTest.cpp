@@ -279,6 +279,8 @@ TEST_F(LoopbackFarm, RepliesAndPushesAboutTheOwnFarmReachTheOwnRecordDuringAVisi
     ASSERT_TRUE(Exchange(farm_pb::cmdOpenRoadsideshelfRsp, [] { Network::OpenRoadsideshelfReq(4); }));
     EXPECT_EQ(own->farmdata.roadsideshop.roadsideshop.back()->id, 4);
     EXPECT_EQ(own->farmdata.roadsideshop.roadsideshop.back()->type, 2);
+    ASSERT_TRUE(Exchange(farm_pb::cmdOpenRoadsideshelfRsp, [] { Network::OpenRoadsideshelfReq(4); }));
+    EXPECT_EQ(own->farmdata.roadsideshop.roadsideshop.size(), 4u) << "a shelf open already is not added twice";
 
     ASSERT_TRUE(Push(277, R"({"objId":8001,"state":3,"helperuid":20002})"));
     EXPECT_EQ(own->phoneboothdata.items.front()->state, 3);
