@@ -1,12 +1,59 @@
 #include "ClientStart.h"
 
+#include "Controller/ThirdPluginCtrl.h"
+#include "Controller/UIPage.h"
+#include "Controller/UIRoot.h"
+#include "FarmStatus.h"
+#include "Logic/Game.h"
+#include "Logic/Network.h"
+#include "View/LoginWindow.h"
+#include "platform/AppEnvironment.h"
+#include "platform/AssetLoader.h"
+#include "platform/HttpClient.h"
+#include "platform/PlatformLog.h"
 #include "platform/PrefsStore.h"
+#include "platform/SceneGraph.h"
+#include "platform/SocketService.h"
+#include "platform/ThirdPluginMgr.h"
 
-bool StartClient(const ClientOptions& /*options*/) {
+namespace {
+
+// One line per page shown, with where its root object sits and whether it is active.
+void LogPages() {
+    if (!UIRoot::IsBuilt()) return;
+    for (const auto& [name, page] : UIRoot::Instance().allPages) {
+        const SceneObject* obj = page->rootObject;
+        std::string where = obj ? obj->Path() : std::string("(loading)");
+        PlatformLog::Write(PlatformLog::Level::Info, "farm-client: page " + name + " at " + where +
+                                                         (obj ? (obj->ActiveInHierarchy() ? " active" : " inactive") : ""));
+    }
+}
+
+}  // namespace
+
+bool StartClient(const ClientOptions& options) {
     // ---- client start-up ------------------------------------------------------------------
-    // The game's start is called from here; the host is ready (environment set, loop idle).
+    const auto& env = AppEnvironment::Get();
+    AssetLoader::SetRoot(env.assetsDir);
+    AssetLoader::SetDebug(env.isDebug);
+    // The phone services: the sign-in answers with the configured account; the credential it
+    // hands over comes from the environment (FARM_LOGIN_PASS), never from the command line.
+    ThirdPluginMgr::M_Instance().Configure({options.accountId, {}});
+    ThirdPluginCtrl::Install();
+    if (options.loginUrl.empty())
+        PlatformLog::Write(PlatformLog::Level::Warn, "farm-client: no --login endpoint; the verification will fail");
+    LoginWindow::SetLoginEndpoint(options.loginUrl);
+    Network::Start();
+    Main();
+    Game::OnInitOK();
     // ----------------------------------------------------------------------------------------
+    FarmStatus::Start();
     return true;
 }
 
-void StopClient() { PrefsStore::Close(); }
+void StopClient() {
+    LogPages();
+    VeltClient::getInstance().CancelAll();
+    SocketService::Close();
+    PrefsStore::Close();
+}

@@ -97,15 +97,16 @@ CoroutineId Launch(Owner owner, std::unique_ptr<Entry> entry, Coroutine coroutin
     if (!coroutine.Valid()) return 0;
     EnsurePump();
     Entry* e = entry.get();
-    e->id = m_nextId++;
+    const CoroutineId id = m_nextId++;
+    e->id = id;
     e->owner = owner;
     e->handle = coroutine.Release();
     e->handle.promise().entry = e;
     m_entries.push_back(std::move(entry));
     ++m_live;
     Resume(e);
-    SweepIfIdle();
-    return e->id;
+    SweepIfIdle();  // a coroutine that ended inside Resume is freed here
+    return id;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "Common/farm_pb.h"
 #include "Common/MessageTable.h"
+#include "User/PlayerFixture.h"
 #include "platform/MessageBuffer.h"
 
 namespace TestServer {
@@ -138,24 +139,6 @@ farm_pb::userdata BuiltInFarm() {
     tut->set_id(1);
     tut->set_index(99);
     return u;
-}
-
-bool LoadFixture(const std::string& path, farm_pb::userdata& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    pb::util::JsonParseOptions opt;
-    opt.ignore_unknown_fields = true;
-    auto st = pb::util::JsonStringToMessage(ss.str(), &out, opt);
-    if (!st.ok()) {
-        error = path + ": " + std::string(st.message());
-        return false;
-    }
-    return true;
 }
 
 // --- the server --------------------------------------------------------------------------------
@@ -666,17 +649,22 @@ void Server::SetupHttp() {
 }
 
 int Server::Run() {
-    if (!m_opt.fixture.empty()) {
-        std::string error;
-        if (!LoadFixture(m_opt.fixture, m_record, error)) {
-            Log("fixture: " + error);
-            return 2;
-        }
+    // The demo player: the given file, else the one of the source tree's assets, else a small
+    // built-in farm.
+    const std::string fixture = !m_opt.fixture.empty()
+                                    ? m_opt.fixture
+                                    : std::string(FARM_DEFAULT_ASSETS_DIR "/") + std::string(PlayerFixture::kDemoPlayerFile);
+    std::string error;
+    if (auto record = PlayerFixture::Load(fixture, &error)) {
+        m_record = std::move(*record);
+    } else if (!m_opt.fixture.empty()) {
+        Log("fixture: " + error);
+        return 2;
     } else {
+        Log("no demo player record (" + error + "); serving a small built-in farm");
         m_record = BuiltInFarm();
     }
     m_gamePort = m_opt.gamePort;
-    std::string error;
     if (!OpenAcceptor(error)) {
         Log("cannot listen on 127.0.0.1:" + std::to_string(m_opt.gamePort) + ": " + error);
         return 2;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Common/functions.h"
 #include "platform/AssetLoader.h"
@@ -26,26 +27,17 @@ struct TextHash {
 
 std::unordered_map<std::string, Sprite, TextHash, std::equal_to<>> m_allIcons;
 std::deque<Request> m_loadList;  // the head is the one being loaded
+std::unordered_set<std::string> m_queued;  // id + '\n' + texture of every queued request
 std::unordered_map<std::string, std::string> m_texToId;
 
-// Width and height from a PNG header; 0 x 0 for anything else.
-void ReadSize(const std::string& bytes, int& w, int& h) {
-    w = h = 0;
-    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return;
-    auto be32 = [&](std::size_t at) {
-        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
-    };
-    w = be32(16);
-    h = be32(20);
+// A sprite of the whole texture.
+Sprite SpriteOf(const AssetLoader::Asset& texture) {
+    auto size = UiFuncUtil::TextureSize(texture).value_or(std::pair<int, int>{0, 0});
+    return UiFuncUtil::SpriteCreate(texture, UiFuncUtil::CreateRect(0, 0, static_cast<float>(size.first),
+                                                                    static_cast<float>(size.second)));
 }
 
-Sprite SpriteOf(const AssetLoader::Asset& texture) {
-    Sprite s;
-    s.texture = texture.bundle + "/" + texture.name;
-    if (texture.bytes) ReadSize(*texture.bytes, s.width, s.height);
-    return s;
-}
+std::string QueueKey(const Request& r) { return r.id + '\n' + r.texname; }
 
 void StartHead();
 
@@ -59,6 +51,7 @@ void OnArrived(const std::vector<AssetLoader::Asset>& assets) {
     m_allIcons.insert_or_assign(id, SpriteOf(texture));
     for (auto q = m_loadList.begin(); q != m_loadList.end(); ++q) {
         if (q->id == id) {
+            m_queued.erase(QueueKey(*q));
             m_loadList.erase(q);
             break;
         }
@@ -76,6 +69,7 @@ void StartHead() {
         }
         // A name the loader refuses would never answer and stop the queue behind it.
         logError("IconCtrl: refused icon texture " + head.bundlename + "/" + head.texname);
+        m_queued.erase(QueueKey(head));
         m_loadList.pop_front();
     }
 }
@@ -101,8 +95,7 @@ void LoadIcon(std::string_view id, std::string_view foldername, std::string_view
         return;
     }
     // The same request queued again (a second set-up after a reconnect) is not loaded twice.
-    for (const auto& q : m_loadList)
-        if (q == r) return;
+    if (!m_queued.insert(QueueKey(r)).second) return;
     m_loadList.push_back(std::move(r));
     if (m_loadList.size() == 1) StartHead();
 }
@@ -129,6 +122,7 @@ std::size_t CachedCount() { return m_allIcons.size(); }
 void Reset() {
     m_allIcons.clear();
     m_loadList.clear();
+    m_queued.clear();
     m_texToId.clear();
 }
 

@@ -8,14 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace IconCtrl {
+#include "platform/UiFuncUtil.h"
 
-// A sprite made of a whole texture.
-struct Sprite {
-    std::string texture;  // bundle/name of the texture
-    int width = 0;
-    int height = 0;
-};
+namespace IconCtrl {
 
 inline constexpr std::int64_t kDecorateTypeIconBase = 21040;  // decoration category n: 21040 + n
 
@@ -24,7 +19,7 @@ void Init();
 // Queues the texture `texname` of bundle `bundlename` as the icon of `id`.
 void LoadIcon(std::string_view id, std::string_view foldername, std::string_view bundlename, std::string_view texname);
 void LoadIcon(std::int64_t id, std::string_view foldername, std::string_view bundlename, std::string_view texname);
-// The cached sprite of the id, or null while it has not loaded (or was never queued).
+// The cached sprite (of the whole texture) of the id, or null while it has not loaded (or was never queued).
 const Sprite* GetIconById(std::string_view id);
 const Sprite* GetIconById(std::int64_t id);
 

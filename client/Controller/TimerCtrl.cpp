@@ -2,8 +2,8 @@
 
 #include "Controller/ModelCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
-
-
+#include "Data/StringConfig.h"
+#include "Utils/CommonUtils.h"
 #include "platform/TickService.h"
 
 namespace TimerCtrl {
@@ -27,12 +27,12 @@ void TimerUpdate() {
 
 void SetCurTime(std::int64_t seconds) {
     m_curTime = seconds;
-
+    CommonUtils::InitMathRandom(seconds);
 }
 
 std::int64_t GetCurTime() { return m_curTime; }
 
-std::string GetCDTimeBySecond(std::int64_t seconds) { return std::to_string(seconds); }
+std::string GetCDTimeBySecond(std::int64_t seconds) { return StringConfig::GetCDTimeStr(seconds); }
 
 void Reset() {
     m_curTime = 0;

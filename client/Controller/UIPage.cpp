@@ -77,6 +77,11 @@ void UIPage::Show() {
 }
 
 void UIPage::OnPrefabArrived(SceneObject* object) {
+    if (!isLoadingAsset || rootObject) {
+        // Not the load this page is waiting for (one started before the registry was rebuilt).
+        if (object) SceneGraph::Destroy(object);
+        return;
+    }
     isLoadingAsset = false;
     if (!object) {
         logError("[UI] page prefab arrived without an object: " + assetname);

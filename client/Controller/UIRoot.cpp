@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/AppEnvironment.h"
+#include "platform/GestureService.h"
 #include "platform/SceneGraph.h"
 
 namespace {
@@ -95,6 +96,7 @@ void UIRoot::InitRoot() {
     sceneCamera_.clearNothing = true;
     sceneCamera_.cullingMask = 1 << kUILayer;
     sceneCanvas.renderCamera = ObjectRef(&sceneCam);
+    GestureService::SetPickCamera(&sceneCam);  // farm objects are picked through it
     sceneCamera = &sceneCam;
     rectSceneCam = &sceneCam;
 
@@ -131,6 +133,7 @@ void UIRoot::InitRoot() {
     tipsRoot = CreateSubCanvasForRoot(&uiCam, 500, "TipsRoot");
 
     SceneObject& events = SceneGraph::Create("EventSystem");
+    OnUILayer(events);
     const auto& env = AppEnvironment::Get();
     events.AddComponent<EventSystem>().touchInput = env.isMobile && !env.isEditor;
     eventSystem = &events;

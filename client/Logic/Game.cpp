@@ -7,13 +7,24 @@
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
 #include "Controller/PoolCtrl.h"
+#include "Controller/SensitiveWordCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
+#include "Utils/TextUtils.h"
+#include "View/AchievementCompleteTips.h"
+#include "View/DialogPanel.h"
+#include "View/InterfaceToast.h"
 #include "View/LoginWindow.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
+#include "View/MaterialBuyWindow.h"
+#include "View/ProductInfoTips.h"
+#include "View/SceneLoadingWindow.h"
+#include "View/Toast.h"
 #include "View/TouchRootPanel.h"
+#include "View/TutorialUIArrow.h"
 #include "platform/SceneGraph.h"
+#include "platform/SocketService.h"
 
 void Main() { logWarn("Main: client start"); }
 
@@ -28,7 +39,11 @@ Connector m_connector;
 
 void Connect(const Endpoint& endpoint) {
     m_current = endpoint;
-    if (m_connector) m_connector(endpoint);
+    if (m_connector) {
+        m_connector(endpoint);
+        return;
+    }
+    SocketService::Connect(endpoint.host, static_cast<std::uint16_t>(endpoint.port));
 }
 
 template <class Page>
@@ -50,13 +65,13 @@ const ScreenModule kScreenModules[] = {
     {"ShopPanel", nullptr},
     {"LoginWindow", &LoadPage<LoginWindow>},
     {"OrderBoard", nullptr},
-    {"MaterialBuyWindow", nullptr},
-    {"ProductInfoTips", nullptr},
+    {"MaterialBuyWindow", &LoadPage<MaterialBuyWindow>},
+    {"ProductInfoTips", &LoadPage<ProductInfoTips>},
     {"FriendPanel", nullptr},
     {"FriendBookWindow", nullptr},
-    {"DialogPanel", nullptr},
+    {"DialogPanel", &LoadPage<DialogPanel>},
     {"WastelandOpenWindow", nullptr},
-    {"SceneLoadingWindow", nullptr},
+    {"SceneLoadingWindow", &LoadPage<SceneLoadingWindow>},
     {"RoadsideStallWindow", nullptr},
     {"MailBoxWindow", nullptr},
     {"GoodsUpWindow", nullptr},
@@ -68,16 +83,16 @@ const ScreenModule kScreenModules[] = {
     {"PluginWindow", nullptr},
     {"TopUpWindow", nullptr},
     {"ChatPanel", nullptr},
-    {"AchievementCompleteTips", nullptr},
+    {"AchievementCompleteTips", &LoadPage<AchievementCompleteTips>},
     {"ShipLoadWindow", nullptr},
     {"ShipWaitWindow", nullptr},
     {"SystemSetWindow", nullptr},
     {"UpdateNameWindow", nullptr},
     {"TutorialNpcTalkWindow", nullptr},
-    {"TutorialUIArrow", nullptr},
+    {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
     {"TutorialRewardWindow", nullptr},
     {"ShipRankWindow", nullptr},
-    {"InterfaceToast", nullptr},
+    {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", nullptr},
     {"TopUpRewardView", nullptr},
 };
@@ -130,6 +145,7 @@ const std::vector<std::string_view>& ScreenModules() {
 }
 
 void LoadScreenModules() {
+    LoadPage<Toast>();  // the banner toast comes with the service modules, before the screens
     for (const auto& m : kScreenModules)
         if (m.load) m.load();
 }
@@ -137,6 +153,7 @@ void LoadScreenModules() {
 void OnInitOK() {
     // The socket learns the default endpoint; the first connect waits for the verified server.
     m_current = m_default;
+    SocketService::SetAddress(m_default.host, static_cast<std::uint16_t>(m_default.port));
     LoadScreenModules();
     PoolCtrl::InitPoolInstance();
     UIPage::ShowPage("LoginWindow", UILoadFinish);
@@ -152,12 +169,12 @@ void SetAddress(std::string_view address) {
     log("Game.SetAddress: " + endpoint->host + ":" + std::to_string(endpoint->port));
     Connect(*endpoint);
     TimerCtrl::New();
-    // TextUtils::InitFont();
+    TextUtils::InitFont();
     ModelCtrl::Init();
     IconCtrl::Init();
-    // SensitiveWordCtrl::InitSensitiveWord();
-    // UIPage::ShowPage("TutorialUIArrow", TutorialUIArrow::LoadFinish);
-    // UIPage::ShowPage("InterfaceToast", InterfaceToast::LoadFinish);
+    SensitiveWordCtrl::InitSensitiveWord();
+    UIPage::ShowPage("TutorialUIArrow", TutorialUIArrow::LoadFinish);
+    UIPage::ShowPage("InterfaceToast", InterfaceToast::LoadFinish);
     MapCtrl::Init();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class UIPage;
 
@@ -50,7 +51,8 @@ const Endpoint& DefaultEndpoint();
 // The endpoint the socket was last given.
 const Endpoint& CurrentEndpoint();
 
-// How the socket is told to connect to an endpoint. Tests install a recorder.
+// How the socket is told to connect to an endpoint: SocketService's Connect unless a test
+// installs a recorder.
 using Connector = std::function<void(const Endpoint&)>;
 void SetConnector(Connector connector);
 

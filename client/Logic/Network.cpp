@@ -1,5 +1,7 @@
 #include "Logic/Network.h"
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
 #include <google/protobuf/message_lite.h>
 
 #include <array>
@@ -20,6 +22,26 @@ namespace Network {
 namespace {
 
 bool g_started = false;
+
+// The request as a log line: id, class and fields, with secrets (a login token, a password)
+// left out.
+std::string Describe(std::uint16_t id, const google::protobuf::MessageLite& message) {
+    std::string line = "Network: request " + std::to_string(id) + " " + message.GetTypeName();
+    const auto* full = dynamic_cast<const google::protobuf::Message*>(&message);
+    if (!full) return line;
+    std::unique_ptr<google::protobuf::Message> shown;
+    for (const char* secret : {"token", "pass"}) {
+        const auto* field = full->GetDescriptor()->FindFieldByName(secret);
+        if (!field || !full->GetReflection()->HasField(*full, field)) continue;
+        if (!shown) {
+            shown.reset(full->New());
+            shown->CopyFrom(*full);
+        }
+        shown->GetReflection()->ClearField(shown.get(), field);
+    }
+    return line + " {" + (shown ? shown->ShortDebugString() + (shown->ByteSizeLong() ? " " : "") + "<secret left out>"
+                                : full->ShortDebugString()) + "}";
+}
 
 // The replies and pushes that Network hands to its handlers. Start registers the handler of a
 // row under the decimal text of its id; a row whose handler is not written yet registers
@@ -126,6 +148,8 @@ void Start() {
     SocketService::SetFrameSink(OnSocket);
 }
 
+void ResetForTests() { g_started = false; }
+
 void OnSocket(std::uint16_t key, MessageBuffer& buf) {
     // Only ids of the schema become events: a server frame must never pass for a connection
     // event ("11" to "15") or for one of the client's own notices ("11001" to "11004").
@@ -142,6 +166,7 @@ void SendMessage(std::uint16_t id, const google::protobuf::MessageLite& message)
         logError("Network: could not serialize " + message.GetTypeName());
         return;
     }
+    log(Describe(id, message));
     MessageBuffer buf;
     buf.WriteShort(id);
     buf.WriteBytes(payload);
@@ -169,6 +194,17 @@ void LookupOtherdataReq(std::int64_t uid) {
     farm_pb::LookupOtherdataReq req;
     req.set_uid(static_cast<std::int32_t>(uid));
     SendMessage(farm_pb::cmdLookupOtherdataReq, req);
+}
+
+void BuyMaterialReq(std::int64_t index, const ConsumeList& materials) {
+    farm_pb::BuyMaterialReq req;
+    req.set_index(static_cast<std::int32_t>(index));
+    for (const ConsumeEntry& e : materials) {
+        farm_pb::material* m = req.add_materials();
+        m->set_itemid(static_cast<std::uint32_t>(e.itemid));
+        m->set_amount(static_cast<std::uint32_t>(e.count));
+    }
+    SendMessage(farm_pb::cmdBuyMaterialReq, req);
 }
 
 void ModifyIconReq(std::int64_t iconid) {

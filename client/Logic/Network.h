@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "Data/ListText.h"
 #include "platform/EventHub.h"
 
 class MessageBuffer;
@@ -38,6 +39,8 @@ namespace Network {
 // Registers the connection listeners ("11", "12", "13") and the reply and push handlers of the
 // dispatch table. Runs once; a second call changes nothing.
 void Start();
+// Forgets that Start ran, so a test can start afresh after clearing the EventHub.
+void ResetForTests();
 // A received frame: broadcast under the decimal text of its id when the id is a message id of
 // the schema; otherwise dropped with a warning.
 void OnSocket(std::uint16_t key, MessageBuffer& buf);
@@ -57,6 +60,9 @@ void SendMessage(std::uint16_t id, const google::protobuf::MessageLite& message)
 
 // The farm look-up: the record of the farm of user `uid` (0: the own farm).
 void LookupOtherdataReq(std::int64_t uid);
+// Items bought with diamonds (already credited locally): one `material` per entry, in order,
+// `amount` = the entry's count, tagged with a fresh operation index.
+void BuyMaterialReq(std::int64_t index, const ConsumeList& materials);
 // The portrait the player chose (or the one drawn for a player without one).
 void ModifyIconReq(std::int64_t iconid);
 // The guide's progress on one stage.

@@ -326,7 +326,7 @@ void LoginWindow::DialogAgainConnect() {
     data.content = TextOf("error_again_connect_content", "The connection to the server was lost. Connect again?");
     data.confirmlCB = OnDialogConfirm;
     logWarn("LoginWindow: connection lost; asking to reconnect");
-    UIPage::ShowPage("DialogPanel", DialogPanel::LoadFinish, data);
+    DialogPanel::Show(std::move(data));
 }
 
 void LoginWindow::ShowUI() {

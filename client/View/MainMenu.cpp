@@ -2,6 +2,12 @@
 
 #include "View/InterfaceToast.h"
 
+namespace {
+
+bool m_cloudStopped = false;
+
+}  // namespace
+
 MainMenu::MainMenu()
     : UIPage("UIView/fullscreen", "mainmenu", "MainMenu", UIType::FullScreen, UIMode::DoNothing, UICollider::None) {}
 
@@ -9,7 +15,8 @@ std::unique_ptr<MainMenu> MainMenu::New() { return std::make_unique<MainMenu>();
 
 MainMenu* MainMenu::Instance() { return UIPage::FindPage<MainMenu>(kPageName); }
 
-bool MainMenu::GetClouldStop() { return false; }
+bool MainMenu::GetClouldStop() { return m_cloudStopped; }
+void MainMenu::OnCloudOpeningEnded() { m_cloudStopped = true; }
 void MainMenu::UpdateTopbar(TopbarCounter, bool) {}
 void MainMenu::ShowFlyIcon(Vec2, std::int64_t, std::int64_t, bool) {}
 void MainMenu::ShowSceneToast(Vec3 position, Vec2 offset, std::string_view text) {

@@ -21,6 +21,8 @@ public:
 
     // False until the cloud opening at the start of the run has ended, true from then on.
     static bool GetClouldStop();
+    // The end of the cloud-opening animation (2 s after it starts).
+    static void OnCloudOpeningEnded();
     // Redraws a counter from the player state when `redraw` is true.
     static void UpdateTopbar(TopbarCounter counter, bool redraw);
     // Flies an item's icon with "+count" from a screen point to its target on the top bar.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Common/functions.h"
+#include "Controller/IconCtrl.h"
 #include "Controller/UIPage.h"
 #include "platform/SceneGraph.h"
 #include "platform/UiFuncUtil.h"
@@ -30,6 +31,11 @@ void SetActive(SceneObject* node, bool on) {
 void SetSprite(SceneObject* node, std::string_view sprite) {
     if (!node) return;
     if (Image* img = node->GetComponent<Image>()) img->sprite = std::string(sprite);
+}
+
+void SetIcon(SceneObject* node, std::int64_t id) {
+    const Sprite* s = IconCtrl::GetIconById(id);
+    SetSprite(node, s ? s->name : std::string_view{});
 }
 
 void BindClick(SceneObject* node, std::function<void()> onClick) {

@@ -2,6 +2,7 @@
 // Small helpers the shared pop-ups use on their prefab nodes: finding a node (a missing one is
 // logged with the page's name and the path, never dereferenced), setting a text, binding a
 // click or a press.
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -20,6 +21,8 @@ void SetText(SceneObject* node, std::string_view text);
 void SetActive(SceneObject* node, bool on);
 // Sets the sprite of a node's Image component by texture name.
 void SetSprite(SceneObject* node, std::string_view sprite);
+// Shows the cached icon of an item or configuration id (no sprite while it has not loaded).
+void SetIcon(SceneObject* node, std::int64_t id);
 
 // Binds a click of the node's Button (added when missing); replaces an earlier binding.
 void BindClick(SceneObject* node, std::function<void()> onClick);

@@ -32,3 +32,19 @@ TEST(TimerCtrl, RegisteringAgainKeepsOneSecondPerTick) {
 }
 
 }  // namespace
+
+#include "Data/StringConfig.h"
+
+namespace {
+
+TEST(TimerCtrl, CountdownTextIsTheTextTablesDuration) {
+    ASSERT_TRUE(StringConfig::LoadText(R"([
+        {"strkey": "cd_time_sec", "chinese": "{0}秒", "english": "{0}s"},
+        {"strkey": "cd_time_min_sec", "chinese": "{0}分{1}秒", "english": "{0}m{1}s"}])"));
+    StringConfig::SettStringValue(StringConfig::English);
+    EXPECT_EQ(TimerCtrl::GetCDTimeBySecond(75), StringConfig::GetCDTimeStr(75));
+    EXPECT_EQ(TimerCtrl::GetCDTimeBySecond(75), "1m15s");
+    StringConfig::Clear();
+}
+
+}  // namespace

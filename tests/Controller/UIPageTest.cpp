@@ -190,3 +190,38 @@ TEST_F(UIPageTest, PagesSitInTheirLayersAsAuthoredAndDrawTipsOverPopUpsOverHudOv
 }
 
 }  // namespace
+
+namespace {
+
+class NoticedPage : public UIPage {
+public:
+    NoticedPage() : UIPage("UIView/fullscreen", "mainscene", "MainScene", UIType::FarmScene, UIMode::DoNothing, UICollider::None) {}
+    void OnDisable() override { ++disables; }
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+    int disables = 0;
+    std::vector<bool> pauses;
+};
+
+using PageBehaviourTest = AssetFixture;
+
+TEST_F(PageBehaviourTest, HostNoticesReachThePageNamedLikeTheObjectOnceItsPrefabHasArrived) {
+    WritePrefab("UIView/fullscreen/mainscene/MainScene.json", "MainScene");
+    UIPage::RegisterClass("MainScene", [] { return std::make_unique<NoticedPage>(); });
+    AssetLoader::SetHold(true);
+    UIPage::ShowPage("MainScene");
+    auto* page = UIPage::FindPage<NoticedPage>("MainScene");
+    ASSERT_NE(page, nullptr);
+    PageBehaviour::DeliverApplicationPause(true);  // no behaviour before the prefab arrives
+    EXPECT_TRUE(page->pauses.empty());
+
+    AssetLoader::SetHold(false);
+    HostLoop::StepFrames(1);
+    PageBehaviour::DeliverDisable("MainScene");
+    PageBehaviour::DeliverDisable("MainMenu");
+    PageBehaviour::DeliverApplicationPause(true);
+    PageBehaviour::DeliverApplicationPause(false);
+    EXPECT_EQ(page->disables, 1);
+    EXPECT_EQ(page->pauses, (std::vector<bool>{true, false}));
+}
+
+}  // namespace

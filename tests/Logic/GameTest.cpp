@@ -8,6 +8,7 @@
 #include "Controller/ModelCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
+#include "Controller/UIRoot.h"
 #include "Support/AssetFixture.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
@@ -99,7 +100,27 @@ TEST_F(GameTest, OnInitOKKeepsTheDefaultEndpointWithoutConnecting) {
     EXPECT_TRUE(connects.empty());
     EXPECT_EQ(Game::CurrentEndpoint(), Game::DefaultEndpoint());
     // Every screen module built so far is known before the first page is shown.
-    for (auto name : {"TouchRootPanel", "MainScene", "MainMenu"}) EXPECT_TRUE(UIPage::IsClassKnown(name)) << name;
+    for (auto name : {"Toast", "TouchRootPanel", "MainScene", "MainMenu", "DialogPanel", "InterfaceToast"}) EXPECT_TRUE(UIPage::IsClassKnown(name)) << name;
+}
+
+}  // namespace
+
+#include "platform/SocketService.h"
+
+namespace {
+
+TEST(GameSocket, OnInitOKGivesTheSocketTheDefaultEndpointAndSetAddressConnectsIt) {
+    PlatformLog::SetEcho(false);
+    Game::OnInitOK();
+    EXPECT_EQ(SocketService::Host(), Game::DefaultEndpoint().host);
+    EXPECT_EQ(SocketService::Port(), 30000);
+    EXPECT_FALSE(SocketService::IsConnecting());
+    Game::SetAddress("127.0.0.1:7000");
+    EXPECT_EQ(SocketService::Host(), "127.0.0.1");
+    EXPECT_EQ(SocketService::Port(), 7000);
+    EXPECT_TRUE(SocketService::IsConnecting() || SocketService::IsConnected());
+    SocketService::Reset();
+    UIRoot::Reset();
 }
 
 }  // namespace

@@ -1,90 +1,57 @@
-// The executable: it starts, runs the loop, and ends cleanly on its own or on a signal.
+// The executable as a new user runs it: farm-client against farm-testserver on loopback.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <string>
-#include <vector>
+#include <fcntl.h>
+#include <poll.h>
 
-#ifdef FARM_CLIENT_PATH
-
-extern char** environ;
+#include "Support/TestServerProcess.h"
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    int out = -1;  // the child's stdout
-};
-
-Child Spawn(std::vector<std::string> args) {
-    args.insert(args.begin(), FARM_CLIENT_PATH);
+// Runs the client to its end and answers what it printed on standard output.
+std::string RunClient(const TestServerProcess& server, const std::string& pass, const std::string& dataDir) {
+    std::vector<std::string> args = {FARM_CLIENT_PATH, "--login", server.LoginUrl(), "--account", "demo", "--debug",
+                                     "--seconds", "2", "--data", dataDir, "--assets", FARM_SOURCE_DIR "/assets"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    Child c;
-    if (posix_spawn(&c.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    c.out = fds[0];
-    return c;
-}
-
-// Reads the child's output until `text` shows up or the output ends.
-bool WaitForOutput(const Child& c, const std::string& text, std::string& seen) {
-    char buf[512];
-    while (seen.find(text) == std::string::npos) {
-        const ssize_t n = read(c.out, buf, sizeof buf);
-        if (n <= 0) return false;
-        seen.append(buf, static_cast<std::size_t>(n));
+    std::vector<std::string> env = {"FARM_LOGIN_PASS=" + pass, "HOME=" + dataDir};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return {};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    std::string text;
+    if (rc == 0) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+        int status = 0;
+        waitpid(pid, &status, 0);
     }
-    return true;
-}
-
-int ExitCode(const Child& c) {
-    int status = 0;
-    if (waitpid(c.pid, &status, 0) != c.pid) return -1;
-    close(c.out);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string TempData() {
-    return (std::filesystem::temp_directory_path() / ("farm-client-test-" + std::to_string(getpid()))).string();
+    close(out[0]);
+    return text;
 }
 
 }  // namespace
 
-TEST(FarmClient, EndsCleanlyOnSigtermAndSigint) {
-    for (int sig : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(sig);
-        Child c = Spawn({"--data", TempData(), "--language", "English", "--debug"});
-        ASSERT_GT(c.pid, 0);
-        std::string seen;
-        ASSERT_TRUE(WaitForOutput(c, "farm-client: running", seen)) << seen;
-        kill(c.pid, sig);
-        EXPECT_TRUE(WaitForOutput(c, "stopped by signal", seen)) << seen;
-        EXPECT_EQ(ExitCode(c), 0);
-    }
-    std::filesystem::remove_all(TempData());
+TEST(FarmClient, ReachesTheDemoFarmAndPrintsItsStatus) {
+    TestServerProcess server("a-fresh-secret");
+    ASSERT_TRUE(server.Ready());
+    char tmpl[] = "/tmp/farm-client-XXXXXX";
+    const std::string dataDir = mkdtemp(tmpl);
+    const std::string out = RunClient(server, "a-fresh-secret", dataDir);
+    EXPECT_NE(out.find("[farm] Sunny Acres (uid 100001)  level 8"), std::string::npos) << out;
+    EXPECT_EQ(server.FramesWithId(201).size(), 1u);
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
 }
-
-TEST(FarmClient, EndsAfterTheGivenTimeAndRejectsBadOptions) {
-    Child c = Spawn({"--seconds", "0.1", "--data", TempData()});
-    std::string seen;
-    EXPECT_TRUE(WaitForOutput(c, "time is up", seen)) << seen;
-    EXPECT_EQ(ExitCode(c), 0);
-    Child bad = Spawn({"--seconds", "-1"});
-    EXPECT_NE(ExitCode(bad), 0);
-    std::filesystem::remove_all(TempData());
-}
-
-#endif

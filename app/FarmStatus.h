@@ -1,0 +1,13 @@
+#pragma once
+// The executable's status line: once the farm is on screen, a short line about it (owner,
+// level, gold, diamonds, objects on the farm) on standard output, when it changes and every
+// few seconds, until the client stops.
+#include <string>
+
+namespace FarmStatus {
+
+void Start();
+// The line for the farm on screen now ("" before the farm is open).
+std::string Line();
+
+}  // namespace FarmStatus

@@ -1,0 +1,3 @@
+#include "View/RoadsideStallWindow.h"
+
+void RoadsideStallWindow::LoadFinish(UIPage&) {}

@@ -1,0 +1,3 @@
+#include "View/TopUpWindow.h"
+
+void TopUpWindow::LoadFinish(UIPage&) {}

@@ -1,0 +1,29 @@
+#include "View/TutorialUIArrow.h"
+
+#include "Common/functions.h"
+#include "platform/SceneGraph.h"
+
+namespace {
+
+ObjectRef m_arrow;
+
+}  // namespace
+
+TutorialUIArrow::TutorialUIArrow()
+    : UIPage("UIView", "tips", "TutorialUIArrow", UIType::Tips, UIMode::DoNothing, UICollider::None) {}
+
+std::unique_ptr<TutorialUIArrow> TutorialUIArrow::New() { return std::make_unique<TutorialUIArrow>(); }
+
+TutorialUIArrow* TutorialUIArrow::Instance() { return UIPage::FindPage<TutorialUIArrow>(kPageName); }
+
+void TutorialUIArrow::LoadFinish(UIPage& page) {
+    SceneObject* arrow = page.rootObject ? page.rootObject->Find("Arrow") : nullptr;
+    if (!arrow) {
+        logError("TutorialUIArrow: the page has no \"Arrow\"");
+        return;
+    }
+    m_arrow = ObjectRef(arrow);
+    arrow->SetActive(false);
+}
+
+SceneObject* TutorialUIArrow::Arrow() { return m_arrow.Get(); }

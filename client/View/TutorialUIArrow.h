@@ -1,0 +1,24 @@
+#pragma once
+// The guide's arrow page (layer Tips, bundle "tips"). Its show callback binds the child "Arrow"
+// and hides it; the guide shows the arrow where it points the player.
+#include <memory>
+#include <string_view>
+
+#include "Controller/UIPage.h"
+
+class SceneObject;
+
+class TutorialUIArrow : public UIPage {
+public:
+    static constexpr std::string_view kPageName = "TutorialUIArrow";
+    TutorialUIArrow();
+    static std::unique_ptr<TutorialUIArrow> New();
+    static TutorialUIArrow* Instance();
+
+    // The show callback: binds "Arrow" and hides it.
+    static void LoadFinish(UIPage& page);
+    // The bound arrow, or null before the first show.
+    static SceneObject* Arrow();
+
+    void Awake() override {}
+};
