@@ -1,7 +1,7 @@
-// The wire layout of every class of the schema, field by field: a field moved, renamed,
-// retyped or turned into a list changes what travels and what the game server reads, and the
-// compiler sees nothing of it. Each entry lists the fields in declaration order (so field n
-// has number n); "*" marks a list, a class name a record.
+// The wire layout of every class of the schema, field by field, and the number of every value
+// of the enums other than msgId (which the message table's test covers): a field moved,
+// renamed, retyped or turned into a list, or a value renumbered, changes what travels and what
+// the game server reads, and the compiler sees nothing of it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,7 +15,8 @@ namespace {
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 
-// One class a line; a line that starts with spaces continues the one before.
+// One class a line, its fields in declaration order (so field n has number n); "*" marks a
+// list, a class name a record. A line that starts with spaces continues the one before.
 constexpr const char* kLayout = R"(
 material: itemid uint32, amount uint32
 userbase: uid int32, level int32, iconid int32, farmname string, communityId int32
@@ -249,9 +250,48 @@ community_listaskdonate_rsp: lasttime int32, lastdiamondtime int32,
     nodes *community_listaskdonate_node
 )";
 
-std::map<std::string, std::string> ExpectedLayout() {
+// One enum a line, its values ascending by number.
+constexpr const char* kEnumValues = R"(
+error_code: success=0, server_is_busy=1, need_to_create_a_role=2, account_already_exists=100,
+    account_or_password_error=101, token_verify_error=102, token_verify_expired=103,
+    habitat_does_not_exist=200, habitat_is_busy=201, habitat_no_crops_were_planted=202,
+    material_is_not_enough=203, the_configuration_does_not_exist=204,
+    has_reached_the_maximum_number=205, the_harvest_time_is_not_reached=206,
+    social_already_on_the_list=250, community_does_not_exist=300, community_name_already_exists=301,
+    community_has_already_been_applied=302
+shelvesnode_type: init_slot=1, diamond_slot=2, friends_slot=4, all_slot=7
+phonebooth_itemstate: kPhonebooth_buying=1, kPhonebooth_expired=2, kPhonebooth_complete=3,
+    kPhonebooth_deleted=4
+achievement_state: process=0, done=1, received=2
+boatorderstate: box_empty=0, box_help=1, box_full=2, box_full_h=3, boat_wait_arrival=10,
+    boat_wait_leave=11
+friendtype: BLACKLIST=1, REQUEST=2, INVITATION=3, FORMAL=4, INBLACKLIST=5
+socialop: socialdataReq=1, socialdataRsp=2, searchuserReq=3, searchuserRsp=4, adduserReq=5,
+    adduserRsp=6, agreeuserReq=7, agreeuserRsp=8, refuseuserReq=9, refuseuserRsp=10,
+    blacklistReq=11, blacklistRsp=12, cancelReq=13, cancelRsp=14, removeReq=15, removeRsp=16,
+    removeblackReq=17, removeblackRsp=18, adduserReqNot=19, agreeuserNot=20, refuseuserNot=21,
+    blacklistReqNot=22, cancelReqNot=23, removeReqNot=24, removeblackNot=25, updateEvent=26
+shopstate: kSale=1, kSold=2
+modifysellgoodstype: kDelete=1, kPlaceAd=2
+npcorder_cmd: load=1, ok=2, cancel=3
+communitysubcmd: community_load=1, community_create=2, community_joinreq=3, community_invitereq=4,
+    community_joinpass=5, community_joinrefuse=6, community_invitepass=7, community_inviterefuse=8,
+    community_kickreq=9, community_leavereq=10, community_sys_msgreq=11, community_chat_msgreq=12,
+    community_appointreq=13, community_searchreq=14, community_askdonate=15, community_donatereq=16,
+    community_lookdonate=17, community_donatedate=18, community_recvitems=19, community_lookup=20,
+    community_editreq=21, community_listaskdonatereq=22
+community_member_type: community_t_member=1, community_t_elders=2, community_t_deputy=4,
+    community_t_leader=8
+community_join_type: join_t_anybody=1, join_t_apply=2, join_t_invite=3
+community_event_type: event_join=1, event_join_req=2, event_invite_req=3, event_join_refuse=4,
+    event_join_pass=5, event_invite_refuse=6, event_invite_pass=7, event_kick=8, event_leave=9,
+    event_sys_message=10, event_chat_message=11, event_appoint=12, event_askdonate=13
+)";
+
+// "name: rest" lines (with their continuation lines) keyed by name.
+std::map<std::string, std::string> ReadTable(const char* text) {
     std::map<std::string, std::string> out;
-    std::istringstream in(kLayout);
+    std::istringstream in(text);
     std::string line, current;
     auto flush = [&] {
         if (current.empty()) return;
@@ -288,7 +328,7 @@ std::string LayoutOf(const Descriptor* d) {
 }
 
 TEST(FarmPbLayoutTest, EveryClassCarriesItsFieldsInOrderWithTheirTypes) {
-    const std::map<std::string, std::string> expected = ExpectedLayout();
+    const std::map<std::string, std::string> expected = ReadTable(kLayout);
     ASSERT_EQ(expected.size(), 205u);
 
     const auto* file = farm_pb::LoginReq::descriptor()->file();
@@ -310,6 +350,27 @@ TEST(FarmPbLayoutTest, EveryClassCarriesItsFieldsInOrderWithTheirTypes) {
     }
     for (const auto& [cls, fields] : actual)
         EXPECT_TRUE(expected.count(cls)) << "class not in the layout: " << cls;
+}
+
+TEST(FarmPbLayoutTest, EveryEnumValueHasItsNumber) {
+    const std::map<std::string, std::string> expected = ReadTable(kEnumValues);
+    ASSERT_EQ(expected.size(), 14u);
+
+    const auto* file = farm_pb::LoginReq::descriptor()->file();
+    std::map<std::string, std::string> actual;
+    for (int e = 0; e < file->enum_type_count(); ++e) {
+        const auto* d = file->enum_type(e);
+        if (d == farm_pb::msgId_descriptor()) continue;
+        std::multimap<int, std::string> byNumber;
+        for (int v = 0; v < d->value_count(); ++v) byNumber.emplace(d->value(v)->number(), d->value(v)->name());
+        std::string values;
+        for (const auto& [number, name] : byNumber) {
+            if (!values.empty()) values += ", ";
+            values += name + "=" + std::to_string(number);
+        }
+        actual[d->name()] = values;
+    }
+    EXPECT_EQ(actual, expected);
 }
 
 }  // namespace
