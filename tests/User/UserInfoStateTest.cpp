@@ -292,6 +292,29 @@ TEST_F(UserTest, ShipDataForTheOwnFarmWhileVisitingChangesTheOwnRecord) {
     EXPECT_EQ(UserInfo::GetBoatorderdataByObjId(61)->helper.iconid, 2);
 }
 
+TEST_F(UserTest, TheShipsFirstArrivalWaitsForTheOwnShipOnTheOwnFarm) {
+    farm_pb::userdata data = DemoPlayer();
+    data.mutable_base()->set_level(3);
+    UserInfo::DecodeMyselfUserData(data);
+    UserInfo::InsertItemToBackpack(MoneyType::Exp, -1000);
+    UserInfo::SetCurUserData(UserInfo::DecodeUserData(FriendPlayer()));  // off visiting
+    UserInfo::InsertItemToBackpack(MoneyType::Exp, 300);                 // level 4 unlocks the ship
+    ASSERT_EQ(UserInfo::GetLevel(), 4);
+    ASSERT_TRUE(UserInfo::IsUpgradeUnShip());
+
+    farm_pb::boatorderdata boat;
+    boat.set_boatstate(10);
+    UserInfo::SetBoatorderdata(boat, 200002);           // the friend's ship on screen
+    UserInfo::SetBoatorderdata(boat);                   // the farm on screen, no owner named
+    UserInfo::SetBoatorderdata(boat, UserInfo::GetUID());  // the own ship, not on screen
+    EXPECT_TRUE(UserInfo::IsUpgradeUnShip());
+
+    UserDataPtr home = UserInfo::DecodeMyselfUserData(DemoPlayer());
+    UserInfo::SetCurUserData(home);
+    UserInfo::SetBoatorderdata(boat, UserInfo::GetUID());
+    EXPECT_FALSE(UserInfo::IsUpgradeUnShip());
+}
+
 TEST_F(UserTest, SettingSailNeedsAllBoxesLoadedOrNone) {
     Login();
     struct Case {
