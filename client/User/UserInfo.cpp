@@ -1133,6 +1133,7 @@ UserBase* GetBeNotInCommunityInfo(int64_t uid) {
     return nullptr;
 }
 
+void AddCommunityEvent(const farm_pb::CommunityEvent& /*push*/) { AddCommunityEvent(); }
 void AddCommunityEvent() { Network::CommunityReq(1); }
 
 void Clear() {

@@ -263,6 +263,8 @@ void CommunityRemoveByUid(std::int64_t uid);
 void CommunityAppointment(std::int64_t uid, std::int64_t rank);
 CommunityMember* GetCommunityMembersInfoByUid(std::int64_t uid);
 UserBase* GetBeNotInCommunityInfo(std::int64_t uid);
+// The community push: loads the whole community again (its own content is not used).
+void AddCommunityEvent(const farm_pb::CommunityEvent& push);
 void AddCommunityEvent();
 
 // Forgets both records, the pending listings and the community (a sign-out). The operation

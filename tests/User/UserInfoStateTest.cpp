@@ -405,10 +405,13 @@ TEST_F(UserTest, CommunityFeedsAreNewestFirstAndCutAtTwenty) {
     EXPECT_FALSE(UserInfo::GetCommunityInfo().base);
     EXPECT_TRUE(UserInfo::GetCommunityInfo().events.empty());
     EXPECT_EQ(UserInfo::GetUserBaseData()->communityId, 77);
-    UserInfo::AddCommunityEvent();
+    farm_pb::CommunityEvent push;
+    push.mutable_event()->set_event_type(11);
+    UserInfo::AddCommunityEvent(push);
     auto loads = sent.Of<farm_pb::CommunityReq>(farm_pb::cmdCommunityReq, 1);
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads[0].cmd(), 1);
+    EXPECT_TRUE(UserInfo::GetCommunityInfo().events.empty());  // the push itself is not stored
 }
 
 TEST_F(UserTest, NamesAreShortenedByWholeCharacters) {
