@@ -286,6 +286,14 @@ TEST_F(UserTest, ShipDataForTheOwnFarmWhileVisitingChangesTheOwnRecord) {
     EXPECT_EQ(friendFarm->boatorderdata->boatstate, 10);
     EXPECT_FALSE(UserInfo::GetBoatorderdataByObjId(61));  // the friend's ship is on screen
 
+    // A farm whose record carries no ship data has none to show.
+    farm_pb::userdata shipless = FriendPlayer(200003);
+    shipless.clear_boatorderdata();
+    UserInfo::SetCurUserData(UserInfo::DecodeUserData(shipless));
+    EXPECT_FALSE(UserInfo::GetBoatorderdata());
+    EXPECT_FALSE(UserInfo::GetBoatorderdataByObjId(61));
+    UserInfo::SetCurUserData(friendFarm);
+
     UserInfo::SetBoatorderdata(boat, 555);  // neither farm: dropped
     UserInfo::SetBoatorderdata(boat);       // the farm on screen
     ASSERT_TRUE(UserInfo::GetBoatorderdataByObjId(61));
