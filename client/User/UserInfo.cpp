@@ -962,7 +962,9 @@ void SetBoatorderdata(const farm_pb::boatorderdata& w, std::optional<int64_t> ui
     target->boatorderdata = DecodeBoatorderdataData(&w);
     if (target != m_curUserData.get()) return;  // the scene shows another farm's ship
     MainScene::SetBoatorderdataCDTime();
-    if (m_isUpgradeUnShip) {
+    // The flag announces the own ship's first arrival: it waits for the own ship data on the
+    // own farm, and a friend's ship shown meanwhile neither plays it nor uses it up.
+    if (m_isUpgradeUnShip && target == m_userdata.get()) {
         MainScene::ShowShipInAnim();
         m_isUpgradeUnShip = false;
     }
@@ -1131,6 +1133,7 @@ UserBase* GetBeNotInCommunityInfo(int64_t uid) {
     return nullptr;
 }
 
+void AddCommunityEvent(const farm_pb::CommunityEvent& /*push*/) { AddCommunityEvent(); }
 void AddCommunityEvent() { Network::CommunityReq(1); }
 
 void Clear() {

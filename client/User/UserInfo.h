@@ -161,7 +161,8 @@ bool CheckStorageOverflow(std::int64_t units);
 // after they start.
 Coroutine DelayRequestNpcOrder();
 Coroutine DelayRefreshOrderlist();
-// Set by the level-up that unlocks the ship, cleared when the next ship data arrives.
+// Set by the level-up that unlocks the ship, cleared when the next ship data of the own farm
+// arrives while it is on screen (its ship then plays its first arrival).
 bool IsUpgradeUnShip();
 
 // ---- orders and the operation index ------------------------------------------------------
@@ -232,7 +233,8 @@ void RemoveRoadsideShopData(std::int64_t objId);
 // Ship data for the farm of `uid`, the farm the reply answers for (the departure and arrival
 // replies concern the own ship; a look-up, the farm it asked about): written into that
 // record, the own one even while a friend's farm is on screen; dropped when neither record is
-// that farm's. Without a uid, the shown record. The scene is told only about the farm on screen.
+// that farm's. Without a uid, the shown record. The scene is told only about the farm on screen,
+// and plays the ship's first arrival after the unlocking level-up only on the own farm.
 void SetBoatorderdata(const farm_pb::boatorderdata& data, std::optional<std::int64_t> uid = std::nullopt);
 BoatBox* GetBoatorderdataByObjId(std::int64_t objid);
 std::pair<bool, std::int64_t> IsClickSetSail();
@@ -261,6 +263,8 @@ void CommunityRemoveByUid(std::int64_t uid);
 void CommunityAppointment(std::int64_t uid, std::int64_t rank);
 CommunityMember* GetCommunityMembersInfoByUid(std::int64_t uid);
 UserBase* GetBeNotInCommunityInfo(std::int64_t uid);
+// The community push: loads the whole community again (its own content is not used).
+void AddCommunityEvent(const farm_pb::CommunityEvent& push);
 void AddCommunityEvent();
 
 // Forgets both records, the pending listings and the community (a sign-out). The operation

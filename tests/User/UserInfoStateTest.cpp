@@ -286,10 +286,41 @@ TEST_F(UserTest, ShipDataForTheOwnFarmWhileVisitingChangesTheOwnRecord) {
     EXPECT_EQ(friendFarm->boatorderdata->boatstate, 10);
     EXPECT_FALSE(UserInfo::GetBoatorderdataByObjId(61));  // the friend's ship is on screen
 
+    // A farm whose record carries no ship data has none to show.
+    farm_pb::userdata shipless = FriendPlayer(200003);
+    shipless.clear_boatorderdata();
+    UserInfo::SetCurUserData(UserInfo::DecodeUserData(shipless));
+    EXPECT_FALSE(UserInfo::GetBoatorderdata());
+    EXPECT_FALSE(UserInfo::GetBoatorderdataByObjId(61));
+    UserInfo::SetCurUserData(friendFarm);
+
     UserInfo::SetBoatorderdata(boat, 555);  // neither farm: dropped
     UserInfo::SetBoatorderdata(boat);       // the farm on screen
     ASSERT_TRUE(UserInfo::GetBoatorderdataByObjId(61));
     EXPECT_EQ(UserInfo::GetBoatorderdataByObjId(61)->helper.iconid, 2);
+}
+
+TEST_F(UserTest, TheShipsFirstArrivalWaitsForTheOwnShipOnTheOwnFarm) {
+    farm_pb::userdata data = DemoPlayer();
+    data.mutable_base()->set_level(3);
+    UserInfo::DecodeMyselfUserData(data);
+    UserInfo::InsertItemToBackpack(MoneyType::Exp, -1000);
+    UserInfo::SetCurUserData(UserInfo::DecodeUserData(FriendPlayer()));  // off visiting
+    UserInfo::InsertItemToBackpack(MoneyType::Exp, 300);                 // level 4 unlocks the ship
+    ASSERT_EQ(UserInfo::GetLevel(), 4);
+    ASSERT_TRUE(UserInfo::IsUpgradeUnShip());
+
+    farm_pb::boatorderdata boat;
+    boat.set_boatstate(10);
+    UserInfo::SetBoatorderdata(boat, 200002);           // the friend's ship on screen
+    UserInfo::SetBoatorderdata(boat);                   // the farm on screen, no owner named
+    UserInfo::SetBoatorderdata(boat, UserInfo::GetUID());  // the own ship, not on screen
+    EXPECT_TRUE(UserInfo::IsUpgradeUnShip());
+
+    UserDataPtr home = UserInfo::DecodeMyselfUserData(DemoPlayer());
+    UserInfo::SetCurUserData(home);
+    UserInfo::SetBoatorderdata(boat, UserInfo::GetUID());
+    EXPECT_FALSE(UserInfo::IsUpgradeUnShip());
 }
 
 TEST_F(UserTest, SettingSailNeedsAllBoxesLoadedOrNone) {
@@ -382,10 +413,13 @@ TEST_F(UserTest, CommunityFeedsAreNewestFirstAndCutAtTwenty) {
     EXPECT_FALSE(UserInfo::GetCommunityInfo().base);
     EXPECT_TRUE(UserInfo::GetCommunityInfo().events.empty());
     EXPECT_EQ(UserInfo::GetUserBaseData()->communityId, 77);
-    UserInfo::AddCommunityEvent();
+    farm_pb::CommunityEvent push;
+    push.mutable_event()->set_event_type(11);
+    UserInfo::AddCommunityEvent(push);
     auto loads = sent.Of<farm_pb::CommunityReq>(farm_pb::cmdCommunityReq, 1);
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads[0].cmd(), 1);
+    EXPECT_TRUE(UserInfo::GetCommunityInfo().events.empty());  // the push itself is not stored
 }
 
 TEST_F(UserTest, NamesAreShortenedByWholeCharacters) {

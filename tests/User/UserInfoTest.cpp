@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Controller/UnLockCtrl.h"
 #include "Logic/Network.h"
 #include "View/Toast.h"
 #include "User/UserTestSupport.h"
@@ -216,6 +217,30 @@ TEST_F(UserTest, ReachingTheBuyersLevelExactlyAsksForThemLater) {
     ASSERT_EQ(npc.size(), 1u);
     EXPECT_EQ(npc[0].cmd(), 1);
     EXPECT_EQ(npc[0].npcid(), 0);
+}
+
+TEST_F(UserTest, EachLevelGainedOpensItsSystemsBeforeItsRewardIsCredited) {
+    UnLockCtrl::Reset();
+    std::vector<std::pair<std::int64_t, std::int64_t>> opened;  // system id, level at the call
+    std::vector<std::int64_t> rewardSeen;
+    for (auto [id, level] : std::vector<std::pair<int, int>>{{3, 3}, {1, 2}, {5, 5}})
+        UnLockCtrl::RegisterLock({id, level, [&](std::int64_t system) {
+                                      opened.emplace_back(system, UserInfo::GetLevel());
+                                      rewardSeen.push_back(UserInfo::GetAmountInBackpack(990000 + UserInfo::GetLevel() - 1));
+                                  }});
+    farm_pb::userdata data = DemoPlayer();
+    data.mutable_base()->set_level(1);
+    UserInfo::DecodeMyselfUserData(data);
+    UserInfo::InsertItemToBackpack(MoneyType::Exp, -1000);
+
+    UserInfo::InsertItemToBackpack(MoneyType::Exp, 300);  // levels 2 and 3
+    EXPECT_EQ(UserInfo::GetLevel(), 3);
+    EXPECT_EQ(opened, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 2}, {3, 3}}));
+    EXPECT_EQ(rewardSeen, (std::vector<std::int64_t>{0, 0}));  // the passed level's reward comes after
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(990002), 2);
+    // Levels 1 and 3 have as many order-board slots: no order-list refresh is started.
+    EXPECT_EQ(CoroutineRunner::Count(), 0u);
+    UnLockCtrl::Reset();
 }
 
 TEST_F(UserTest, LevelUpStopsWhereTheLevelTableEnds) {
