@@ -48,3 +48,24 @@ TEST(TimerCtrl, CountdownTextIsTheTextTablesDuration) {
 }
 
 }  // namespace
+
+#include "Utils/CommonUtils.h"
+
+namespace {
+
+TEST(TimerCtrl, SettingTheClockReseedsTheRandomGenerator) {
+    auto draws = [] {
+        std::vector<std::uint32_t> out;
+        for (int i = 0; i < 3; ++i) out.push_back(CommonUtils::Random()());
+        return out;
+    };
+    TimerCtrl::SetCurTime(1000);
+    const auto first = draws();
+    CommonUtils::Random()();  // the sequence moves on between two settings
+    TimerCtrl::SetCurTime(1000);
+    EXPECT_EQ(draws(), first);
+    TimerCtrl::SetCurTime(1001);
+    EXPECT_NE(draws(), first);
+}
+
+}  // namespace
