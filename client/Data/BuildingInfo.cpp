@@ -231,8 +231,13 @@ Pages FindAllPageCropTree(std::int64_t level) {
 
 std::vector<OpenCountChange> GetOpenCountByNextLevel(std::int64_t level) {
     std::vector<OpenCountChange> out;
+    const BuildingRecord* previous = nullptr;
     for (const BuildingRecord& rec : m_records) {
-        if (!out.empty() && out.back().itemId == rec.id) continue;  // a repeated record adds nothing
+        // A record that directly follows one with the same id is a repeat and adds nothing,
+        // whether or not the one before it added an entry.
+        bool repeat = previous && previous->id == rec.id;
+        previous = &rec;
+        if (repeat) continue;
         for (std::size_t i = 0; i < rec.open_count.size(); ++i) {
             if (rec.open_count[i].openlv != level) continue;
             std::int64_t add = rec.open_count[i].opencount - (i > 0 ? rec.open_count[i - 1].opencount : 0);

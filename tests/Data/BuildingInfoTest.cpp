@@ -70,6 +70,23 @@ TEST_F(TablesTest, BuildingListFieldsAreParsedAtLoad) {
     EXPECT_EQ(changes[0].addNum, 1);  // a first step gives its whole count
 }
 
+TEST_F(TablesTest, ARecordRepeatingThePreviousIdAddsNoNewObjects) {
+    ASSERT_TRUE(BuildingInfo::LoadText(R"([
+      {"id": 2104001, "type": "2104", "open_count": "1|1;3|2"},
+      {"id": 2104001, "type": "2104", "open_count": "3|9"},
+      {"id": 2104005, "type": "2104", "open_count": "1|1"},
+      {"id": 2104005, "type": "2104", "open_count": "3|4"},
+      {"id": 2104006, "type": "2104", "open_count": "3|1"}
+    ])"));
+    auto changes = BuildingInfo::GetOpenCountByNextLevel(3);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].itemId, 2104001);
+    EXPECT_EQ(changes[0].addNum, 1);
+    // 2104005's first record has no step at level 3; its repeat still adds nothing.
+    EXPECT_EQ(changes[1].itemId, 2104006);
+    EXPECT_EQ(changes[1].addNum, 1);
+}
+
 TEST_F(TablesTest, PlantingAndProductionPanelsAddTheNextLockedRecord) {
     ASSERT_TRUE(BuildingInfo::LoadText(R"([
       {"id": 3105001, "type": "3105", "open_count": "1|1", "page": 1},
