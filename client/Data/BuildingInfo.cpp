@@ -104,7 +104,11 @@ void Read(JsonReader::RecordReader& r) {
 
     std::string colour = Str(r, "coloranim");
     if (!colour.empty()) b.coloranim = ListText::ParseTexts(colour, ';');
-    b.action_name = ListText::ParseTexts(Str(r, "action_name"), '|');
+    // Animation names are read by position (state or stage, and the same position of
+    // action_loop), so an empty piece keeps its place.
+    std::string actions = Str(r, "action_name");
+    if (!actions.empty())
+        for (auto piece : SplitText::Split(actions, '|')) b.action_name.emplace_back(piece);
     b.action_loop = ListText::ParseFlags(Str(r, "action_loop"), '|');
     b.belong_pool = r.Text("belong_pool", "");
     b.pool_preload_amount = r.Int("pool_preload_amount", 0);
