@@ -104,7 +104,11 @@ void Read(JsonReader::RecordReader& r) {
 
     std::string colour = Str(r, "coloranim");
     if (!colour.empty()) b.coloranim = ListText::ParseTexts(colour, ';');
-    b.action_name = ListText::ParseTexts(Str(r, "action_name"), '|');
+    // Animation names are read by position (state or stage, and the same position of
+    // action_loop), so an empty piece keeps its place.
+    std::string actions = Str(r, "action_name");
+    if (!actions.empty())
+        for (auto piece : SplitText::Split(actions, '|')) b.action_name.emplace_back(piece);
     b.action_loop = ListText::ParseFlags(Str(r, "action_loop"), '|');
     b.belong_pool = r.Text("belong_pool", "");
     b.pool_preload_amount = r.Int("pool_preload_amount", 0);
@@ -231,8 +235,13 @@ Pages FindAllPageCropTree(std::int64_t level) {
 
 std::vector<OpenCountChange> GetOpenCountByNextLevel(std::int64_t level) {
     std::vector<OpenCountChange> out;
+    const BuildingRecord* previous = nullptr;
     for (const BuildingRecord& rec : m_records) {
-        if (!out.empty() && out.back().itemId == rec.id) continue;  // a repeated record adds nothing
+        // A record that directly follows one with the same id is a repeat and adds nothing,
+        // whether or not the one before it added an entry.
+        bool repeat = previous && previous->id == rec.id;
+        previous = &rec;
+        if (repeat) continue;
         for (std::size_t i = 0; i < rec.open_count.size(); ++i) {
             if (rec.open_count[i].openlv != level) continue;
             std::int64_t add = rec.open_count[i].opencount - (i > 0 ? rec.open_count[i - 1].opencount : 0);

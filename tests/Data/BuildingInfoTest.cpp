@@ -15,7 +15,7 @@ TEST_F(TablesTest, BuildingListFieldsAreParsedAtLoad) {
       {"id": 2103001, "type": "2103", "production_time": "10|20;30|40", "v2": "3|5", "open_count": "4|1",
        "coloranim": "", "dist_check": 0, "harvest_items": "2203001|1"},
       {"id": 3105001, "type": "3105", "production_time": "60|120|300", "open_count": "1|1", "product_id": 2201001,
-       "consume": "10002|0", "action_name": "a|b|c", "action_loop": "1|0|1", "dist_check": "10|20|30|40"},
+       "consume": "10002|0", "action_name": "a||c", "action_loop": "1|0|1", "dist_check": "10|20|30|40"},
       {"id": 2102003, "type": "2102", "production_time": "600", "slot_price": "0|0|8", "coloranim": "model;roof"},
       {"id": 2301005, "type": 2301, "product_id": "3104004|3104009", "name": "building_name_scene_mine"},
       {"id": 2303003, "type": "2303", "v2": "2303001|2303002"},
@@ -41,6 +41,8 @@ TEST_F(TablesTest, BuildingListFieldsAreParsedAtLoad) {
     ASSERT_NE(crop, nullptr);
     EXPECT_EQ(crop->total_grow_time, 300);
     EXPECT_EQ(crop->consume, (std::optional<ConsumeList>{{{10002, 0, true}}}));
+    // Names keep their positions, matching the loop flags entry by entry.
+    EXPECT_EQ(crop->action_name, (std::vector<std::string>{"a", "", "c"}));
     EXPECT_EQ(crop->action_loop, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(crop->dist_check, (std::optional<std::vector<std::string>>{{"10", "20", "30", "40"}}));
     EXPECT_EQ(BuildingInfo::GetCropTreeByCropId(2201001), crop);
@@ -68,6 +70,23 @@ TEST_F(TablesTest, BuildingListFieldsAreParsedAtLoad) {
     changes = BuildingInfo::GetOpenCountByNextLevel(4);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].addNum, 1);  // a first step gives its whole count
+}
+
+TEST_F(TablesTest, ARecordRepeatingThePreviousIdAddsNoNewObjects) {
+    ASSERT_TRUE(BuildingInfo::LoadText(R"([
+      {"id": 2104001, "type": "2104", "open_count": "1|1;3|2"},
+      {"id": 2104001, "type": "2104", "open_count": "3|9"},
+      {"id": 2104005, "type": "2104", "open_count": "1|1"},
+      {"id": 2104005, "type": "2104", "open_count": "3|4"},
+      {"id": 2104006, "type": "2104", "open_count": "3|1"}
+    ])"));
+    auto changes = BuildingInfo::GetOpenCountByNextLevel(3);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].itemId, 2104001);
+    EXPECT_EQ(changes[0].addNum, 1);
+    // 2104005's first record has no step at level 3; its repeat still adds nothing.
+    EXPECT_EQ(changes[1].itemId, 2104006);
+    EXPECT_EQ(changes[1].addNum, 1);
 }
 
 TEST_F(TablesTest, PlantingAndProductionPanelsAddTheNextLockedRecord) {
