@@ -1,6 +1,5 @@
 #include "Data/AchievementInfo.h"
 
-#include <unordered_map>
 #include <unordered_set>
 
 #include "Data/TableLoad.h"
@@ -8,14 +7,12 @@
 namespace AchievementInfo {
 namespace {
 constexpr std::string_view kTable = "achievement";
-std::vector<AchievementRecord> m_records;
-std::unordered_map<std::int64_t, std::size_t> m_index;
+TableLoad::IdTable<AchievementRecord> m_table;
 int m_typeCount = 0;
 }  // namespace
 
 void Clear() {
-    m_records.clear();
-    m_index.clear();
+    m_table.Clear();
     m_typeCount = 0;
 }
 
@@ -39,10 +36,10 @@ bool LoadText(std::string_view json) {
         int dropped = 0;
         rec.reward = ListText::ParseRewardList(r.Text("reward", ""), &dropped);
         TableLoad::ReportDropped(r, "reward", dropped);
-        m_records.push_back(std::move(rec));
+        m_table.records.push_back(std::move(rec));
     });
     m_typeCount = static_cast<int>(types.size());
-    for (std::size_t i = 0; i < m_records.size(); ++i) m_index.emplace(m_records[i].id, i);
+    m_table.Reindex();
     return ok;
 }
 
@@ -52,10 +49,7 @@ void ParseAllInfo(const DataCtrl::Assets& assets) {
     DataCtrl::IncreaseInitIndex();
 }
 
-const AchievementRecord* GetItemById(std::int64_t id) {
-    auto it = m_index.find(id);
-    return it == m_index.end() ? nullptr : &m_records[it->second];
-}
+const AchievementRecord* GetItemById(std::int64_t id) { return m_table.Find(id); }
 int GetTypeCount() { return m_typeCount; }
-const std::vector<AchievementRecord>& GetAll() { return m_records; }
+const std::vector<AchievementRecord>& GetAll() { return m_table.records; }
 }  // namespace AchievementInfo

@@ -1,30 +1,24 @@
 #include "Data/ErrorCode.h"
 
-#include <unordered_map>
-
 #include "Data/StringConfig.h"
 #include "Data/TableLoad.h"
 
 namespace ErrorCode {
 namespace {
 constexpr std::string_view kTable = "errorcode";
-std::vector<ErrorCodeRecord> m_records;
-std::unordered_map<std::int64_t, std::size_t> m_index;
+TableLoad::IdTable<ErrorCodeRecord> m_table;
 }  // namespace
 
-void Clear() {
-    m_records.clear();
-    m_index.clear();
-}
+void Clear() { m_table.Clear(); }
 
 bool LoadText(std::string_view json) {
     Clear();
     bool ok = TableLoad::ForEachRecord(kTable, json, [](JsonReader::RecordReader& r) {
         auto id = r.Int("id");
         if (!id) return TableLoad::SkipRecord(r, "id");
-        m_records.push_back({*id, r.Text("code", "")});
+        m_table.records.push_back({*id, r.Text("code", "")});
     });
-    for (std::size_t i = 0; i < m_records.size(); ++i) m_index.emplace(m_records[i].id, i);
+    m_table.Reindex();
     return ok;
 }
 
@@ -34,15 +28,12 @@ void ParseAllInfo(const DataCtrl::Assets& assets) {
     DataCtrl::IncreaseInitIndex();
 }
 
-const ErrorCodeRecord* GetRecord(std::int64_t code) {
-    auto it = m_index.find(code);
-    return it == m_index.end() ? nullptr : &m_records[it->second];
-}
+const ErrorCodeRecord* GetRecord(std::int64_t code) { return m_table.Find(code); }
 
 std::string GetInfoById(std::int64_t code) {
     const ErrorCodeRecord* rec = GetRecord(code);
     return rec ? StringConfig::GetStringByKey(rec->code) : std::string();
 }
 
-const std::vector<ErrorCodeRecord>& GetAll() { return m_records; }
+const std::vector<ErrorCodeRecord>& GetAll() { return m_table.records; }
 }  // namespace ErrorCode

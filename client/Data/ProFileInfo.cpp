@@ -1,22 +1,18 @@
 #include "Data/ProFileInfo.h"
 
-#include <unordered_map>
-
 #include "Controller/IconCtrl.h"
 #include "Data/TableLoad.h"
 
 namespace ProFileInfo {
 namespace {
 constexpr std::string_view kTable = "profile";
-std::vector<ProFileRecord> m_records;
+TableLoad::IdTable<ProFileRecord> m_table;
 std::vector<const ProFileRecord*> m_portraits;
-std::unordered_map<std::int64_t, std::size_t> m_index;
 }  // namespace
 
 void Clear() {
-    m_records.clear();
+    m_table.Clear();
     m_portraits.clear();
-    m_index.clear();
 }
 
 bool LoadText(std::string_view json) {
@@ -24,14 +20,13 @@ bool LoadText(std::string_view json) {
     bool ok = TableLoad::ForEachRecord(kTable, json, [](JsonReader::RecordReader& r) {
         auto id = r.Int("id");
         if (!id) return TableLoad::SkipRecord(r, "id");
-        m_records.push_back({*id, r.Text("icon_bundle", ""), r.Text("icon", "")});
+        m_table.records.push_back({*id, r.Text("icon_bundle", ""), r.Text("icon", "")});
     });
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        m_index.emplace(m_records[i].id, i);
-        if (m_records[i].icon_bundle == PortraitBundle) m_portraits.push_back(&m_records[i]);
-    }
-    for (const ProFileRecord& rec : m_records)
+    m_table.Reindex();
+    for (const ProFileRecord& rec : m_table.records) {
+        if (rec.icon_bundle == PortraitBundle) m_portraits.push_back(&rec);
         if (!rec.icon_bundle.empty() && !rec.icon.empty()) IconCtrl::LoadIcon(rec.id, "Sprites", rec.icon_bundle, rec.icon);
+    }
     return ok;
 }
 
@@ -42,9 +37,6 @@ void ParseAllInfo(const DataCtrl::Assets& assets) {
 }
 
 const std::vector<const ProFileRecord*>& GetProInfo() { return m_portraits; }
-const std::vector<ProFileRecord>& GetAll() { return m_records; }
-const ProFileRecord* GetItemById(std::int64_t id) {
-    auto it = m_index.find(id);
-    return it == m_index.end() ? nullptr : &m_records[it->second];
-}
+const std::vector<ProFileRecord>& GetAll() { return m_table.records; }
+const ProFileRecord* GetItemById(std::int64_t id) { return m_table.Find(id); }
 }  // namespace ProFileInfo

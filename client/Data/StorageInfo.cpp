@@ -1,20 +1,14 @@
 #include "Data/StorageInfo.h"
 
-#include <unordered_map>
-
 #include "Data/TableLoad.h"
 
 namespace StorageInfo {
 namespace {
 constexpr std::string_view kTable = "warehouse";
-std::vector<StorageRecord> m_records;
-std::unordered_map<std::int64_t, std::size_t> m_index;
+TableLoad::IdTable<StorageRecord> m_table;
 }  // namespace
 
-void Clear() {
-    m_records.clear();
-    m_index.clear();
-}
+void Clear() { m_table.Clear(); }
 
 bool LoadText(std::string_view json) {
     Clear();
@@ -27,9 +21,9 @@ bool LoadText(std::string_view json) {
         int dropped = 0;
         rec.consume = ListText::ParseStorageConsume(r.Text("consume", ""), &dropped);
         TableLoad::ReportDropped(r, "consume", dropped);
-        m_records.push_back(std::move(rec));
+        m_table.records.push_back(std::move(rec));
     });
-    for (std::size_t i = 0; i < m_records.size(); ++i) m_index.emplace(m_records[i].id, i);
+    m_table.Reindex();
     return ok;
 }
 
@@ -39,9 +33,6 @@ void ParseAllInfo(const DataCtrl::Assets& assets) {
     DataCtrl::IncreaseInitIndex();
 }
 
-const StorageRecord* GetItemByLevel(std::int64_t level) {
-    auto it = m_index.find(level);
-    return it == m_index.end() ? nullptr : &m_records[it->second];
-}
-const std::vector<StorageRecord>& GetAll() { return m_records; }
+const StorageRecord* GetItemByLevel(std::int64_t level) { return m_table.Find(level); }
+const std::vector<StorageRecord>& GetAll() { return m_table.records; }
 }  // namespace StorageInfo

@@ -1,8 +1,11 @@
 #pragma once
 // Shared steps of the table modules: taking the document out of the loaded assets, parsing
 // it, reading each record with problems reported under the table's name.
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "Controller/DataCtrl.h"
 #include "Data/ConfigValue.h"
@@ -10,6 +13,27 @@
 #include "Utils/JsonReader.h"
 
 namespace TableLoad {
+
+// The records of a table in document order, indexed by id when loaded; the first record of an
+// id wins, as a scan in document order would. Records keep their addresses until the next load.
+template <typename Record>
+struct IdTable {
+    std::vector<Record> records;
+    std::unordered_map<std::int64_t, std::size_t> index;
+
+    void Clear() {
+        records.clear();
+        index.clear();
+    }
+    void Reindex() {
+        index.clear();
+        for (std::size_t i = 0; i < records.size(); ++i) index.emplace(records[i].id, i);
+    }
+    const Record* Find(std::int64_t id) const {
+        auto it = index.find(id);
+        return it == index.end() ? nullptr : &records[it->second];
+    }
+};
 
 // The first asset's text, or "" (reported) when nothing came.
 std::string_view DocumentText(std::string_view table, const DataCtrl::Assets& assets);

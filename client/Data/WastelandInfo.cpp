@@ -1,15 +1,12 @@
 #include "Data/WastelandInfo.h"
 
-#include <unordered_map>
-
 #include "Data/ListText.h"
 #include "Data/TableLoad.h"
 
 namespace WastelandInfo {
 namespace {
 constexpr std::string_view kTable = "wasteland";
-std::vector<WastelandRecord> m_records;
-std::unordered_map<std::int64_t, std::size_t> m_index;
+TableLoad::IdTable<WastelandRecord> m_table;
 
 std::optional<std::vector<std::int64_t>> Ids(JsonReader::RecordReader& r, std::string_view key) {
     std::string text = r.Text(key, "");
@@ -21,10 +18,7 @@ std::optional<std::vector<std::int64_t>> Ids(JsonReader::RecordReader& r, std::s
 }
 }  // namespace
 
-void Clear() {
-    m_records.clear();
-    m_index.clear();
-}
+void Clear() { m_table.Clear(); }
 
 bool LoadText(std::string_view json) {
     Clear();
@@ -38,9 +32,9 @@ bool LoadText(std::string_view json) {
         rec.y = r.Int("y", 0);
         rec.relationObjs = Ids(r, "relationObjs");
         rec.frontObjs = Ids(r, "frontObjs");
-        m_records.push_back(std::move(rec));
+        m_table.records.push_back(std::move(rec));
     });
-    for (std::size_t i = 0; i < m_records.size(); ++i) m_index.emplace(m_records[i].id, i);
+    m_table.Reindex();
     return ok;
 }
 
@@ -50,9 +44,6 @@ void ParseAllInfo(const DataCtrl::Assets& assets) {
     DataCtrl::IncreaseInitIndex();
 }
 
-const WastelandRecord* GetItemById(std::int64_t id) {
-    auto it = m_index.find(id);
-    return it == m_index.end() ? nullptr : &m_records[it->second];
-}
-const std::vector<WastelandRecord>& GetAll() { return m_records; }
+const WastelandRecord* GetItemById(std::int64_t id) { return m_table.Find(id); }
+const std::vector<WastelandRecord>& GetAll() { return m_table.records; }
 }  // namespace WastelandInfo

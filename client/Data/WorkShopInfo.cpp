@@ -1,20 +1,14 @@
 #include "Data/WorkShopInfo.h"
 
-#include <unordered_map>
-
 #include "Data/TableLoad.h"
 
 namespace WorkShopInfo {
 namespace {
 constexpr std::string_view kTable = "workshop";
-std::vector<WorkShopRecord> m_records;
-std::unordered_map<std::int64_t, std::size_t> m_index;
+TableLoad::IdTable<WorkShopRecord> m_table;
 }  // namespace
 
-void Clear() {
-    m_records.clear();
-    m_index.clear();
-}
+void Clear() { m_table.Clear(); }
 
 bool LoadText(std::string_view json) {
     Clear();
@@ -30,9 +24,9 @@ bool LoadText(std::string_view json) {
         dropped = 0;
         rec.product = ListText::ParseConsumeList(r.Text("product", ""), &dropped);
         TableLoad::ReportDropped(r, "product", dropped);
-        m_records.push_back(std::move(rec));
+        m_table.records.push_back(std::move(rec));
     });
-    for (std::size_t i = 0; i < m_records.size(); ++i) m_index.emplace(m_records[i].id, i);
+    m_table.Reindex();
     return ok;
 }
 
@@ -42,9 +36,6 @@ void ParseAllInfo(const DataCtrl::Assets& assets) {
     DataCtrl::IncreaseInitIndex();
 }
 
-const WorkShopRecord* GetItemById(std::int64_t id) {
-    auto it = m_index.find(id);
-    return it == m_index.end() ? nullptr : &m_records[it->second];
-}
-const std::vector<WorkShopRecord>& GetAll() { return m_records; }
+const WorkShopRecord* GetItemById(std::int64_t id) { return m_table.Find(id); }
+const std::vector<WorkShopRecord>& GetAll() { return m_table.records; }
 }  // namespace WorkShopInfo
