@@ -35,7 +35,7 @@ void Read(JsonReader::RecordReader& r) {
     rec.building_id = r.Int("building_id", 0);
     rec.page = r.Int("page", 0);
     rec.page_index = r.Int("page_index", 0);
-    rec.buy_price = r.Int("buy_price", 0);
+    rec.buy_price = r.Number("buy_price").value_or(0);
     rec.sell_price_min = r.Int("sell_price_min", 0);
     rec.sell_price_max = r.Int("sell_price_max", 0);
     rec.icon_bundle = r.Text("icon_bundle", "");

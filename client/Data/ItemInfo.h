@@ -16,7 +16,7 @@ struct ItemRecord : ConfigRecord {
     std::int64_t open_level = 0;      // player level from which it is unlocked
     std::int64_t building_id = 0;     // processed goods: the workshop that makes it
     std::int64_t page_index = 0;      // processed goods: slot order on its page (`page`)
-    std::int64_t buy_price = 0;       // diamonds per missing unit; 0 = cannot be bought
+    double buy_price = 0;             // diamonds per missing unit, may be a fraction; 0 = cannot be bought
     std::int64_t sell_price_min = 0;  // price range per unit at the stall and phone booth
     std::int64_t sell_price_max = 0;
 };

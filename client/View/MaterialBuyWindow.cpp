@@ -24,8 +24,8 @@ constexpr double kScaleInSeconds = 0.3;
 std::optional<double> UnitPrice(std::int64_t itemId) {
     const ConfigRecord* rec = DataCtrl::GetDataInfoById(itemId);
     const ItemRecord* item = rec ? rec->AsItem() : nullptr;
-    if (!item || !(static_cast<double>(item->buy_price) > 0)) return std::nullopt;
-    return static_cast<double>(item->buy_price);
+    if (!item || !std::isfinite(item->buy_price) || !(item->buy_price > 0)) return std::nullopt;
+    return item->buy_price;
 }
 
 }  // namespace

@@ -127,6 +127,9 @@ void SceneLoadingWindow::CloseOnFailure() {
     if (!self || !self->IsOpen()) return;
     self->m_closeWait.Reset();
     self->Hide();
+    // The step after the close belongs to the visit that failed: a later rebuild, which finds
+    // the bar short of full and so waits for it, must not run it.
+    if (auto* data = std::any_cast<SceneLoadingData>(&self->m_data)) data->callBack = nullptr;
 }
 
 void SceneLoadingWindow::Hide() {

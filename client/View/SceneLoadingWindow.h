@@ -48,7 +48,8 @@ public:
     static void ShowLoadingTips();
     // The end, called by the farm scene at the end of its rebuild.
     static void CloseWindow();
-    // Hides the screen at once without running `callBack` (a failed look-up).
+    // Hides the screen at once without running `callBack` (a failed look-up); the callBack is
+    // dropped, so a later close does not run it either.
     static void CloseOnFailure();
 
     // The bar's value (0 before the first show).

@@ -2,11 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "Controller/SoundCtrl.h"
 #include "Support/PopupFixture.h"
+#include "platform/SoundService.h"
 
 namespace {
 
-class AchievementCompleteTipsTest : public PopupFixture {};
+class AchievementCompleteTipsTest : public PopupFixture {
+protected:
+    void TearDown() override {
+        SoundCtrl::Reset();
+        SoundService::Reset();
+        PopupFixture::TearDown();
+    }
+    static long LevelUpSounds() {
+        const auto& played = SoundService::Played();
+        return std::count_if(played.begin(), played.end(), [](const auto& p) { return p.clip == "sound_levelup"; });
+    }
+};
+
+TEST_F(AchievementCompleteTipsTest, ATipPlaysItsSoundAndADroppedOneNone) {
+    SoundCtrl::InitSound();
+    Advance(0.2);  // the sound table and its clips
+    ASSERT_GT(SoundCtrl::LoadCount(), 0u);
+    AchievementCompleteTips::ShowTips("Harvester II");
+    EXPECT_EQ(LevelUpSounds(), 1);
+    Advance(2.0);
+    AchievementCompleteTips::ShowTips("Builder I");  // within 3 s: no tip, no sound
+    EXPECT_EQ(LevelUpSounds(), 1);
+    Advance(1.5);
+    AchievementCompleteTips::ShowTips("Builder I");
+    EXPECT_EQ(LevelUpSounds(), 2);
+    Advance(3.1);
+}
 
 TEST_F(AchievementCompleteTipsTest, ShowsForThreeSecondsAndDropsTipsMeanwhile) {
     AchievementCompleteTips::ShowTips("Harvester II");

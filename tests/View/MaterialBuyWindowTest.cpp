@@ -83,6 +83,34 @@ TEST(MaterialBuyPrice, RoundsUpAfterEachMaterialWithoutBinaryFractions) {
     }
 }
 
+// Unit prices in the item table may be fractions of a diamond.
+TEST_F(MaterialBuyWindowTest, FractionalTablePricesRoundUpAfterEachMaterial) {
+    ItemInfo::LoadText(R"([
+        {"id": 3101001, "type": "3101", "name": "egg", "buy_price": 0.5},
+        {"id": 3101002, "type": "3101", "name": "milk", "buy_price": 0.5},
+        {"id": 2201001, "type": "2201", "name": "wheat", "buy_price": 0.14}])");
+    PlayerState::SetOwn(8, {{10001, 100}});
+    struct Case {
+        const char* name;
+        ConsumeList materials;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"two halves", {{kEgg, 1}, {kMilk, 1}}, "2"},
+        {"one material of two halves", {{kEgg, 2}}, "1"},
+        {"a whole product", {{kWheat, 50}}, "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(MaterialBuyData{2, c.materials, {}, {}, {}, {}});
+        EXPECT_TRUE(Window()->Offered());
+        EXPECT_EQ(TextOf(At("BuyBtn/Count")), c.shown);
+    }
+    ASSERT_TRUE(Click(At("BuyBtn")));
+    EXPECT_EQ(UserInfo::GetDiamondCount(), 93);
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 50);
+}
+
 TEST_F(MaterialBuyWindowTest, BuyTakesTheDiamondsCreditsSendsThenResumesAndCloses) {
     PlayerState::SetOwn(8, {{10001, 11}, {kEgg, 1}});
     RecordingPeer peer;

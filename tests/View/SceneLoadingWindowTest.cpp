@@ -156,4 +156,19 @@ TEST_F(SceneLoadingWindowTest, AFailedLookUpClosesTheScreenWithoutItsCallback) {
     EXPECT_FALSE(Up());
 }
 
+TEST_F(SceneLoadingWindowTest, AFailedStallVisitNeverOpensTheStallOnALaterRebuild) {
+    UIPage::RegisterClass<StallProbe>("RoadsideStallWindow");
+    CommonUtils::VisitOtherFarmRoadsideStall(7);
+    Advance(1.0);
+    farm_pb::LookupOtherdataRsp failed;
+    failed.set_result(3);
+    MessageBuffer bad(failed.SerializeAsString());
+    Network::OnSocket(farm_pb::cmdLookupOtherdataRsp, bad);
+    ASSERT_FALSE(Up());
+
+    FarmRebuilt();  // a farm built later without a new show (the bar stopped at half)
+    Advance(1.0);
+    EXPECT_EQ(UIPage::FindPage<StallProbe>("RoadsideStallWindow"), nullptr);
+}
+
 }  // namespace
