@@ -6,6 +6,7 @@
 #include "FarmStatus.h"
 #include "Logic/Game.h"
 #include "Logic/Network.h"
+#include "Utils/CommonUtils.h"
 #include "View/LoginWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/AssetLoader.h"
@@ -14,6 +15,7 @@
 #include "platform/PrefsStore.h"
 #include "platform/SceneGraph.h"
 #include "platform/SocketService.h"
+#include "platform/TouchManager.h"
 #include "platform/ThirdPluginMgr.h"
 
 namespace {
@@ -43,6 +45,8 @@ bool StartClient(const ClientOptions& options) {
     if (options.loginUrl.empty())
         PlatformLog::Write(PlatformLog::Level::Warn, "farm-client: no --login endpoint; the verification will fail");
     LoginWindow::SetLoginEndpoint(options.loginUrl);
+    // The host tells the press guard when a UI button goes down and is released.
+    TouchManager::SetUIButtonNotices(CommonUtils::UIButtonDown, CommonUtils::UIButtonUp);
     Network::Start();
     Main();
     Game::OnInitOK();
