@@ -35,10 +35,20 @@ TEST_F(LoginRoadFixture, TheFirstLoginReachesTheFarmWithTheLoadingBar) {
     EXPECT_EQ(UIPage::FindPage("TouchRootPanel"), nullptr) << "frame 149 of the bar";
     RunFrames(1);
     EXPECT_NE(UIPage::FindPage("TouchRootPanel"), nullptr) << "frame 150 of the bar";
+    // The bar fills by 0.005 a frame and the icon rides along it.
+    SceneObject* root = UIPage::FindPage("LoginWindow")->rootObject;
+    auto* slider = root->Find("LoadProgress/Slider")->GetComponent<Slider>();
+    SceneObject* icon = root->Find("LoadProgress/Icon");
+    const float width = root->Find("LoadProgress/Slider")->RectSize().x;
+    ASSERT_GT(width, 0.0f);
+    EXPECT_FLOAT_EQ(slider->Value(), 0.755f) << "step 151 set before its wait";
+    EXPECT_FLOAT_EQ(icon->LocalPosition().x, 0.755f * width);
     while (HostLoop::Frame() < start + LoginWindow::kLoadingFrames - 1) RunFrames(1);
     EXPECT_FALSE(LoginWindow::IsClose());
     RunFrames(1);
     EXPECT_TRUE(LoginWindow::IsClose()) << "frame 200 of the bar";
+    EXPECT_EQ(slider->Value(), 1.0f);
+    EXPECT_FLOAT_EQ(icon->LocalPosition().x, width);
     EXPECT_EQ(LoginWindow::CurrentPhase(), Phase::Online);
 
     // One login, with the token of the verification, and the player's record decoded.
