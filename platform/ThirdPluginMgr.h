@@ -2,9 +2,10 @@
 // The phone-services bridge: the sign-in of the phone's login service and the role report.
 //
 // This build has no phone service behind it. The stand-in signs in with the configured account
-// id: `SDKStartLogin` answers on a later pass of the host loop by calling the callback
-// registered under "LoginSuccess" (or "LoginFail" when no account id is configured), with the
-// account id as its one text argument. The credential that the sign-in hands over comes from
+// id: `SDKStartLogin` answers after it has returned, at the end of the current pass of the host
+// loop (or of the next pass when called outside one), by calling the callback registered under
+// "LoginSuccess" (or "LoginFail" when no account id is configured), with the account id as its
+// one text argument. The credential that the sign-in hands over comes from
 // the settings or the environment variable FARM_LOGIN_PASS; it is kept in memory only and
 // never written to a log.
 #include <functional>
@@ -32,7 +33,7 @@ public:
     // Calls the callback of that name, when there is one; answers whether there was.
     bool Call(const std::string& name, const std::string& arg);
 
-    // Starts the sign-in; the answer comes on a later pass of the loop.
+    // Starts the sign-in; the answer comes at the end of the loop pass, never inside this call.
     void SDKStartLogin();
     // The role report; the stand-in only remembers the last one.
     void SDKSelectRole(std::string a, std::string b, std::string c, std::string d);

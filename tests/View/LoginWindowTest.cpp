@@ -35,10 +35,20 @@ TEST_F(LoginRoadFixture, TheFirstLoginReachesTheFarmWithTheLoadingBar) {
     EXPECT_EQ(UIPage::FindPage("TouchRootPanel"), nullptr) << "frame 149 of the bar";
     RunFrames(1);
     EXPECT_NE(UIPage::FindPage("TouchRootPanel"), nullptr) << "frame 150 of the bar";
+    // The bar fills by 0.005 a frame and the icon rides along it.
+    SceneObject* root = UIPage::FindPage("LoginWindow")->rootObject;
+    auto* slider = root->Find("LoadProgress/Slider")->GetComponent<Slider>();
+    SceneObject* icon = root->Find("LoadProgress/Icon");
+    const float width = root->Find("LoadProgress/Slider")->RectSize().x;
+    ASSERT_GT(width, 0.0f);
+    EXPECT_FLOAT_EQ(slider->Value(), 0.755f) << "step 151 set before its wait";
+    EXPECT_FLOAT_EQ(icon->LocalPosition().x, 0.755f * width);
     while (HostLoop::Frame() < start + LoginWindow::kLoadingFrames - 1) RunFrames(1);
     EXPECT_FALSE(LoginWindow::IsClose());
     RunFrames(1);
     EXPECT_TRUE(LoginWindow::IsClose()) << "frame 200 of the bar";
+    EXPECT_EQ(slider->Value(), 1.0f);
+    EXPECT_FLOAT_EQ(icon->LocalPosition().x, width);
     EXPECT_EQ(LoginWindow::CurrentPhase(), Phase::Online);
 
     // One login, with the token of the verification, and the player's record decoded.
@@ -180,6 +190,55 @@ TEST_F(LoginRoadFixture, WhileTheServerRefusesConnectionsTheDialogComesBackAfter
     EXPECT_FALSE(Dialog()->IsDialogOpen());
 }
 
+// A reconnect attempt whose verification or login fails, or whose login reply never comes,
+// ends at the reconnect dialog again, 10 s after its last step began, with one verification for
+// the attempt; the next confirm, with the server well again, still ends on the own farm.
+struct ReconnectFailure {
+    const char* control;
+    const char* banner;  // the toast of the failed step; null when nothing answers
+};
+void PrintTo(const ReconnectFailure& c, std::ostream* os) { *os << c.control; }
+class FailedReconnectStep : public LoginRoadFixture, public ::testing::WithParamInterface<ReconnectFailure> {};
+
+TEST_P(FailedReconnectStep, BringsTheDialogBackWithoutAnotherVerification) {
+    StartClient();
+    ASSERT_TRUE(ReachFarm());
+    server->Control(GetParam().control);
+    server->Control("drop");
+    ASSERT_TRUE(ConfirmDialog());
+    if (GetParam().banner) {
+        ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Waiting; }));
+        EXPECT_TRUE(ToastShows(GetParam().banner)) << Toast::BannerText();
+    } else {
+        ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::LoggingIn; }));
+    }
+    const double lastStep = HostLoop::Time();
+    EXPECT_TRUE(LoginWindow::IsReconnecting());
+    ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Dialog; }, 20.0));
+    EXPECT_TRUE(DialogUp());
+    EXPECT_LE(HostLoop::Time() - lastStep, LoginWindow::kReconnectWatchdogSeconds + 0.1);
+    RunFrames(400);
+    EXPECT_EQ(LoginWindow::CurrentPhase(), Phase::Dialog);
+    EXPECT_NE(server->Control("state").find("verifies=2 "), std::string::npos) << server->Control("state");
+
+    server->Control("reset");
+    ASSERT_TRUE(ConfirmDialog());
+    ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Online && !LoginWindow::IsReconnecting(); }));
+    ASSERT_TRUE(RunUntil([&] { return Count(farm_pb::cmdLookupOtherdataReq) == 1; }));
+    EXPECT_NE(UIPage::FindPage("TouchRootPanel"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedReconnectStep,
+                         ::testing::Values(ReconnectFailure{"verify?result=101", "Wrong account or password"},
+                                           ReconnectFailure{"login?result=102", "Please log in again"},
+                                           ReconnectFailure{"reply?id=202&swallow=1", nullptr}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.control))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
 TEST_F(LoginRoadFixture, ServerFramesWithForeignIdsOrBrokenPayloadsChangeNothing) {
     StartClient();
     ASSERT_TRUE(ReachFarm());
@@ -252,6 +311,21 @@ TEST_F(LoginRoadFixture, TheThirdTextSignalShowsConnectingOnlyBeforeTheConnectio
     EXPECT_EQ(LoginWindow::TextInitCount(), 3);
     ASSERT_TRUE(ReachLoading());
     EXPECT_EQ(tips->text, "Loading");
+}
+
+TEST_F(LoginRoadFixture, TheThirdTextSignalAfterTheConnectionChangesNothing) {
+    server->Control("reply?id=202&swallow=1");  // the road stays at the login request
+    StartClient();
+    ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::LoggingIn; }));
+    auto* page = UIPage::FindPage("LoginWindow");
+    ASSERT_TRUE(page && page->rootObject);
+    SceneObject* progress = page->rootObject->Find("LoadProgress");
+    auto* tips = page->rootObject->Find("LoadProgress/Tips")->GetComponent<Text>();
+    ASSERT_EQ(LoginWindow::TextInitCount(), 2);
+    EventHub::Broadcast("15");  // the font, after the connection came up
+    EXPECT_EQ(LoginWindow::TextInitCount(), 3);
+    EXPECT_FALSE(progress->ActiveSelf());
+    EXPECT_EQ(tips->text, "");
 }
 
 TEST_F(LoginRoadFixture, AFailedSignInOnlyKeepsTheLoginId) {
