@@ -179,7 +179,7 @@ bool ReadMessage(const EventArgs& args, google::protobuf::MessageLite& out) {
         logError("Network: " + out.GetTypeName() + " without its frame; dropped");
         return false;
     }
-    const std::string_view bytes = buf->ReadBytes();
+    const std::string_view bytes = buf->Bytes();
     if (!out.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
         logError("Network: unreadable " + out.GetTypeName() + " (" + std::to_string(bytes.size()) + " bytes); dropped");
         out.Clear();

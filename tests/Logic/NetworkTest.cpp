@@ -63,6 +63,22 @@ TEST(Network, HandlersReadTheFramePayloadAndRefuseAMalformedOne) {
     EXPECT_FALSE(Network::ReadMessage({}, sent)) << "an event without its frame";
 }
 
+TEST(Network, EveryListenerOfAReplyReadsTheWholeMessage) {
+    farm_pb::PlantCropsRsp sent;
+    sent.set_index(7);
+    sent.set_result(203);
+    std::vector<int> results;
+    auto listener = [&](const EventArgs& args) {
+        farm_pb::PlantCropsRsp rsp;
+        ASSERT_TRUE(Network::ReadMessage(args, rsp));
+        results.push_back(rsp.result());
+    };
+    EventHub::Subscription first("206", listener), second("206", listener);
+    MessageBuffer buf(sent.SerializeAsString());
+    Network::OnSocket(206, buf);
+    EXPECT_EQ(results, (std::vector<int>{203, 203})) << "a later listener must not read an empty success";
+}
+
 TEST(Network, TheDispatchTableHoldsTheRepliesAndPushesOfTheSchema) {
     const auto table = Network::DispatchTable();
     ASSERT_EQ(table.size(), 73u);
