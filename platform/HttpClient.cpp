@@ -1,5 +1,6 @@
 #include "platform/HttpClient.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 
 #include <string_view>
@@ -36,10 +37,16 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     return n;
 }
 
-// The URL without its query, for log lines: a query may carry something private.
-std::string_view LoggableUrl(std::string_view url) {
-    const auto cut = url.find_first_of("?#");
-    return cut == std::string_view::npos ? url : url.substr(0, cut);
+// The URL for log lines: without a user name and password before the host, and without its
+// query, which may carry something private.
+std::string LoggableUrl(std::string_view url) {
+    url = url.substr(0, std::min(url.find_first_of("?#"), url.size()));
+    const auto scheme = url.find("://");
+    const auto hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const auto at = url.find('@', hostStart);
+    const auto slash = url.find('/', hostStart);
+    if (at == std::string_view::npos || (slash != std::string_view::npos && at > slash)) return std::string(url);
+    return std::string(url.substr(0, hostStart)) + std::string(url.substr(at + 1));
 }
 
 }  // namespace
@@ -172,7 +179,7 @@ void VeltClient::Poll() {
             const bool ok = code == CURLE_OK && status >= 200 && status < 300;
             if (!ok) {
                 PlatformLog::Write(PlatformLog::Level::Warn,
-                                   "HTTP request to " + std::string(LoggableUrl(t.request->Url())) +
+                                   "HTTP request to " + LoggableUrl(t.request->Url()) +
                                        " failed: status " + std::to_string(status) +
                                        (error.empty() ? "" : ", " + error));
             }

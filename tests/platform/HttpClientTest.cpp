@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/HostLoop.h"
+#include "platform/PlatformLog.h"
 #include "Support/SilentPeer.h"
 
 namespace {
@@ -47,6 +48,17 @@ TEST(HttpClient, FailuresAnswerZeroOnALaterPassNeverInsideThePush) {
         EXPECT_EQ(a.retCode, 0) << url;
     }
     EXPECT_EQ(VeltClient::getInstance().PendingCount(), 0u);
+}
+
+TEST(HttpClient, AFailureLogLeavesOutCredentialsAndQuery) {
+    PlatformLog::StartCapture();
+    Answer a;
+    VeltClient::getInstance().pushRequestToQueue(Make("http://player:s3cret@127.0.0.1:1/login?token=t0k", a));
+    PumpUntil(a, 5.0);
+    ASSERT_EQ(a.calls, 1);
+    EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Warn, "http://127.0.0.1:1/login failed"));
+    EXPECT_FALSE(PlatformLog::Contains("s3cret"));
+    EXPECT_FALSE(PlatformLog::Contains("t0k"));
 }
 
 TEST(HttpClient, AServerThatNeverAnswersTimesOut) {
