@@ -1,8 +1,8 @@
 #include "platform/HttpClient.h"
 
-#include <algorithm>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
