@@ -3,6 +3,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/message_lite.h>
+#include <google/protobuf/stubs/logging.h>
 
 #include <array>
 #include <charconv>
@@ -140,6 +141,11 @@ std::string MessageEventName(std::uint16_t id) {
 void Start() {
     if (g_started) return;
     g_started = true;
+    // The codec's own complaints (a text field of a server message that is not UTF-8, say) go
+    // to the client's log as warnings: the message is still used as it parsed.
+    google::protobuf::SetLogHandler([](google::protobuf::LogLevel, const char*, int, const std::string& message) {
+        logWarn("protobuf: " + message);
+    });
     EventHub::AddListener(Protocal::Connect, OnConnect);
     EventHub::AddListener(Protocal::Exception, OnException);
     EventHub::AddListener(Protocal::Disconnect, OnDisconnect);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include <set>
 
 #include "Common/MessageTable.h"
@@ -77,6 +79,14 @@ TEST(Network, EveryListenerOfAReplyReadsTheWholeMessage) {
     MessageBuffer buf(sent.SerializeAsString());
     Network::OnSocket(206, buf);
     EXPECT_EQ(results, (std::vector<int>{203, 203})) << "a later listener must not read an empty success";
+}
+
+TEST(Network, TheCodecsComplaintsGoToTheClientLogAsWarnings) {
+    Network::Start();
+    PlatformLog::SetEcho(false);
+    PlatformLog::StartCapture();
+    GOOGLE_LOG(ERROR) << "String field contains invalid UTF-8 data";
+    EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Warn, "protobuf: String field contains invalid UTF-8"));
 }
 
 TEST(Network, TheDispatchTableHoldsTheRepliesAndPushesOfTheSchema) {
