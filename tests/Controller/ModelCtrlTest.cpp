@@ -15,9 +15,11 @@ protected:
     void SetUp() override {
         AssetFixture::SetUp();
         PlatformLog::SetEcho(false);
-        for (const char* name : {"sound_mine", "sound_pay"}) WriteAsset(std::string("Sound/sound_effect/") + name + ".wav", "RIFF fake clip");
-        WriteAsset("data_common/sound.json",
-                   R"([{"name": "sound_mine", "type": "sound_effect"}, {"name": "sound_pay", "type": "sound_effect"}])");
+        for (const char* name : {"sound_mine", "sound_pay"})
+            WriteAsset(std::string("Sound/sound_effect/") + name + ".wav", "RIFF fake clip");
+        WriteAsset(
+            "data_common/sound.json",
+            R"([{"name": "sound_mine", "type": "sound_effect"}, {"name": "sound_pay", "type": "sound_effect"}])");
         SoundCtrl::InitSound();
         HostLoop::StepFrames(2);  // the table, then the clips
         ASSERT_EQ(SoundCtrl::LoadCount(), 2u);
