@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Common/functions.h"
+#include "Controller/SoundCtrl.h"
 
 namespace ModelCtrl {
 namespace {
@@ -72,8 +73,10 @@ void SetFruitTreeFruits(std::int64_t index, FruitList fruits) {
     NoModel("SetFruitTreeFruits", index, std::to_string(fruits.size()) + " fruits");
 }
 void AddMinerals(std::vector<Mineral> minerals) {
-    // No mine on the farm: the ores have nowhere to wait.
+    // No mine on the farm: the ores have nowhere to wait. The blast is heard all the same, as it
+    // is for a blast that yields no ore.
     log("ModelCtrl.AddMinerals(" + std::to_string(minerals.size()) + " ores): no mine on the farm");
+    SoundCtrl::PlayMusic("sound_mine");
 }
 
 }  // namespace ModelCtrl

@@ -93,21 +93,18 @@ RoadsideShop* OwnStall() {
     return own ? &own->farmdata.roadsideshop : nullptr;
 }
 
-// A new shelf of the own stall: `shelfId` 0 takes the next number after the shelf count.
+// A new shelf of the own stall (`shelfId` 0: the next number after the shelf count), opened by
+// UserInfo unless a shelf of that id is open already.
 void AddOwnShelf(int64_t shelfId, int64_t type) {
     RoadsideShop* shop = OwnStall();
     if (!shop) return;
-    if (shelfId == 0) shelfId = shop->shelves + 1;
+    const int64_t id = shelfId == 0 ? shop->shelves + 1 : shelfId;
     for (const auto& s : shop->roadsideshop)
-        if (s->id == shelfId) {
-            logWarn("Network: shelf " + std::to_string(shelfId) + " is open already");
+        if (s->id == id) {
+            logWarn("Network: shelf " + std::to_string(id) + " is open already");
             return;
         }
-    auto shelf = std::make_unique<RoadsideShelf>();
-    shelf->id = shelfId;
-    shelf->type = type;
-    shop->roadsideshop.push_back(std::move(shelf));
-    ++shop->shelves;
+    UserInfo::AddRoadsideShopSlot(shelfId, type);
 }
 
 void StallChange(const EventArgs& args, std::uint16_t replyId, std::string_view reply, StallOperationType collectOrBuy) {
@@ -655,7 +652,7 @@ void CommunityRsp(const EventArgs& args) {
 
 void CommunityEvent(const EventArgs& args) {
     farm_pb::CommunityEvent push;
-    if (ReadMessage(args, push)) UserInfo::AddCommunityEvent();  // loads the community again
+    if (ReadMessage(args, push)) UserInfo::AddCommunityEvent(push);  // loads the community again
 }
 
 void ExchangeEvent(const EventArgs& args) {
