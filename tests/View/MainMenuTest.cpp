@@ -32,3 +32,31 @@ TEST_F(MainMenuCloudTest, TheCloudOpeningEndsTwoSecondsAfterTheLoginScreenHasClo
 }
 
 }  // namespace
+
+#include "Support/AssetFixture.h"
+
+namespace {
+
+using MainMenuPageTest = AssetFixture;
+
+TEST_F(MainMenuPageTest, EveryShowBringsTheHudToTheFrontOfItsLayer) {
+    WritePrefab("UIView/fullscreen/mainmenu/MainMenu.json", "MainMenu");
+    WritePrefab("UIView/fullscreen/mainmenu/OtherFullScreen.json", "OtherFullScreen");
+    UIPage::RegisterClass<MainMenu>(MainMenu::kPageName);
+    UIPage::RegisterClass("OtherFullScreen", [] {
+        return std::make_unique<UIPage>("UIView/fullscreen", "mainmenu", "OtherFullScreen", UIType::FullScreen,
+                                        UIMode::DoNothing, UICollider::None);
+    });
+    AssetLoader::SetDebug(true);
+    UIPage::ShowPage(MainMenu::kPageName);
+    UIPage::ShowPage("OtherFullScreen");
+    SceneObject* hud = MainMenu::Instance()->rootObject;
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->SiblingIndex(), 0);
+    UIPage::ShowPage(MainMenu::kPageName);
+    EXPECT_EQ(hud->SiblingIndex(), 1);
+    EXPECT_GT(SceneGraph::CompareDrawOrder(*hud, *UIPage::FindPage("OtherFullScreen")->rootObject), 0);
+    CoroutineRunner::Reset();
+}
+
+}  // namespace
