@@ -154,6 +154,16 @@ void Load(AssetKind kind, std::string_view bundle, std::string_view name, Callba
     Error("asset not found", std::string(bundle) + "/" + std::string(name));
 }
 
+bool Exists(AssetKind kind, std::string_view bundle, std::string_view name) {
+    if (!IsSafeName(bundle) || !IsSafeName(name) || bundle.find_first_of("/\\") != std::string_view::npos ||
+        name.find_first_of("/\\") != std::string_view::npos)
+        return false;
+    BuildIndex();
+    for (const auto& ext : Extensions(kind))
+        if (m_index.contains({std::string(bundle), std::string(name) + ext})) return true;
+    return false;
+}
+
 std::optional<Asset> LoadLocal(AssetKind kind, std::string_view path) {
     if (!IsSafeName(path)) {
         Error("refused asset path", path);

@@ -39,6 +39,9 @@ void SetDebug(bool on);
 
 // Asynchronous bundle load: `cb` receives the assets found (one) on a later pass.
 void Load(AssetKind kind, std::string_view bundle, std::string_view name, Callback cb);
+// True when a bundle load of that asset would find it (a safe name present in the bundle).
+// Lets a caller that waits for one answer at a time skip an asset that will never answer.
+bool Exists(AssetKind kind, std::string_view bundle, std::string_view name);
 // Local load at once from "BundleData/" + path (path without extension); nothing when missing.
 std::optional<Asset> LoadLocal(AssetKind kind, std::string_view path);
 

@@ -27,7 +27,7 @@ struct TextHash {
 
 std::unordered_map<std::string, Sprite, TextHash, std::equal_to<>> m_allIcons;
 std::deque<Request> m_loadList;  // the head is the one being loaded
-std::unordered_set<std::string> m_queued;  // id + '\n' + texture of every queued request
+std::unordered_set<std::string> m_queued;  // id, folder, bundle and texture of every queued request
 std::unordered_map<std::string, std::string> m_texToId;
 
 // A sprite of the whole texture.
@@ -37,7 +37,9 @@ Sprite SpriteOf(const AssetLoader::Asset& texture) {
                                                                     static_cast<float>(size.second)));
 }
 
-std::string QueueKey(const Request& r) { return r.id + '\n' + r.texname; }
+std::string QueueKey(const Request& r) {
+    return r.id + '\n' + r.foldername + '\n' + r.bundlename + '\n' + r.texname;
+}
 
 void StartHead();
 
@@ -62,13 +64,14 @@ void OnArrived(const std::vector<AssetLoader::Asset>& assets) {
 void StartHead() {
     while (!m_loadList.empty()) {
         const Request& head = m_loadList.front();
-        if (AssetLoader::IsSafeName(head.bundlename) && AssetLoader::IsSafeName(head.texname)) {
+        if (AssetLoader::Exists(AssetLoader::AssetKind::Texture, head.bundlename, head.texname)) {
             m_texToId[head.texname] = head.id;
             AssetLoader::Load(AssetLoader::AssetKind::Texture, head.bundlename, head.texname, OnArrived);
             return;
         }
-        // A name the loader refuses would never answer and stop the queue behind it.
-        logError("IconCtrl: refused icon texture " + head.bundlename + "/" + head.texname);
+        // A texture the loader refuses or lacks would never answer and stop the queue behind it:
+        // its id stays without an icon, the next request loads.
+        logError("IconCtrl: no icon texture " + head.bundlename + "/" + head.texname + " for id " + head.id);
         m_queued.erase(QueueKey(head));
         m_loadList.pop_front();
     }

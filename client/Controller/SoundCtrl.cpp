@@ -85,8 +85,8 @@ void OnTable(const DataCtrl::Assets& assets) {
             OnClip(rec.name, clip ? &*clip : nullptr);
             continue;
         }
-        if (!AssetLoader::IsSafeName(rec.type) || !AssetLoader::IsSafeName(rec.name)) {
-            OnClip(rec.name, nullptr);  // refused by the loader: it would never answer
+        if (!AssetLoader::Exists(AssetLoader::AssetKind::Sound, rec.type, rec.name)) {
+            OnClip(rec.name, nullptr);  // refused or missing: the loader would never answer
             continue;
         }
         AssetLoader::Load(AssetLoader::AssetKind::Sound, rec.type, rec.name,

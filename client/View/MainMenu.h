@@ -1,12 +1,14 @@
 #pragma once
 // The HUD page (layer FullScreen, bundle "mainmenu"). Until the HUD is built it draws nothing:
-// the counters, flying icons and toasts have nowhere to go, and the start-of-run cloud opening
-// never plays.
+// the counters, flying icons and toasts have nowhere to go. The start-of-run cloud opening
+// keeps its timing, which the background music waits for: it starts once the HUD and the farm
+// scene have loaded and the login screen has closed, and ends 2 s later.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "platform/CoroutineRunner.h"
 #include "platform/VectorMath.h"
 
 // The HUD counters that UpdateTopbar redraws.
@@ -19,8 +21,14 @@ public:
     static std::unique_ptr<MainMenu> New();
     static MainMenu* Instance();
 
+    // Brings the HUD to the front of its layer; its first show starts the cloud opening.
+    void Refresh() override;
+
     // False until the cloud opening at the start of the run has ended, true from then on.
     static bool GetClouldStop();
+    // Waits, a frame at a time, until the HUD and the farm scene have loaded and the login
+    // screen has closed, then plays the cloud opening (2 s), which ends with OnCloudOpeningEnded.
+    static Coroutine CorShowOpenClould();
     // The end of the cloud-opening animation (2 s after it starts).
     static void OnCloudOpeningEnded();
     // Redraws a counter from the player state when `redraw` is true.
@@ -38,4 +46,7 @@ public:
     static void TopUpRewardShow(std::int64_t id);
 
     void OnDisable() override {}
+
+private:
+    bool m_cloudStarted = false;  // the cloud opening plays once per run
 };

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "Common/functions.h"
+#include "Controller/SoundCtrl.h"
 #include "User/UserData.h"
+#include "Utils/CommonUtils.h"
 #include "View/SceneLoadingWindow.h"
+#include "platform/AppEnvironment.h"
 
 namespace {
 
@@ -18,6 +21,12 @@ MainScene::MainScene()
 std::unique_ptr<MainScene> MainScene::New() { return std::make_unique<MainScene>(); }
 
 MainScene* MainScene::Instance() { return UIPage::FindPage<MainScene>(kPageName); }
+
+void MainScene::Refresh() { SoundCtrl::InitSound(); }
+
+void MainScene::OnApplicationPause(bool paused) {
+    if (paused && AppEnvironment::Get().isMobile) CommonUtils::BackToHomeFarm();
+}
 
 void MainScene::IncreasePopWindowIndex() { ++m_popWindowIndex; }
 
@@ -33,7 +42,7 @@ void MainScene::DecreasePopWindowIndex() {
 
 int MainScene::GetPopWindowIndex() { return m_popWindowIndex; }
 
-bool MainScene::IsLock(Vec2) { return m_popWindowIndex > 0; }
+bool MainScene::IsLock(Vec2) { return m_popWindowIndex > 0 || CommonUtils::IsUIButtonPress(); }
 
 void MainScene::ShowSceneToast(Vec2, std::string_view) {}
 

@@ -1,7 +1,8 @@
 #pragma once
 // The farm scene page (layer FarmScene, bundle "mainscene"). Until the farm scene is built it
-// shows no farm; what other modules call of it keeps the behaviour they rely on: the pop-up
-// counter and the touch lock; the toasts and the order panel have nothing to draw.
+// shows no farm; what other modules call of it keeps the behaviour they rely on: its show
+// starts the sounds, the pop-up counter and the touch lock work, a pause on a phone goes back
+// to the own farm; the toasts and the order panel have nothing to draw.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -19,13 +20,17 @@ public:
     static std::unique_ptr<MainScene> New();
     static MainScene* Instance();
 
+    // Every show: starts the sounds (SoundCtrl::InitSound, which loads them once per run).
+    void Refresh() override;
+
     // The pop-up counter: while it is above 0 the farm scene ignores every gesture. Each
     // counted pop-up adds one when it opens and takes one away when it closes. A close without
     // a matching open is logged and leaves the counter at 0.
     static void IncreasePopWindowIndex();
     static void DecreasePopWindowIndex();
     static int GetPopWindowIndex();
-    // The farm scene's touch lock at a screen point.
+    // The farm scene's touch lock at a screen point: true while a pop-up is counted open or a
+    // UI button is pressed (CommonUtils::IsUIButtonPress).
     static bool IsLock(Vec2 screenPoint);
 
     // The rising toast over the farm at a map position.
@@ -55,5 +60,6 @@ public:
     static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
 
     void OnDisable() override {}
-    void OnApplicationPause(bool) override {}
+    // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).
+    void OnApplicationPause(bool paused) override;
 };

@@ -72,9 +72,39 @@ TEST_F(IconCtrlTest, InitTwiceQueuesTheDecorationIconsOnceAndARefusedNameDoesNot
     HostLoop::StepFrames(1);
     EXPECT_NE(IconCtrl::GetIconById(2), nullptr);
 
+    for (int n = 0; n <= 5; ++n)
+        WriteAsset("Sprites/shop_icon_decorate/icon_decorate_type_" + std::to_string(n) + ".png", "\x89PNG fake");
     IconCtrl::Init();
     IconCtrl::Init();  // the set-up after a reconnect
     EXPECT_EQ(IconCtrl::QueueLength(), 6u);
+    for (int i = 0; i < 6; ++i) HostLoop::StepFrames(1);
+    for (int n = 0; n <= 5; ++n) EXPECT_NE(IconCtrl::GetIconById(21040 + n), nullptr) << n;
+}
+
+TEST_F(IconCtrlTest, AMissingTextureIsLoggedAndTheIconsBehindItStillLoad) {
+    PlatformLog::SetEcho(false);
+    IconCtrl::LoadIcon(2201001, "Sprites", "shop_icon_crop", "icon_a");
+    IconCtrl::LoadIcon(2201009, "Sprites", "shop_icon_crop", "icon_missing");
+    IconCtrl::LoadIcon(2201003, "Sprites", "shop_icon_crop", "icon_c");
+    HostLoop::StepFrames(1);
+    HostLoop::StepFrames(1);
+    EXPECT_NE(IconCtrl::GetIconById(2201001), nullptr);
+    EXPECT_EQ(IconCtrl::GetIconById(2201009), nullptr);
+    EXPECT_NE(IconCtrl::GetIconById(2201003), nullptr);
+    EXPECT_EQ(IconCtrl::QueueLength(), 0u);
+    EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Error, "shop_icon_crop/icon_missing"));
+}
+
+TEST_F(IconCtrlTest, TheSameIdAndTextureFromAnotherBundleIsQueuedAndReplacesTheIcon) {
+    WriteAsset("Sprites/shop_icon_item/icon_a.png", "\x89PNG another texture");
+    IconCtrl::LoadIcon(7, "Sprites", "shop_icon_crop", "icon_a");
+    IconCtrl::LoadIcon(7, "Sprites", "shop_icon_item", "icon_a");
+    EXPECT_EQ(IconCtrl::QueueLength(), 2u);
+    HostLoop::StepFrames(1);
+    HostLoop::StepFrames(1);
+    ASSERT_NE(IconCtrl::GetIconById(7), nullptr);
+    EXPECT_EQ(*IconCtrl::GetIconById(7)->texture, "\x89PNG another texture");
+    EXPECT_EQ(IconCtrl::QueueLength(), 0u);
 }
 
 }  // namespace

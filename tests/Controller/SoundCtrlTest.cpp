@@ -79,6 +79,19 @@ TEST_F(SoundCtrlTest, ANameRepeatedInTheTableCountsOnceSoLoadingStillCompletes) 
     EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Warn, "named twice"));
 }
 
+TEST_F(SoundCtrlTest, AClipMissingFromItsBundleCountsAsArrivedAndNeverPlays) {
+    PlatformLog::SetEcho(false);
+    WriteSounds(4, R"(, {"name": "sound_gone", "type": "sound_effect"})");
+    SoundCtrl::InitSound();
+    HostLoop::StepFrames(2);
+    EXPECT_EQ(SoundCtrl::DataCount(), 5u);
+    EXPECT_EQ(SoundCtrl::LoadCount(), 5u);
+    EXPECT_EQ(SoundService::ButtonClickSound(), "sound_uiclick");
+    EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Warn, "clip sound_gone could not be loaded"));
+    SoundCtrl::PlayMusic("sound_gone");
+    EXPECT_TRUE(SoundService::Played().empty());
+}
+
 TEST_F(SoundCtrlTest, DebugModeLoadsEveryClipInsideInitSound) {
     WriteSounds(5);
     AssetLoader::SetDebug(true);

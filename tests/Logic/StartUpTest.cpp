@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "Controller/PoolCtrl.h"
+#include "Controller/SoundCtrl.h"
 #include "Controller/UIPage.h"
 #include "Controller/UIRoot.h"
 #include "Logic/Game.h"
 #include "View/TouchRootPanel.h"
 #include "View/TutorialUIArrow.h"
 #include "platform/AssetLoader.h"
+#include "platform/CoroutineRunner.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
@@ -28,6 +30,10 @@ protected:
     }
     void TearDown() override {
         Game::SetConnector({});
+        // The farm scene's show starts the sounds, whose music waits in a coroutine, and the
+        // HUD's cloud opening waits for the login screen: neither outlives the test.
+        SoundCtrl::Reset();
+        CoroutineRunner::Reset();
         PlatformLog::StopCapture();
     }
     long LineOf(std::string_view text) {
@@ -91,6 +97,9 @@ TEST_F(StartUpTest, TheTouchRootPagePutsUpTheHudAndTheFarmScene) {
     EXPECT_EQ(scene->rootObject->Parent(), ui.farmSceneRoot);
     for (auto name : {"TouchRootPanel", "MainMenu", "MainScene"})
         EXPECT_GE(LineOf(std::string("Game.UILoadFinish Init UI:") + name), 0) << name;
+    // The farm scene's show loaded the sound table and its clips (at once in debug mode).
+    EXPECT_EQ(SoundCtrl::DataCount(), 36u);
+    EXPECT_EQ(SoundCtrl::LoadCount(), 36u);
 }
 
 TEST_F(StartUpTest, SetAddressShowsTheGuideArrowAndSceneToastPages) {
