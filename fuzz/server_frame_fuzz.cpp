@@ -10,7 +10,9 @@
 //
 // The input is a sequence of records, each:
 //   selector (1 byte)  bits 0-3: 15 = any 16-bit id (2 more bytes, big-endian); 14 = a request
-//                      of the client instead of a frame (see Request); otherwise an id of a
+//                      of the client instead of a frame (see Request); 13 = no frame, the
+//                      player state is forgotten (the frames that follow arrive before any
+//                      record, as frames sent ahead of the login reply do); otherwise an id of a
 //                      server message (1 more byte picks it); bits 4-5: frames of the host loop
 //                      to run after the record (0 to 3)
 //   length (1 byte)    the payload's length; 254: the length follows in 2 bytes (big-endian);
@@ -208,6 +210,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.Empty() && frames++ < 64) {
         const std::uint8_t sel = in.Byte();
         const int loopFrames = (sel >> 4) & 3;
+        if ((sel & 0x0f) == 0x0d) {
+            UserInfo::Clear();
+            FriendInfo::Clear();
+            if (loopFrames) HostLoop::StepFrames(loopFrames);
+            continue;
+        }
         if ((sel & 0x0f) == 0x0e) {
             Request(in);
             if (loopFrames) HostLoop::StepFrames(loopFrames);
