@@ -25,8 +25,10 @@ struct Entry {
 namespace {
 
 // Sorted by id (ids only grow and new entries go to the back). Entries are boxed so a
-// pointer to one stays valid while coroutines start others.
-std::vector<std::unique_ptr<Entry>> m_entries;
+// pointer to one stays valid while coroutines start others. The list is never destroyed:
+// objects of static lifetime (the screens the UI root keeps) stop their coroutines from their
+// destructors at exit, which may run after this file's own statics are gone.
+std::vector<std::unique_ptr<Entry>>& m_entries = *new std::vector<std::unique_ptr<Entry>>;
 CoroutineId m_nextId = 1;
 std::size_t m_live = 0;
 int m_depth = 0;  // nested resumes in progress

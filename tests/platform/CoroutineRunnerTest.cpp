@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,11 @@ struct Sentinel {
     bool* destroyed;
     ~Sentinel() { *destroyed = true; }
 };
+
+// A holder of static lifetime whose destructor runs at exit after the runner's own statics
+// (this file's statics are set up before those of the platform library), as the UI root's
+// screens do.
+std::optional<CoroutineRunner::ScopedCoroutine> g_heldUntilExit;
 
 // Each case starts with an empty runner and leaves none of its coroutines behind.
 class CoroutineRunnerTest : public ::testing::Test {
@@ -246,4 +253,14 @@ TEST_F(CoroutineRunnerTest, ScopedCoroutineStopsOnDestruction) {
     HostLoop::StepFrames(2);
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(CoroutineRunner::Count(), 0u);
+}
+
+TEST_F(CoroutineRunnerTest, ACoroutineHeldUntilExitIsStoppedCleanlyAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            g_heldUntilExit.emplace(CoroutineRunner::Start(nullptr, []() -> Coroutine { co_await WaitSeconds(60); }));
+            std::exit(g_heldUntilExit->Running() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
