@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "support/FilledMessage.h"
+#include "Support/FilledMessage.h"
 
 namespace {
 

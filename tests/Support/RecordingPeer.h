@@ -1,7 +1,7 @@
 #pragma once
 // A loopback game-server peer for tests: listens on 127.0.0.1 at an ephemeral port, accepts
-// the client's connection and records every frame it receives; it answers nothing. It runs on
-// its own thread and stops when destroyed. `ConnectClient` and `WaitFrames` run the host loop
+// connections and records every frame it receives; it answers nothing, so it also stands for
+// a server that hangs. It runs on its own thread and stops when destroyed. `ConnectClient` and `WaitFrames` run the host loop
 // (one frame at a time) while they wait, so the socket's pump does its work.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -89,7 +89,11 @@ private:
             for (std::size_t i = 1; i < fds.size(); ++i) {
                 if (!(fds[i].revents & POLLIN)) continue;
                 const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-                if (n <= 0) continue;
+                if (n <= 0) {  // closed by the client: stop polling it
+                    ::close(fds[i].fd);
+                    std::erase(m_clients, fds[i].fd);
+                    continue;
+                }
                 m_reader.Feed(buf, static_cast<std::size_t>(n));
                 while (auto f = m_reader.Next()) {
                     std::lock_guard<std::mutex> lock(m_mutex);

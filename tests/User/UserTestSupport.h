@@ -24,7 +24,7 @@
 #include "platform/MessageBuffer.h"
 #include "platform/PlatformLog.h"
 #include "platform/SocketService.h"
-#include "support/LoopbackPeer.h"
+#include "Support/LoopbackPeer.h"
 
 namespace usertest {
 

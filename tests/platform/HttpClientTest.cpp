@@ -7,7 +7,7 @@
 
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
-#include "Support/SilentPeer.h"
+#include "Support/RecordingPeer.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(HttpClient, AFailureLogLeavesOutCredentialsAndQuery) {
 }
 
 TEST(HttpClient, AServerThatNeverAnswersTimesOut) {
-    SilentPeer peer;
+    RecordingPeer peer;  // answers nothing
     VeltClient::getInstance().SetTimeoutSeconds(0.3);
     Answer a;
     VeltClient::getInstance().pushRequestToQueue(Make("http://127.0.0.1:" + std::to_string(peer.Port()) + "/login", a));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Common/farm_pb.h"
-#include "support/FilledMessage.h"
+#include "Support/FilledMessage.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/EventHub.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
-#include "support/FilledMessage.h"
-#include "support/LoopbackPeer.h"
+#include "Support/FilledMessage.h"
+#include "Support/LoopbackPeer.h"
 
 namespace {
 
