@@ -6,7 +6,6 @@ namespace CommunityInfo {
 namespace {
 constexpr std::string_view kTable = "community";
 std::vector<KeyValueRecord> m_records;
-const KeyValueRecord kNoRecord;
 }  // namespace
 
 void Clear() { m_records.clear(); }
@@ -18,10 +17,6 @@ void ParseAllInfo(const DataCtrl::Assets& assets) {
     DataCtrl::IncreaseInitIndex();
 }
 
-const KeyValueRecord& GetInfoByKey(std::string_view key) {
-    for (const KeyValueRecord& rec : m_records)
-        if (rec.key == key) return rec;
-    return kNoRecord;
-}
+const KeyValueRecord& GetInfoByKey(std::string_view key) { return TableLoad::FindKey(m_records, key); }
 const std::vector<KeyValueRecord>& GetAll() { return m_records; }
 }  // namespace CommunityInfo

@@ -92,4 +92,11 @@ bool LoadKeyValues(std::string_view table, std::string_view json, std::vector<Ke
     });
 }
 
+const KeyValueRecord& FindKey(const std::vector<KeyValueRecord>& records, std::string_view key) {
+    static const KeyValueRecord kNoRecord;
+    for (const KeyValueRecord& rec : records)
+        if (rec.key == key) return rec;
+    return kNoRecord;
+}
+
 }  // namespace TableLoad

@@ -60,5 +60,7 @@ std::optional<ConfigValue> ToConfigValue(JsonReader::Value v);
 
 // Builds {key, value, desc} records, kept in table order.
 bool LoadKeyValues(std::string_view table, std::string_view json, std::vector<KeyValueRecord>& out);
+// The first record with that key; for an absent key an empty record without `value`.
+const KeyValueRecord& FindKey(const std::vector<KeyValueRecord>& records, std::string_view key);
 
 }  // namespace TableLoad
