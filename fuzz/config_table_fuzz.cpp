@@ -1,7 +1,7 @@
 // Fuzzes the configuration tables: the documents of the data bundles, each handed to its
 // table's parse operation in the load chain's order, exactly as the chain hands over a loaded
 // document. Afterwards every look-up must answer a record carrying the asked id or key, or
-// nothing; the text table is read in both languages.
+// nothing; the text table is read in both languages, and the consistency check runs.
 //
 // The input: one byte, then documents separated by NUL bytes (JSON never holds a raw NUL).
 //   byte 0   bits 0-4: the chain position (mod 19) that takes the first document; the next
@@ -22,6 +22,7 @@
 #include "Data/AchievementInfo.h"
 #include "Data/BuildingInfo.h"
 #include "Data/CommunityInfo.h"
+#include "Data/DataCheck.h"
 #include "Data/ErrorCode.h"
 #include "Data/ExchangeInfo.h"
 #include "Data/GolbalDataInfo.h"
@@ -208,8 +209,8 @@ void CheckTexts(const std::vector<std::string>& keys) {
     }
 }
 
-// The text keys of a text-table document, read back from the table's records through the
-// keys every record of the other tables names.
+// Text keys to look up: the duration templates, and the keys the item, building and error
+// records name.
 std::vector<std::string> TextKeys() {
     std::vector<std::string> keys = {"cd_time_sec", "cd_time_min_sec", "cd_time_hour_min", "cd_time_day_hour", "", "?"};
     for (const ItemRecord* r : ItemInfo::getAllItems()) keys.push_back(r->name);
@@ -265,5 +266,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckItemsAndBuildings();
     CheckSmallTables();
     CheckTexts(TextKeys());
+    (void)DataCheck::CheckLoaded();  // the consistency check reads every table as loaded
     return 0;
 }
