@@ -100,7 +100,7 @@ protected:
     bool Recover(const UserDataPtr& before) {
         for (int confirms = 0; confirms < 4; ++confirms) {
             if (!ConfirmDialog()) return false;
-            ++confirms_;
+            ++dialogsConfirmed;
             if (RunUntil([&] { return Home() && UserInfo::GetCurUserData() != before; }, 2.0)) return true;
             // A step of the attempt was lost: the watchdog brings the dialog back after 10 s of
             // the game's clock (300 frames).
@@ -211,7 +211,7 @@ protected:
     Moment moment = Moment::LoadingBar;
     std::map<int, int> asked;  // requests the test made, by id
     std::map<Moment, int> tally;
-    int confirms_ = 0;
+    int dialogsConfirmed = 0;
 };
 
 TEST_F(ReconnectSoak, AHundredDropsAtRandomMomentsEachEndOnTheOwnFarmWithTheServersRecord) {
@@ -254,7 +254,7 @@ TEST_F(ReconnectSoak, AHundredDropsAtRandomMomentsEachEndOnTheOwnFarmWithTheServ
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "[soak] " << drops << " drops (";
     for (const auto& [m, n] : tally) std::cout << n << " " << NameOf(m) << "; ";
-    std::cout << "), " << confirms_ << " dialogs confirmed, " << visits << " visits, " << server->Frames().size()
+    std::cout << "), " << dialogsConfirmed << " dialogs confirmed, " << visits << " visits, " << server->Frames().size()
               << " frames at the server, in " << seconds << " s" << std::endl;
 }
 
