@@ -7,6 +7,7 @@ packages=(
   libsimdjson-dev libasio-dev libcurl4-openssl-dev libspdlog-dev libfmt-dev
   libsqlite3-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev  # bench/ only: the peer JSON reader
 )
 missing=()
 for p in "${packages[@]}"; do
