@@ -46,4 +46,10 @@ TEST_F(ModelCtrlTest, ABlastIsHeardAlsoWithoutOresWhileABindingThatFindsNoModelI
     EXPECT_TRUE(SoundService::Played().empty());
 }
 
+TEST(ModelCtrl, InitAgainKeepsSevenRenderLayers) {
+    ModelCtrl::Init();
+    ModelCtrl::Init();
+    EXPECT_EQ(ModelCtrl::RenderLayerCount(), 7u);
+}
+
 }  // namespace
