@@ -45,8 +45,8 @@ SceneObject* Layer(int layer);
 // records of kinds without a model yet are skipped with a log; then the full depth sort.
 void Build(const FarmData& farm);
 
-// Parent, cell and size of a bare object for a registry test: named after the config id,
-// with a rectangle, under the world map.
+// A bare object for a registry test: named after the config id, a 120 x 120 rectangle under
+// the world map, with the given children (prefab nodes, comma-separated).
 SceneObject* MakeObject(long long configId, const std::string& childrenJson = "");
 
 }  // namespace FarmBuilder
