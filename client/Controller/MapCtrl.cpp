@@ -16,8 +16,12 @@ std::size_t Slot(int x, int y) {
     return static_cast<std::size_t>(x + cellAmountX) * kRows + static_cast<std::size_t>(y + cellAmountY);
 }
 
-// Rounds half up, held to a range where the result is an int; such a far point is no cell.
-int RoundHalfUp(double v) { return static_cast<int>(std::floor(std::clamp(v, -1e6, 1e6) + 0.5)); }
+// Rounds half up, held to a range where the result is an int: a point that far (or no number
+// at all) is no cell of the grid.
+int RoundHalfUp(double v) {
+    if (std::isnan(v)) v = 1e6;
+    return static_cast<int>(std::floor(std::clamp(v, -1e6, 1e6) + 0.5));
+}
 
 }  // namespace
 

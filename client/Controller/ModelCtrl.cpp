@@ -225,27 +225,19 @@ SceneObject* GetLayerModelParent(int layer) {
 
 BaseModel* CreateModel(SceneObject* object, std::int64_t configId, MapRect rect, std::int64_t objId,
                        std::int64_t opIndex, bool resortDepth, int rotate) {
-    const std::string what = "ModelCtrl.CreateModel(" + std::to_string(configId) + " at " + std::to_string(rect.x) +
-                             "," + std::to_string(rect.y) + "): ";
-    if (!object) {
-        logError(what + "no scene object");
+    auto refuse = [&](std::string_view why) -> BaseModel* {
+        logError("ModelCtrl.CreateModel(" + std::to_string(configId) + " at " + std::to_string(rect.x) + "," +
+                 std::to_string(rect.y) + "): " + std::string(why));
         return nullptr;
-    }
+    };
+    if (!object) return refuse("no scene object");
     const ConfigRecord* record = DataCtrl::GetDataInfoById(configId);
     const BuildingRecord* config = record ? record->AsBuilding() : nullptr;
-    if (!config) {
-        logError(what + "no building record, refused");
-        return nullptr;
-    }
+    if (!config) return refuse("no building record, refused");
     const FactoryRow* row = FindRow(DataType::KindOfId(configId), configId);
-    if (!row || !row->make) {
-        logError(what + (row ? "no model of this kind yet, refused" : "not a kind the registry makes, refused"));
-        return nullptr;
-    }
-    if (!MapCtrl::IsOnGrid(rect.x, rect.y)) {
-        logError(what + "anchor off the grid, refused");
-        return nullptr;
-    }
+    if (!row) return refuse("not a kind the registry makes, refused");
+    if (!row->make) return refuse("no model of this kind yet, refused");
+    if (!MapCtrl::IsOnGrid(rect.x, rect.y)) return refuse("anchor off the grid, refused");
     BaseModel* model = row->make({object, configId, rect, config, objId, opIndex, rotate == 1 ? 1 : 0});
     FileModel(model, true);
     if (resortDepth) SetModelSibling(model);

@@ -31,15 +31,13 @@ BaseModel::BaseModel(SceneObject* object, std::int64_t configId, MapRect footpri
       info(config),
       index(opIndex),
       m_rotate(rotate == 1 ? 1 : 0) {
+    if (m_rotate == 1) rect.SetSize(rect.height, rect.width);
     if (!m_tObj) return;
     rotateModel = Child("model");
     if (!rotateModel) rotateModel = Child("Normal");
     if (!rotateModel) rotateModel = m_tObj;
     if (auto pos = MapCtrl::GetPosByCellCoord(rect.x, rect.y)) m_tObj->SetAnchoredPosition(*pos);
-    if (m_rotate == 1) {
-        rect.SetSize(rect.height, rect.width);
-        Mirror(true);
-    }
+    if (m_rotate == 1) Mirror(true);
     ReadClickAreas();
     if (SceneObject* area = Child("ClearArea")) {
         Vec2 at = area->AnchoredPosition(), min = area->RectMin(), size = area->RectSize();

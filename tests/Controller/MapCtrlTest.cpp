@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(MapCtrl, CellCentresCoverTheGridAndNothingBeyond) {
@@ -36,6 +38,7 @@ TEST(MapCtrl, PointToCellRoundsHalfUp) {
     // A point absurdly far away is no crash, just no cell.
     MapCtrl::Init();
     EXPECT_FALSE(MapCtrl::GetClosestCoord({3e30f, -3e30f}));
+    EXPECT_FALSE(MapCtrl::GetClosestCoord({std::nanf(""), 0}));
 }
 
 TEST(MapCtrl, EveryCellCentreMapsBackToItsCellAndTheMapLiesInsideTheGrid) {
