@@ -147,16 +147,28 @@ def building(id, kind, zh, en, dzh="", den="", name=None, **fields):
     return rec
 
 
-def common(model, layer=10, pool="BuildingPool", preload=1, width=2, height=2, **more):
+# Render layers (scene_layer): 2, 4 and 6 name a layer; 100 or more is none (crops and animals
+# stand inside their field or pen); any other value files the object by where it stands.
+BY_ANCHOR, NO_LAYER = 1, 100
+
+
+def extents(width, height):
+    """The culling extents around the anchor cell's centre: left, right, up (with room for the
+    art above the footprint) and down, in map units."""
+    return "%d|%d|%d|%d" % (60 * width, 60 * height, 30 * (width + height - 1) + 100, 30)
+
+
+def common(model, layer=BY_ANCHOR, pool="BuildingPool", preload=1, width=2, height=2, culled=False, **more):
     d = {"model_bundle": "model_" + model.lower(), "model": model, "belong_pool": pool, "pool_preload_amount": preload,
-         "scene_layer": layer, "width": width, "height": height, "is_move": 1, "is_rotate": 1, "dist_check": 0}
+         "scene_layer": layer, "width": width, "height": height, "is_move": 1, "is_rotate": 1,
+         "dist_check": extents(width, height) if culled else 0}
     d.update(more)
     return d
 
 
 # Fields and pens (kind 2101).
 building(2101001, "2101", "农田", "Field", "种植作物的土地。", "Land for crops.", open_count="1|6;3|9;5|12;8|16;12|20;16|24",
-         page=1, index=1, consume="10002|10", slot_min=1, **common("Field", 4, "FieldPool", 20, 2, 2, coloranim="model"))
+         page=1, index=1, consume="10002|10", slot_min=1, **common("Field", BY_ANCHOR, "FieldPool", 20, 2, 2, culled=True, coloranim="model"))
 PENS = [(2101002, "牛棚", "Cow pasture", 3, 2202001), (2101003, "鸡舍", "Chicken coop", 1, 2202002),
         (2101004, "猪圈", "Pig pen", 8, 2202003), (2101005, "羊圈", "Sheep pen", 12, 2202004)]
 ANIMALS = {2202001: ("奶牛", "Cow", 3101001, "Cow feed", 3600), 2202002: ("母鸡", "Chicken", 3101002, "Chicken feed", 1200),
@@ -165,7 +177,7 @@ for i, (pid, zh, en, lv, animal) in enumerate(PENS, 2):
     building(pid, "2101", zh, en, "可以养%d只%s。" % (5, ANIMALS[animal][0]), "Holds five %ss." % ANIMALS[animal][1].lower(),
              open_count="%d|1;%d|2" % (lv, lv + 10), page=1, index=i, consume="10002|%d" % (200 * lv),
              product_id=animal, harvest_tool=3104001, slot_min=5, show_v1="1|2",
-             **common("Pen" + ANIMALS[animal][1], 6, "BuildingPool", 1, 4, 4, coloranim="model;fence"))
+             **common("Pen" + ANIMALS[animal][1], BY_ANCHOR, "BuildingPool", 1, 4, 4, culled=True, coloranim="model;fence"))
 for j, (aid, (zh, en, product, feed, secs)) in enumerate(ANIMALS.items(), 1):
     pen = PENS[j - 1][0]
     building(aid, "2202", zh, en, "产出%s的动物。" % zh, "An animal that gives produce.",
@@ -175,7 +187,7 @@ for j, (aid, (zh, en, product, feed, secs)) in enumerate(ANIMALS.items(), 1):
              harvest_items="%d|1;10003|%d" % (product, 2 + j), v1=pen,
              action_name="hungry|normal|walk|full|harvest", action_loop="1|1|1|1|0",
              show_v1="eat|model_1;walk|model_1",
-             **common("Animal" + en, 12, "AnimalPool", 5, 1, 1, is_move=0, is_rotate=0))
+             **common("Animal" + en, NO_LAYER, "AnimalPool", 5, 1, 1, is_move=0, is_rotate=0))
 
 # Workshops (kind 2102).
 for i, (wid, zh, en, lv, pages) in enumerate(WORKSHOPS, 1):
@@ -183,7 +195,7 @@ for i, (wid, zh, en, lv, pages) in enumerate(WORKSHOPS, 1):
              page=3, index=i, consume="10002|%d" % (300 * lv + 200), production_time=0 if wid == 2102003 else 300 * lv,
              slot_min=2, slot_max=9, slot_price="0|0|8|12|18|26|36|48|60",
              action_name="build|idle|work", action_loop="0|1|1",
-             **common("Mill" + en.replace(" ", ""), 6, "BuildingPool", 1, 3, 3, coloranim="model"))
+             **common("Mill" + en.replace(" ", ""), BY_ANCHOR, "BuildingPool", 1, 3, 3, culled=True, coloranim="model"))
 
 # Fruit trees (kind 2103): three bearing stages of three sub-stages each.
 for i, (zh, en, lv) in enumerate(FRUITS, 1):
@@ -194,7 +206,7 @@ for i, (zh, en, lv) in enumerate(FRUITS, 1):
              consume_1="3104003|1", production_time=stages, v2="3|4|5", harvest_tool=3104001,
              harvest_items="%d|1" % (2203000 + i), product_id=2203000 + i,
              action_name="1_1|1_2|1_3|2_1|2_2|2_3|3_1|3_2|3_3|dead", action_loop="1|1|1|1|1|1|1|1|1|1",
-             **common("Tree" + en, 8, "TreePool", 2, 2, 2, coloranim="model", dist_check="40|40|80|20"))
+             **common("Tree" + en, BY_ANCHOR, "TreePool", 2, 2, 2, culled=True, coloranim="model"))
 
 # Decorations (kind 2104), shop pages 2 to 5: buildings, nature, fences and paths, ornaments.
 DECOR = {2: [("风车", "Windmill"), ("小木屋", "Log cabin"), ("水塔", "Water tower")],
@@ -209,7 +221,8 @@ for page, decos in DECOR.items():
         building(2104000 + n, "2104", zh, en, "让农场更漂亮。", "Makes the farm prettier.",
                  open_count="%d|0" % (1 + 2 * n), page=page, index=k, consume="10002|%d" % (50 * n + 50),
                  consume_1="10002|%d" % (10 * n + 20), connect_type=connect, isfreeze=0 if en == "Windmill" else 1,
-                 **common("Deco" + en.replace(" ", ""), 10, "DecoratePool", 2, 1 if connect else 2, 1 if connect else 2))
+                 **common("Deco" + en.replace(" ", ""), BY_ANCHOR, "DecoratePool", 2, 1 if connect else 2, 1 if connect else 2,
+                          culled=True))
 
 # Fixed scene buildings (kind 2301): their name is also their node name in the farm scene.
 SCENE = [(2301001, "home", "农舍", "Farmhouse"), (2301002, "storage", "仓库", "Storehouse"),
@@ -236,13 +249,14 @@ OBSTACLES = [("枯树干", "Dead trunk", 3104002)] * 4 + [("小树", "Small tree
             [("岩石", "Rock", 3104009), ("土堆", "Mound", 3104005), ("老橡树", "Old oak", 3104007), ("破推车", "Broken cart", 3104008)]
 for i, (zh, en, tool) in enumerate(OBSTACLES, 1):
     building(2302000 + i, "2302", zh, en, "用工具清除它。", "Clear it with a tool.", open_count="1|0", consume="%d|1" % tool,
-             harvest_items="10003|%d;10002|%d" % (2 + i, 5 * i), **common("Obstacle%d" % i, 10, "ObstaclePool", 2, 1 + i % 2, 1 + i % 2, is_move=0, is_rotate=0))
+             harvest_items="10003|%d;10002|%d" % (2 + i, 5 * i), **common("Obstacle%d" % i, BY_ANCHOR, "ObstaclePool", 2, 1 + i % 2, 1 + i % 2,
+                                                                      culled=True, is_move=0, is_rotate=0))
 
 # Wasteland plots (kind 2303).
 for i in range(1, 7):
     building(2303000 + i, "2303", "荒地", "Wasteland", "扩建后可以使用的土地。", "Land you can expand onto.", open_count="%d|1" % (4 + 3 * i),
              consume="10002|%d;3106004|%d;3106005|%d" % (500 * i, i, i), v2="0" if i <= 2 else "%d" % (2303000 + i - 2),
-             **common("Wasteland", 100, "ScenePool", 1, 8, 8, is_move=0, is_rotate=0))
+             **common("Wasteland", NO_LAYER, "ScenePool", 1, 8, 8, is_move=0, is_rotate=0))
 
 # Planted crops (kind 3105): stage thresholds, the last being the harvest time.
 for i, (zh, en, lv, grow, smin, smax) in enumerate(CROPS, 1):
@@ -251,7 +265,7 @@ for i, (zh, en, lv, grow, smin, smax) in enumerate(CROPS, 1):
              production_time="|".join(str(t) for t in grow), product_id=2201000 + i, harvest_tool=3104001,
              harvest_items="%d|2;10003|%d" % (2201000 + i, i),
              action_name="seed|sprout|grow|ripe|harvest|wither", action_loop="1|1|1|1|0|1",
-             **common("Crop" + en, 4, "CropPool", 10, 2, 2, is_move=0, is_rotate=0))
+             **common("Crop" + en, NO_LAYER, "CropPool", 10, 2, 2, is_move=0, is_rotate=0))
 
 # --- the other tables ---------------------------------------------------------------------
 errorcodes = [(0, "error_success", "成功", "Done."), (1, "error_server_busy", "服务器繁忙，请稍后再试。", "The server is busy. Try again later."),
@@ -286,7 +300,11 @@ for lv, cap in enumerate(caps, 1):
 invalid_area = [{"id": 1, "x": 62, "y": -60, "width": 8, "height": 121, "type": "2000"},
                 {"id": 2, "x": -55, "y": -60, "width": 8, "height": 121, "type": "2000"},
                 {"id": 3, "x": 54, "y": 52, "width": 109, "height": 9, "type": "2000"},
-                {"id": 4, "x": 6, "y": -4, "width": 12, "height": 8, "type": "2000"}]
+                {"id": 4, "x": 6, "y": -4, "width": 12, "height": 8, "type": "2000"},
+                # the river band (columns -10 to -2) and the horizontal road (rows 4 to 6): nothing
+                # stands across the borders between the left, the upper right and the lower right
+                {"id": 5, "x": -2, "y": -60, "width": 9, "height": 121, "type": "2000"},
+                {"id": 6, "x": 62, "y": 4, "width": 64, "height": 3, "type": "2000"}]
 
 MAX_LEVEL = 40
 userlevel = []

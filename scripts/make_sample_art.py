@@ -3,9 +3,11 @@
 
 Writes, for every record of the configuration tables in assets/BundleData/data_common:
   - its icon as a small PNG at BundleData/Sprites/<icon_bundle>/<icon>.png, and
-  - its farm model as a minimal prefab at BundleData/<model_bundle>/<model>.json,
+  - its farm model as a prefab at BundleData/<model_bundle>/<model>.json, with the children the
+    client reads for its kind (model_prefab below: looks, joints, tap and clearing areas),
 and adds every spawn pool the records name ("belong_pool") to the pool list, with its pool
-prefab at BundleData/Prefabs/pool/<pool>.json. Existing files are left as they are.
+prefab at BundleData/Prefabs/pool/<pool>.json. Existing icons and pool prefabs are left as they
+are; model prefabs follow their record and are rewritten when it changes.
 
 Run it again after the tables gain records:  python3 scripts/make_sample_art.py
 """
@@ -37,8 +39,60 @@ def write_new(path, data):
     return True
 
 
+def write_changed(path, data):
+    if os.path.exists(path) and open(path, "rb").read() == data:
+        return False
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    return True
+
+
+def image(name, sprite, active=True):
+    node = {"name": name, "components": [{"type": "Image", "sprite": sprite, "raycastTarget": False}]}
+    if not active:
+        node["active"] = False
+    return node
+
+
+def skeleton(name, sprite, freeze=True):
+    node = image(name, sprite)
+    node["components"].append({"type": "SkeletonAnimator", "animation": "idle", "loop": True, "freeze": freeze})
+    return node
+
+
+def model_prefab(r):
+    """The prefab of a farm model. The footprint's cells lie left-back and right-back of the anchor
+    cell, whose centre is the object's origin: x from -60 width to 60 height, y from -30 up."""
+    model, kind = str(r["model"]), str(r.get("type", ""))
+    w, h = max(1, int(r.get("width") or 1)), max(1, int(r.get("height") or 1))
+    span = {"anchoredPosition": [30 * (h - w), 15 * (w + h) - 30], "size": [60 * (w + h), 30 * (w + h)]}
+    prefab = {"name": model, "rect": {"size": [60 * (w + h), 30 * (w + h) + 100]}, "children": []}
+    kids = prefab["children"]
+    if kind == "2104":  # decorations: fence joints or water shapes
+        kids.append(skeleton("model", model, freeze=int(r.get("isfreeze") or 0) != 0))
+        if int(r.get("connect_type") or 0) == 1:
+            kids += [skeleton("model_right", model + "_right"), skeleton("model_left", model + "_left")]
+        elif int(r.get("connect_type") or 0) == 2:
+            kids += [image("model_%d" % k, "%s_%d" % (model, k), active=k == 1) for k in range(1, 17)]
+    elif kind == "2302":  # obstacles: the normal and the clearing look
+        kids += [image("model", model), image("model_clear", model + "_clear", active=False),
+                 {"name": "ClearArea", "rect": span}]
+    elif kind == "2301":  # fixed scene buildings
+        kids.append(skeleton("model", model, freeze=False))
+    elif kind == "2303":  # wasteland parcels: tinted as a whole
+        kids += [image("ground", model), image("border", model + "_border")]
+    else:
+        prefab = {"name": model, "position": [0, 0, 0],
+                  "components": [{"type": "Image", "sprite": model, "raycastTarget": False}]}
+        return prefab
+    kids += [{"name": "ClickArea", "children": [{"name": "area", "rect": span}]},
+             {"name": "SectorPos", "position": [0, 30 * (w + h), 0]}]
+    return prefab
+
+
 def main():
-    icons, models, pools = set(), set(), set()
+    icons, models, pools = set(), {}, set()
     for table in sorted(glob.glob(os.path.join(ROOT, "data_common", "*.json"))):
         try:
             records = json.load(open(table, encoding="utf-8"))
@@ -52,7 +106,7 @@ def main():
             if r.get("icon") and r.get("icon_bundle"):
                 icons.add((str(r["icon_bundle"]), str(r["icon"])))
             if r.get("model") and r.get("model_bundle"):
-                models.add((str(r["model_bundle"]), str(r["model"])))
+                models.setdefault((str(r["model_bundle"]), str(r["model"])), r)
                 if r.get("belong_pool"):
                     pools.add(str(r["belong_pool"]))
     made = 0
@@ -60,10 +114,9 @@ def main():
         shade = zlib.crc32(icon.encode()) & 0xFFFFFF
         made += write_new(os.path.join(ROOT, "Sprites", bundle, icon + ".png"),
                           png(16, 16, (shade >> 16, (shade >> 8) & 255, shade & 255, 255)))
-    for bundle, model in sorted(models):
-        prefab = {"name": model, "position": [0, 0, 0],
-                  "components": [{"type": "Image", "sprite": model, "raycastTarget": False}]}
-        made += write_new(os.path.join(ROOT, bundle, model + ".json"), (json.dumps(prefab) + "\n").encode())
+    for (bundle, model), record in sorted(models.items()):
+        made += write_changed(os.path.join(ROOT, bundle, model + ".json"),
+                              (json.dumps(model_prefab(record)) + "\n").encode())
     list_path = os.path.join(ROOT, "data_common", "pool_list.json")
     pool_list = json.load(open(list_path, encoding="utf-8"))
     known = {p["poolname"] for p in pool_list}

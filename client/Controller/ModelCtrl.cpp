@@ -1,20 +1,198 @@
 #include "Controller/ModelCtrl.h"
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
-#include <vector>
+#include <unordered_map>
+#include <utility>
 
 #include "Common/functions.h"
+#include "Controller/DataCtrl.h"
+#include "Controller/MapCtrl.h"
+#include "Controller/PoolCtrl.h"
 #include "Controller/SoundCtrl.h"
+#include "Data/InvalidAreaInfo.h"
+#include "Model/DecorateModel.h"
+#include "Model/ObstacleModel.h"
+#include "Model/SceneBuildingModel.h"
+#include "Model/WastelandModel.h"
+#include "Utils/JsonReader.h"
+#include "platform/HostLoop.h"
+#include "platform/SceneGraph.h"
 
 namespace ModelCtrl {
 namespace {
 
-constexpr std::size_t kRenderLayers = 7;
+constexpr std::size_t kListCount = static_cast<std::size_t>(List::ScreenCheck) + 1;
 
-// One list per render layer; the models themselves come with the farm map.
-std::vector<std::vector<int>> m_layers;
+// Every model, owned here, with the kind list it was registered in: it is dropped when it
+// leaves that list.
+struct Owned {
+    std::unique_ptr<BaseModel> model;
+    List home;
+};
+std::unordered_map<const BaseModel*, Owned> m_models;
+std::array<ModelList, kListCount> m_lists;
+std::array<ModelList, kLayerCount> allModelLayers;
+std::array<SceneObject*, kLayerCount> allLayerModelParent{};
+std::vector<MapRect> allInvalidAreaRect;
+BaseModel* m_mineModel = nullptr;
+BaseModel* m_npcHabitat = nullptr;
+bool m_inited = false;
 
-// No farm is built: what a reply would bind finds no model of its kind.
+// Dropped models live until the end of the loop pass: whoever dropped one may still read it.
+std::vector<std::unique_ptr<BaseModel>> m_dropped;
+bool m_sweepPosted = false;
+
+ModelList& ListOf(List list) { return m_lists[static_cast<std::size_t>(list)]; }
+
+bool EraseLast(ModelList& list, const BaseModel* model) {
+    auto it = std::find(list.rbegin(), list.rend(), model);
+    if (it == list.rend()) return false;
+    list.erase(std::next(it).base());
+    return true;
+}
+
+template <typename T>
+T* Register(std::unique_ptr<T> model, List home, std::initializer_list<List> also = {}) {
+    T* raw = model.get();
+    ListOf(home).push_back(raw);
+    for (List l : also) ListOf(l).push_back(raw);
+    m_models.emplace(raw, Owned{std::move(model), home});
+    return raw;
+}
+
+void Drop(BaseModel* model) {
+    auto it = m_models.find(model);
+    if (it == m_models.end()) return;
+    model->Dispose();
+    m_dropped.push_back(std::move(it->second.model));
+    m_models.erase(it);
+    if (!m_sweepPosted) {
+        m_sweepPosted = true;
+        HostLoop::Post([] {
+            m_dropped.clear();
+            m_sweepPosted = false;
+        });
+    }
+}
+
+// ---- the factory: one row per kind ----------------------------------------------------------
+
+struct ModelArgs {
+    SceneObject* object;
+    std::int64_t id;
+    MapRect rect;
+    const BuildingRecord* config;
+    std::int64_t objId;
+    std::int64_t opIndex;
+    int rotate;  // 0 or 1
+};
+
+BaseModel* NewSceneBuilding(const ModelArgs& a) {
+    return Register(std::make_unique<SceneBuildingModel>(a.object, a.id, a.rect, a.config), List::SceneBuilding);
+}
+
+BaseModel* NewObstacle(const ModelArgs& a) {
+    return Register(std::make_unique<ObstacleModel>(a.object, a.id, a.rect, a.config, a.objId), List::Obstacle,
+                    {List::ScreenCheck});
+}
+
+BaseModel* NewDecorate(const ModelArgs& a) {
+    auto* model = Register(
+        std::make_unique<DecorateModel>(a.object, a.id, a.rect, a.config, a.objId, a.opIndex, a.rotate),
+        List::Decorate, {List::ScreenCheck});
+    if (a.config->connect_type == 1) ListOf(List::Connect1).push_back(model);
+    if (a.config->connect_type == 2) ListOf(List::Connect2).push_back(model);
+    return model;
+}
+
+// A row matches a kind, or one id of it (an id row stands before its kind's row). A row
+// without a maker is a kind whose model is not built yet.
+struct FactoryRow {
+    DataKind kind;
+    std::int64_t id;  // 0: every id of the kind
+    BaseModel* (*make)(const ModelArgs&);
+};
+const FactoryRow kFactory[] = {
+    {DataKind::Habitat, 0, nullptr},                // HabitatModel: pens and fields
+    {DataKind::CropTree, 0, nullptr},               // CropTreeModel
+    {DataKind::Animal, 0, nullptr},                 // AnimalModel
+    {DataKind::Mill, 0, nullptr},                   // MillModel
+    {DataKind::SceneBuilding, 2301005, nullptr},    // MineModel, becomes m_mineModel
+    {DataKind::SceneBuilding, 2301011, nullptr},    // the selling area, a HabitatModel: m_npcHabitat
+    {DataKind::SceneBuilding, 0, &NewSceneBuilding},
+    {DataKind::Obstacle, 0, &NewObstacle},
+    {DataKind::FruitTree, 0, nullptr},              // FruitTreeModel
+    {DataKind::Decorate, 0, &NewDecorate},
+};
+
+const FactoryRow* FindRow(DataKind kind, std::int64_t id) {
+    for (const FactoryRow& row : kFactory)
+        if (row.kind == kind && (row.id == 0 || row.id == id)) return &row;
+    return nullptr;
+}
+
+// ---- layers ----------------------------------------------------------------------------
+
+void FileModel(BaseModel* model, bool reparent) {
+    const int layer = GetModelLayer(*model);
+    if (layer == 0) return;
+    allModelLayers[layer - 1].push_back(model);
+    SceneObject* container = allLayerModelParent[layer - 1];
+    if (reparent && container && model->m_tObj && model->m_tObj->Parent() != container)
+        model->m_tObj->SetParent(container, false);
+}
+
+// The kind list that RemoveModel takes a model out of, by the kind its object's name gives.
+std::optional<List> RemovalList(DataKind kind) {
+    switch (kind) {
+        case DataKind::CropTree: return List::CropTree;
+        case DataKind::Habitat: return List::Habitat;
+        case DataKind::Mill: return List::Mill;
+        case DataKind::Obstacle: return List::Obstacle;
+        case DataKind::Decorate: return List::Decorate;
+        case DataKind::FruitTree: return List::FruitTree;
+        default: return std::nullopt;
+    }
+}
+
+void PlayObstacleSound(std::int64_t id) {
+    const char* sound = nullptr;
+    if (id >= 2302001 && id <= 2302004) sound = "sound_saw";
+    else if (id >= 2302005 && id <= 2302008) sound = "sound_axe";
+    else if (id == 2302009) sound = "sound_mine";
+    else if (id == 2302010) sound = "sound_shovel";
+    else if (id == 2302011) sound = "sound_axe_2";
+    else if (id == 2302012) sound = "sound_smallcart";
+    if (sound) SoundCtrl::PlayMusic(sound);
+}
+
+bool Occupied(const MapRect& rect, const BaseModel* moving) {
+    for (const MapRect& area : allInvalidAreaRect)
+        if (area.Overlaps(rect)) return true;
+    for (const BaseModel* land : ListOf(List::Wasteland))
+        if (land->m_isShow && land->rect.Overlaps(rect)) return true;
+    if (int layer = PlacementZoneLayer(rect.x, rect.y))
+        for (const BaseModel* m : allModelLayers[layer - 1])
+            if (m != moving && m->rect.Overlaps(rect)) return true;
+    return false;
+}
+
+BaseModel* FirstShownWasteland(const MapRect& rect) {
+    for (BaseModel* land : ListOf(List::Wasteland))
+        if (land->m_isShow && land->rect.Overlaps(rect)) return land;
+    return nullptr;
+}
+
+BaseModel* FirstOverlapping(const ModelList& list, const MapRect& rect) {
+    for (BaseModel* m : list)
+        if (m->rect.Overlaps(rect)) return m;
+    return nullptr;
+}
+
+// No farm object of these kinds exists yet: what a reply would bind finds no model.
 void NoModel(std::string_view operation, std::int64_t index, std::string_view what) {
     log("ModelCtrl." + std::string(operation) + "(" + std::to_string(index) + ", " + std::string(what) +
         "): no model carries that operation index");
@@ -31,12 +209,282 @@ std::string RewardText(const std::vector<RewardItem>& reward) {
 
 }  // namespace
 
-void Init() {
-    m_layers.clear();
-    m_layers.resize(kRenderLayers);
+void Init() { m_inited = true; }
+
+std::size_t RenderLayerCount() { return m_inited ? allModelLayers.size() : 0; }
+
+void SetAllLayerModelParent(std::vector<SceneObject*> containers) {
+    allLayerModelParent.fill(nullptr);
+    for (std::size_t i = 0; i < containers.size() && i < allLayerModelParent.size(); ++i)
+        allLayerModelParent[i] = containers[i];
 }
 
-std::size_t RenderLayerCount() { return m_layers.size(); }
+SceneObject* GetLayerModelParent(int layer) {
+    return layer >= 1 && layer <= kLayerCount ? allLayerModelParent[layer - 1] : nullptr;
+}
+
+BaseModel* CreateModel(SceneObject* object, std::int64_t configId, MapRect rect, std::int64_t objId,
+                       std::int64_t opIndex, bool resortDepth, int rotate) {
+    auto refuse = [&](std::string_view why) -> BaseModel* {
+        logError("ModelCtrl.CreateModel(" + std::to_string(configId) + " at " + std::to_string(rect.x) + "," +
+                 std::to_string(rect.y) + "): " + std::string(why));
+        return nullptr;
+    };
+    if (!object) return refuse("no scene object");
+    const ConfigRecord* record = DataCtrl::GetDataInfoById(configId);
+    const BuildingRecord* config = record ? record->AsBuilding() : nullptr;
+    if (!config) return refuse("no building record, refused");
+    const FactoryRow* row = FindRow(DataType::KindOfId(configId), configId);
+    if (!row) return refuse("not a kind the registry makes, refused");
+    if (!row->make) return refuse("no model of this kind yet, refused");
+    if (!MapCtrl::IsOnGrid(rect.x, rect.y)) return refuse("anchor off the grid, refused");
+    BaseModel* model = row->make({object, configId, rect, config, objId, opIndex, rotate == 1 ? 1 : 0});
+    FileModel(model, true);
+    if (resortDepth) SetModelSibling(model);
+    return model;
+}
+
+WastelandModel* CreateWastelandModel(SceneObject* object, std::int64_t configId, MapRect rect, std::int64_t objId,
+                                     const BuildingRecord* config, const WastelandRecord* relation) {
+    return Register(std::make_unique<WastelandModel>(object, configId, rect, objId, config, relation),
+                    List::Wasteland);
+}
+
+int PlacementZoneLayer(int x, int y) {
+    if (x < -10) return 3;
+    if (y > 6) return 5;
+    if (y < 4) return 7;
+    return 0;
+}
+
+int TouchZoneLayer(int x, int y) {
+    if (x < -35) return 2;
+    if (x <= -11) return 3;
+    if (x <= -2) return 4;
+    if (y > 6) return 5;
+    if (y < 4) return 7;
+    return 0;
+}
+
+int GetModelLayer(const BaseModel& model) {
+    const std::int64_t sceneLayer = model.info ? model.info->scene_layer : 0;
+    if (sceneLayer == 2 || sceneLayer == 4 || sceneLayer == 6) return static_cast<int>(sceneLayer);
+    if (sceneLayer >= 100) return 0;
+    return PlacementZoneLayer(model.rect.x, model.rect.y);
+}
+
+int DepthWeight2(const MapRect& rect) { return (rect.x + rect.left) - (rect.y + rect.top); }
+
+void SetModelSibling(BaseModel* model) {
+    if (!model || !model->m_tObj) return;
+    const int layer = GetModelLayer(*model);
+    if (layer == 0) return;
+    SceneObject* container = allLayerModelParent[layer - 1];
+    if (!container || model->m_tObj->Parent() != container) return;
+    ModelList& list = allModelLayers[layer - 1];
+
+    // Each child position read once: the host finds a sibling index by a scan.
+    std::unordered_map<const SceneObject*, int> position;
+    position.reserve(container->ChildCount());
+    for (std::size_t i = 0; i < container->ChildCount(); ++i)
+        position.emplace(container->Child(i), static_cast<int>(i));
+    auto at = [&](const BaseModel* m) {
+        auto it = position.find(m->m_tObj);
+        return it == position.end() ? -1 : it->second;
+    };
+    std::vector<std::pair<int, BaseModel*>> order;
+    order.reserve(list.size());
+    for (BaseModel* m : list) order.emplace_back(at(m), m);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    // In front of the frontmost lighter model, or first.
+    const int weight = DepthWeight2(model->rect);
+    int target = 0;
+    std::size_t after = 0;  // the placed model's place in the list
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto& [pos, m] = order[i];
+        if (pos < 0 || DepthWeight2(m->rect) >= weight) continue;
+        if (pos + 1 <= target) break;
+        target = pos + 1;
+        after = i + 1;
+    }
+    // Its own slot goes when it moves: counted without it, it lands right behind its target.
+    const int own = at(model);
+    if (own < target) --target;
+    model->m_tObj->SetSiblingIndex(target);
+
+    // The list follows the new child order, so that a backwards scan meets the front first.
+    list.clear();
+    for (std::size_t i = 0; i <= order.size(); ++i) {
+        if (i == after) list.push_back(model);
+        if (i < order.size() && order[i].second != model) list.push_back(order[i].second);
+    }
+}
+
+void SetModelParent(BaseModel* model) {
+    if (!model || !m_models.contains(model)) return;
+    for (ModelList& layer : allModelLayers) EraseLast(layer, model);
+    FileModel(model, true);
+    SetModelSibling(model);
+}
+
+void SetAllModelSibiling() {
+    for (int layer : {1, 2, 3, 5, 6, 7}) {
+        ModelList& list = allModelLayers[layer - 1];
+        std::stable_sort(list.begin(), list.end(), [](const BaseModel* a, const BaseModel* b) {
+            return DepthWeight2(a->rect) < DepthWeight2(b->rect);
+        });
+        SceneObject* container = allLayerModelParent[layer - 1];
+        if (!container) continue;
+        int k = 1;
+        for (BaseModel* m : list) {
+            if (m->m_tObj && m->m_tObj->Parent() == container) m->m_tObj->SetSiblingIndex(k);
+            ++k;
+        }
+    }
+}
+
+void ResetAllModelLayers() {
+    for (ModelList& layer : allModelLayers) layer.clear();
+    for (BaseModel* building : ListOf(List::SceneBuilding)) FileModel(building, false);
+}
+
+void RemoveModel(BaseModel* model) {
+    auto owned = m_models.find(model);
+    if (owned == m_models.end()) return;  // not (or no longer) registered
+    std::int64_t nameId = 0;
+    if (model->m_tObj) nameId = JsonReader::ParseInt(model->m_tObj->Name()).value_or(0);
+    const DataKind kind = DataType::KindOfId(nameId);
+    const std::optional<List> named = RemovalList(kind);
+    const bool leftHome = named && EraseLast(ListOf(*named), model) && owned->second.home == *named;
+    if (kind == DataKind::Obstacle) PlayObstacleSound(nameId);
+    if (kind == DataKind::Decorate && model->info) {
+        if (model->info->connect_type == 1) EraseLast(ListOf(List::Connect1), model);
+        if (model->info->connect_type == 2) EraseLast(ListOf(List::Connect2), model);
+    }
+    for (ModelList& layer : allModelLayers) EraseLast(layer, model);
+    EraseLast(ListOf(List::ScreenCheck), model);
+    if (leftHome) Drop(model);
+}
+
+void RecycleAllSceneModel() {
+    ListOf(List::ScreenCheck).clear();
+    for (List kind : {List::CropTree, List::Habitat, List::Animal, List::Mill, List::FruitTree, List::Obstacle,
+                      List::Decorate}) {
+        ModelList models = std::move(ListOf(kind));
+        ListOf(kind).clear();
+        for (BaseModel* m : models) {
+            SceneObject* object = m->m_tObj;
+            Drop(m);
+            PoolCtrl::DespawnObject(object);
+        }
+    }
+    ListOf(List::Connect1).clear();
+    ListOf(List::Connect2).clear();
+    // The farm build empties the layers first; should it not, no layer keeps a dropped model.
+    for (ModelList& layer : allModelLayers) std::erase_if(layer, [](const BaseModel* m) { return m->IsDisposed(); });
+}
+
+void ModelInScreenCheck(Vec2 cameraPos, Vec2 view, bool) {
+    const ModelList& list = ListOf(List::ScreenCheck);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->InScreenCheck(cameraPos, view.x / 2, view.y / 2);
+}
+
+void ShowLayer3Model() {
+    for (BaseModel* m : allModelLayers[2])
+        if (m->m_tObj) m->m_tObj->SetActive(true);
+}
+
+// ---- placement tests and look-ups ---------------------------------------------------------
+
+void CreateInvalidAreaRect() {
+    allInvalidAreaRect.clear();
+    for (const InvalidAreaRecord& r : InvalidAreaInfo::getAllItems())
+        allInvalidAreaRect.push_back(MapRect::New(r.x, r.y, r.width, r.height));
+}
+
+bool CheckLandAvailable(const MapRect& rect) { return !Occupied(rect, nullptr); }
+
+bool CheckMoveLandAvailable(const MapRect& rect, const BaseModel* moving) { return !Occupied(rect, moving); }
+
+BaseModel* FindModelByCell(const MapRect& rect) {
+    if (BaseModel* land = FirstShownWasteland(rect)) return land;
+    const int layer = TouchZoneLayer(rect.x, rect.y);
+    return layer ? FirstOverlapping(allModelLayers[layer - 1], rect) : nullptr;
+}
+
+BaseModel* FindModelByCellAndType(const MapRect& rect, ModelType kind) {
+    switch (kind) {
+        case ModelType::Habitat: return FirstOverlapping(ListOf(List::Habitat), rect);
+        case ModelType::Mill: return FirstOverlapping(ListOf(List::Mill), rect);
+        case ModelType::SceneBuilding: return FirstOverlapping(ListOf(List::SceneBuilding), rect);
+        case ModelType::FruitTree: return FirstOverlapping(ListOf(List::FruitTree), rect);
+        case ModelType::Wasteland: return FirstShownWasteland(rect);
+        case ModelType::Obstacle: return FirstOverlapping(ListOf(List::Obstacle), rect);
+        default: return nullptr;
+    }
+}
+
+BaseModel* FindModelByClickArea(CellCoord cell, Vec2 point) {
+    const int layer = TouchZoneLayer(cell.x, cell.y);
+    if (layer == 0) return nullptr;
+    const ModelList& list = allModelLayers[layer - 1];
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        BaseModel* m = *it;
+        if (m->clickArea.empty()) continue;
+        const Vec2 origin = m->AnchoredPos();
+        for (const AreaRect& area : m->clickArea)
+            if (area.Holds(origin, point)) return m;
+    }
+    return nullptr;
+}
+
+BaseModel* FindNpcModelByClickArea(Vec2) { return nullptr; }  // no selling area, no buyers
+
+BaseModel* FindSceneModelById(std::int64_t configId) {
+    for (BaseModel* m : ListOf(List::SceneBuilding))
+        if (m->id == configId) return m;
+    return nullptr;
+}
+
+BaseModel* GetModelById(std::int64_t configId) {
+    switch (DataType::KindOfId(configId)) {
+        case DataKind::SceneBuilding: return FindSceneModelById(configId);
+        case DataKind::Mill:
+            for (BaseModel* m : ListOf(List::Mill))
+                if (m->id == configId) return m;
+            return nullptr;
+        default: return nullptr;
+    }
+}
+
+std::optional<HarvestFruit> GetHarvestFruit(Vec2, std::int64_t) { return std::nullopt; }  // no fruit trees
+
+BaseModel* GetNpcModelById(std::int64_t npcId) {
+    for (BaseModel* m : ListOf(List::Npc))
+        if (m->id == npcId) return m;
+    return nullptr;
+}
+
+BaseModel* GetFruitTreeByObjId(std::int64_t objId) {
+    for (BaseModel* m : ListOf(List::FruitTree))
+        if (m->objId == objId) return m;
+    return nullptr;
+}
+
+BaseModel* GetMineModel() { return m_mineModel; }
+BaseModel* GetHarvestField() { return nullptr; }  // no crop fields yet
+BaseModel* GetEmptyField() { return nullptr; }
+
+const ModelList& GetList(List list) { return ListOf(list); }
+
+const ModelList& GetLayerModels(int layer) {
+    static const ModelList kNone;
+    return layer >= 1 && layer <= kLayerCount ? allModelLayers[layer - 1] : kNone;
+}
+
+const std::vector<MapRect>& GetInvalidAreaRects() { return allInvalidAreaRect; }
+std::size_t ModelCount() { return m_models.size(); }
 
 void UpdateCropsStatus() {}
 void UpdateAnimalsStatus() {}
@@ -63,6 +511,12 @@ void SetAnimalExtraReward(std::int64_t index, std::vector<RewardItem> reward) {
     NoModel("SetAnimalExtraReward", index, RewardText(reward));
 }
 void SetDecorateObjidByIndex(std::int64_t index, std::int64_t objId) {
+    for (BaseModel* m : ListOf(List::Decorate))
+        if (m->index == index) {
+            m->objId = objId;
+            SoundCtrl::PlayMusic("sound_pay");
+            return;
+        }
     NoModel("SetDecorateObjidByIndex", index, std::to_string(objId));
 }
 FruitTreeModel* SetFruitTreeObjId(std::int64_t index, std::int64_t objId) {
@@ -77,6 +531,20 @@ void AddMinerals(std::vector<Mineral> minerals) {
     // is for a blast that yields no ore.
     log("ModelCtrl.AddMinerals(" + std::to_string(minerals.size()) + " ores): no mine on the farm");
     SoundCtrl::PlayMusic("sound_mine");
+}
+
+void Reset() {
+    for (auto& [raw, owned] : m_models) owned.model->Dispose();
+    m_models.clear();
+    for (ModelList& l : m_lists) l.clear();
+    for (ModelList& l : allModelLayers) l.clear();
+    allLayerModelParent.fill(nullptr);
+    allInvalidAreaRect.clear();
+    m_mineModel = nullptr;
+    m_npcHabitat = nullptr;
+    m_dropped.clear();
+    m_sweepPosted = false;
+    m_inited = false;
 }
 
 }  // namespace ModelCtrl

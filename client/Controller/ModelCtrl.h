@@ -1,21 +1,147 @@
 #pragma once
-// The manager of the farm's objects. Until the farm map is built there are no models: the
-// per-second updates have nothing to update, and what a reply binds by operation index finds
-// no model (each such call is logged, so that what a reply would have bound can be followed).
+// The registry of every object model of the farm on screen: one list per kind, the seven
+// render layers with the depth order inside them, the culling list, the no-build areas, the
+// placement tests and the look-ups by cell, tap point and id.
+//
+// Render layers are the world map's containers "Layer_1".."Layer_7". A model is filed by its
+// config `scene_layer`: 2, 4 or 6 give that layer; 100 or more no layer; any other value files
+// by the anchor: column below -10 layer 3, else row above 6 layer 5, else row below 4 layer 7,
+// else (the road rows 4 to 6) no layer. Within a layer a model's depth weight is its centre
+// column minus its centre row; a heavier model is drawn later, in front.
+//
+// Kinds are made by CreateModel's factory, one row per kind (see ModelCtrl.cpp). Built so far:
+// decorations (2104), obstacles (2302) and the fixed scene buildings (2301); the other kinds
+// are refused with a log until their models exist, and so are the mine (2301005) and the
+// buyers' selling area (2301011). What replies bind by operation index and the per-second
+// updates still find no model of the kinds not built (each binding is logged).
+//
+// Look-ups scan one list in registry order and answer the first match or null; none fails on
+// an empty farm. Models are owned here; see BaseModel for what dropping a model stops.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "Common/MapRect.h"
+#include "Model/BaseModel.h"
 #include "Model/FruitTreeModel.h"
 #include "User/UserData.h"
+#include "platform/VectorMath.h"
+
+class SceneObject;
+class WastelandModel;
+struct WastelandRecord;
 
 namespace ModelCtrl {
 
-// Sets up the farm-object kinds and the seven empty render-layer lists of the farm. Runs on
-// every verification of the account (also after a reconnect): a repeated call leaves exactly
-// seven lists, it never appends more.
+inline constexpr int kLayerCount = 7;
+
+// The registry's lists of models (the layers apart).
+enum class List {
+    CropTree,       // planted crops                          (per farm)
+    Habitat,        // pens and fields, not the selling area  (per farm)
+    Animal,         //                                        (per farm)
+    Mill,           // workshops                              (per farm)
+    FruitTree,      //                                        (per farm)
+    Obstacle,       //                                        (per farm)
+    Decorate,       //                                        (per farm)
+    Connect1,       // decorations with connect_type 1: fences and walls (per farm)
+    Connect2,       // decorations with connect_type 2: water (per farm)
+    SceneBuilding,  // the fixed buildings, the mine and the selling area (whole run)
+    Npc,            // visiting buyers                        (whole run)
+    Wasteland,      // locked land parcels                    (whole run)
+    ScreenCheck,    // the culling list                       (per farm)
+};
+using ModelList = std::vector<BaseModel*>;
+
+// Sets up the kinds and the seven render-layer lists. Runs on every verification of the
+// account (also after a reconnect): a repeated call keeps the lists and their models.
 void Init();
 std::size_t RenderLayerCount();
+
+// The world map's seven layer containers, "Layer_1" first (the farm scene, at set-up).
+void SetAllLayerModelParent(std::vector<SceneObject*> containers);
+SceneObject* GetLayerModelParent(int layer);  // 1..7, null when not set
+
+// Makes the model of a scene object already named after its config id and registers it:
+// into its kind's lists, filed into its render layer (re-parented under its container), and
+// with resortDepth given its depth position at once. rotate other than 1 counts as 0; scene
+// buildings ignore it. Refused (null, logged): no object, an id without a building record, a
+// kind without a model here, an anchor off the grid.
+BaseModel* CreateModel(SceneObject* object, std::int64_t configId, MapRect rect, std::int64_t objId,
+                       std::int64_t opIndex, bool resortDepth, int rotate = 0);
+// Registers a locked land parcel (the scene's set-up, once per parcel).
+WastelandModel* CreateWastelandModel(SceneObject* object, std::int64_t configId, MapRect rect, std::int64_t objId,
+                                     const BuildingRecord* config, const WastelandRecord* relation);
+
+// The layer a model belongs to, 1..7, or 0 for none.
+int GetModelLayer(const BaseModel& model);
+// Twice the depth weight: (x + left) - (y + top) of the footprint.
+int DepthWeight2(const MapRect& rect);
+
+// Files a model again after its footprint moved or its object was swapped, and gives it its
+// depth position: directly in front of the frontmost lighter model of its layer, or first.
+void SetModelParent(BaseModel* model);
+// The single placement alone (no re-filing).
+void SetModelSibling(BaseModel* model);
+// The full depth sort of layers 1, 2, 3, 5, 6 and 7 (layer 4 keeps its order).
+void SetAllModelSibiling();
+// New empty layer lists with the scene buildings filed again (not re-parented).
+void ResetAllModelLayers();
+// Takes one object off the farm (the caller then returns its object to its pool). The kind is
+// read from the object's name; an obstacle plays its clearing sound.
+void RemoveModel(BaseModel* model);
+// Every farm object back to its pool and its model dropped; the fixed parts stay.
+void RecycleAllSceneModel();
+// The culling pass: each model of the culling list hides or shows itself for the view of
+// `view` (width, height) around the camera. `force` has no effect.
+void ModelInScreenCheck(Vec2 cameraPos, Vec2 view, bool force = false);
+// Shows the scene object of every model of layer 3 (their shown flags stay).
+void ShowLayer3Model();
+
+// ---- placement tests and look-ups ---------------------------------------------------------
+// The no-build list from the invalid-area table (the scene's set-up).
+void CreateInvalidAreaRect();
+// Whether an object with this footprint may stand there: no no-build area, no shown
+// wasteland and no model of the anchor's zone layer (3, 5 or 7) overlaps it.
+bool CheckLandAvailable(const MapRect& rect);
+// The same with the moving model left out (null: none).
+bool CheckMoveLandAvailable(const MapRect& rect, const BaseModel* moving);
+// Under a touched cell: a shown wasteland first, else a model of the touch zone's layer.
+BaseModel* FindModelByCell(const MapRect& rect);
+// The first model of that kind whose footprint overlaps (Habitat, Mill, SceneBuilding,
+// FruitTree, shown Wasteland, Obstacle; any other kind: null).
+BaseModel* FindModelByCellAndType(const MapRect& rect, ModelType kind);
+// The frontmost model of the touch zone's layer whose tap rectangles hold the point.
+BaseModel* FindModelByClickArea(CellCoord cell, Vec2 point);
+// The visiting buyer in the selling area under the point (none until buyers exist).
+BaseModel* FindNpcModelByClickArea(Vec2 point);
+BaseModel* FindSceneModelById(std::int64_t configId);
+// Scene buildings (2301) and workshops (2102) only.
+BaseModel* GetModelById(std::int64_t configId);
+struct HarvestFruit {
+    FruitTreeModel* fruitTree = nullptr;
+    int fruitIndex = 0;
+};
+// A ripe fruit under the point on a tree of that config id (none until fruit trees exist).
+std::optional<HarvestFruit> GetHarvestFruit(Vec2 point, std::int64_t treeId);
+BaseModel* GetNpcModelById(std::int64_t npcId);
+BaseModel* GetFruitTreeByObjId(std::int64_t objId);
+BaseModel* GetMineModel();
+// The guide's crop field with a crop, and its empty field (none until fields exist).
+BaseModel* GetHarvestField();
+BaseModel* GetEmptyField();
+
+// Touch zone layer of a cell (2, 3, 4, 5, 7 or 0) and placement zone layer of an anchor
+// (3, 5, 7 or 0).
+int TouchZoneLayer(int x, int y);
+int PlacementZoneLayer(int x, int y);
+
+// ---- reading the registry ------------------------------------------------------------------
+const ModelList& GetList(List list);
+const ModelList& GetLayerModels(int layer);  // 1..7
+const std::vector<MapRect>& GetInvalidAreaRects();
+std::size_t ModelCount();  // models registered, the fixed ones included
 
 // The per-second updates of the game clock's tick.
 void UpdateCropsStatus();
@@ -27,7 +153,7 @@ void UpdateNpcStatus(std::int64_t now);
 // ---- what replies bind by operation index ------------------------------------------------
 // Each walks the models of its kind and acts on the first whose operation index equals
 // `index`; when none does, nothing happens. Callers never pass an index of 0 or below: models
-// loaded from the farm record carry none.
+// loaded from the farm record carry none. Until the kinds are built these find no model.
 
 // The field or pen gets its server object id; "sound_pay" plays.
 void SetHabitatSerIdByIndex(std::int64_t index, std::int64_t objId);
@@ -53,5 +179,8 @@ void SetFruitTreeFruits(std::int64_t index, FruitList fruits);
 // The mine appends the ores to its waiting ores and redraws their icons; "sound_mine" plays,
 // also for an empty list.
 void AddMinerals(std::vector<Mineral> minerals);
+
+// Drops every model without touching the scene, and forgets the layers (tests).
+void Reset();
 
 }  // namespace ModelCtrl

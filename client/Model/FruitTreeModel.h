@@ -1,6 +1,6 @@
 #pragma once
-// A fruit tree on the farm grid. Until the farm map is built no tree exists: nothing hands one
-// out, and a tree that is given fruits has nothing to show.
+// A fruit tree on the farm grid. A stand-in until fruit trees are farm models (BaseModel): no
+// tree exists, nothing hands one out, and a tree that is given fruits has nothing to show.
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,155 @@
+// The demo farm through the farm build, on the repository's assets: pools, tables, prefabs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Controller/DataCtrl.h"
+#include "Controller/ModelCtrl.h"
+#include "Controller/PoolCtrl.h"
+#include "Controller/SoundCtrl.h"
+#include "Data/BuildingInfo.h"
+#include "Model/ObstacleModel.h"
+#include "Support/FarmBuilder.h"
+#include "User/PlayerFixture.h"
+#include "User/UserInfo.h"
+#include "platform/AssetLoader.h"
+#include "platform/CoroutineRunner.h"
+#include "platform/HostLoop.h"
+#include "platform/PlatformLog.h"
+#include "platform/PoolService.h"
+#include "platform/SceneGraph.h"
+#include "platform/TweenService.h"
+
+namespace {
+
+class ModelCtrlFarmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlatformLog::StartCapture();
+        PlatformLog::SetEcho(false);
+        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
+        FarmBuilder::SetUpScene(FarmBuilder::DemoSceneNodes());
+        std::string error;
+        auto player = PlayerFixture::LoadDemoPlayer(FARM_SOURCE_DIR "/assets", &error);
+        ASSERT_TRUE(player) << error;
+        farm = UserInfo::DecodeFarmData(player->farmdata());
+        ASSERT_GT(farm.buildings.size(), 5u);
+    }
+    void TearDown() override {
+        ModelCtrl::Reset();
+        CoroutineRunner::Reset();
+        TweenService::Reset();
+        PoolCtrl::Reset();
+        DataCtrl::Reset();
+        SceneGraph::Reset();
+        AssetLoader::Reset();
+        PlatformLog::StopCapture();
+    }
+    static const BuildingRecord* Config(std::int64_t id) { return BuildingInfo::GetItemInfoById(id); }
+    static bool Built(DataKind kind) { return kind == DataKind::Decorate || kind == DataKind::Obstacle; }
+    FarmData farm;
+};
+
+TEST_F(ModelCtrlFarmTest, EveryRecordIsFiledAndEachFootprintPassesThePlacementTestAgainstTheOthers) {
+    FarmBuilder::Build(farm);
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 4u);  // the mine is not built yet
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Decorate).size(), 2u);
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Obstacle).size(), 2u);
+
+    std::vector<MapRect> footprints;
+    for (const auto& record : farm.buildings) {
+        const BuildingRecord* config = Config(record->base.buildingId);
+        ASSERT_TRUE(config) << record->base.buildingId;
+        MapRect rect = MapRect::New(record->x, record->y, config->width, config->height);
+        if (record->rotate == 1) rect.SetSize(rect.height, rect.width);
+        SCOPED_TRACE(::testing::Message() << config->id << " at " << rect.x << "," << rect.y);
+        // Placed kinds file by where they stand, and none stands on the road rows.
+        EXPECT_GT(config->scene_layer, 0);
+        EXPECT_LT(config->scene_layer, 100);
+        EXPECT_NE(ModelCtrl::PlacementZoneLayer(rect.x, rect.y), 0);
+        EXPECT_TRUE(config->dist_check && config->dist_check->size() == 4u);
+        for (const MapRect& other : footprints) EXPECT_FALSE(rect.Overlaps(other));
+        footprints.push_back(rect);
+        if (!Built(config->kind)) {
+            EXPECT_TRUE(ModelCtrl::CheckLandAvailable(rect));
+            continue;
+        }
+        BaseModel* model = ModelCtrl::FindModelByCell(MapRect::New(rect.x, rect.y, 1, 1));
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->objId, record->base.objId);
+        EXPECT_EQ(model->rect, rect);
+        EXPECT_EQ(model->m_tObj->Name(), std::to_string(config->id));
+        const int layer = ModelCtrl::GetModelLayer(*model);
+        EXPECT_EQ(model->m_tObj->Parent(), FarmBuilder::Layer(layer));
+        EXPECT_FALSE(ModelCtrl::CheckLandAvailable(rect));
+        EXPECT_TRUE(ModelCtrl::CheckMoveLandAvailable(rect, model));
+    }
+    for (int layer : {3, 5, 7}) {
+        std::vector<int> weights;
+        SceneObject* container = FarmBuilder::Layer(layer);
+        for (std::size_t i = 0; i < container->ChildCount(); ++i)
+            for (BaseModel* m : ModelCtrl::GetLayerModels(layer))
+                if (m->m_tObj == container->Child(i)) weights.push_back(ModelCtrl::DepthWeight2(m->rect));
+        EXPECT_EQ(weights.size(), ModelCtrl::GetLayerModels(layer).size());
+        EXPECT_TRUE(std::is_sorted(weights.begin(), weights.end())) << layer;
+    }
+}
+
+TEST_F(ModelCtrlFarmTest, AZoneCrossingFootprintIsRefusedByTheNoBuildAreas) {
+    // Across the river band (columns -12..-9: layers 3 and 5), across the road (rows 3..7).
+    for (MapRect crossing : {MapRect::New(-9, 10, 4, 1), MapRect::New(20, 3, 1, 5), MapRect::New(-1, 2, 2, 3)})
+        EXPECT_FALSE(ModelCtrl::CheckLandAvailable(crossing)) << crossing.x << "," << crossing.y;
+    // The largest placed footprint (4 x 4) fits on either side.
+    EXPECT_TRUE(ModelCtrl::CheckLandAvailable(MapRect::New(-11, 10, 4, 4)));
+    EXPECT_TRUE(ModelCtrl::CheckLandAvailable(MapRect::New(3, 7, 4, 4)));
+    EXPECT_TRUE(ModelCtrl::CheckLandAvailable(MapRect::New(12, 0, 4, 4)));
+}
+
+TEST_F(ModelCtrlFarmTest, ObstaclesShowTheirLookWithinASecondUnlessDroppedFirst) {
+    FarmBuilder::Build(farm);
+    const auto& obstacles = ModelCtrl::GetList(ModelCtrl::List::Obstacle);
+    ASSERT_EQ(obstacles.size(), 2u);
+    for (BaseModel* m : obstacles) m->m_tObj->Find("model")->SetActive(false);
+    BaseModel* cleared = obstacles.front();
+    SceneObject* clearedObject = cleared->m_tObj;
+    BaseModel* kept = obstacles.back();
+    static_cast<ObstacleModel*>(cleared)->ShowClearModel();
+    ModelCtrl::RemoveModel(cleared);
+    PoolCtrl::DespawnObject(clearedObject, 5);
+    HostLoop::AdvanceSeconds(1.1);
+    EXPECT_TRUE(kept->m_tObj->Find("model")->ActiveSelf());
+    EXPECT_FALSE(clearedObject->Find("model")->ActiveSelf());
+    HostLoop::AdvanceSeconds(5);
+    EXPECT_FALSE(clearedObject->ActiveSelf());  // back in its pool
+    EXPECT_EQ(clearedObject->Parent(), PoolCtrl::PoolRoot());
+}
+
+TEST_F(ModelCtrlFarmTest, AFarmSwitchReturnsEveryObjectToItsPoolAndKeepsTheFixedParts) {
+    FarmBuilder::Build(farm);
+    std::vector<SceneObject*> objects;
+    for (auto list : {ModelCtrl::List::Decorate, ModelCtrl::List::Obstacle})
+        for (BaseModel* m : ModelCtrl::GetList(list)) objects.push_back(m->m_tObj);
+    ASSERT_EQ(objects.size(), 4u);
+
+    FarmBuilder::Build(FarmData{});  // a farm without buildings
+    for (SceneObject* o : objects) {
+        EXPECT_FALSE(o->ActiveSelf()) << o->Name();
+        EXPECT_EQ(o->Parent(), PoolCtrl::PoolRoot()) << o->Name();
+    }
+    for (const char* pool : {"DecoratePool", "ObstaclePool"})
+        for (const char* prefab : {"DecoWindmill", "DecoLogcabin", "Obstacle1", "Obstacle2"})
+            if (SpawnPool* p = PoolService::Find(pool)) EXPECT_EQ(p->SpawnedCount(prefab), 0u) << prefab;
+    for (auto list : {ModelCtrl::List::Decorate, ModelCtrl::List::Obstacle, ModelCtrl::List::Connect1,
+                      ModelCtrl::List::Connect2, ModelCtrl::List::ScreenCheck})
+        EXPECT_TRUE(ModelCtrl::GetList(list).empty());
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 4u);
+    EXPECT_EQ(ModelCtrl::GetLayerModels(2).size(), 4u);  // the fixed buildings' layer
+    for (int layer : {3, 5, 7}) EXPECT_TRUE(ModelCtrl::GetLayerModels(layer).empty());
+
+    // The same farm again: the pooled objects come back.
+    FarmBuilder::Build(farm);
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Decorate).size(), 2u);
+    HostLoop::StepFrames(1);  // the dropped models go at the end of the pass
+}
+
+}  // namespace
