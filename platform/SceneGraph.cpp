@@ -275,7 +275,9 @@ void Slider::SetValueWithoutNotify(float v) {
 void Slider::SetValue(float v) {
     float before = m_value;
     SetValueWithoutNotify(v);
-    if (m_value != before && onValueChanged) onValueChanged(m_value);
+    if (m_value == before || !onValueChanged) return;
+    auto cb = onValueChanged;  // the callback may replace itself or destroy the slider
+    cb(m_value);
 }
 
 Button::Button(const Button& o) : ComponentOf<Button>(o), interactable(o.interactable) {}
@@ -327,11 +329,12 @@ void InputField::Type(std::string_view value) {
     }
     if (v == text) return;
     text = std::move(v);
-    if (onValueChanged) onValueChanged(text);
+    // Copies of the callback and the text: the callback may replace itself or destroy the field.
+    if (auto cb = onValueChanged) cb(std::string(text));
 }
 
 void InputField::EndEdit() {
-    if (onEndEdit) onEndEdit(text);
+    if (auto cb = onEndEdit) cb(std::string(text));
 }
 
 void EventSystem::Describe(std::string& out) const { out += touchInput ? " touch" : " mouse"; }
