@@ -403,3 +403,38 @@ TEST_F(SceneGraphTest, ValueCallbacksThatReplaceThemselvesFinishTheirCall) {
         EXPECT_TRUE(gone);
     }
 }
+
+TEST_F(SceneGraphTest, ObjectsMadeUnderADestroyedParentGoWithIt) {
+    // A load that arrives for a page closed meanwhile: neither a new object nor a clone may
+    // become a live root that takes part in the scene.
+    SceneObject& page = SceneGraph::Create("ClosedPage");
+    SceneObject& source = SceneGraph::Create("Row");
+    SceneGraph::Destroy(&page);
+    const auto roots = SceneGraph::RootCount();
+    SceneObject& made = SceneGraph::Create("Late", &page);
+    SceneObject& copy = SceneGraph::Clone(source, &page);
+    for (SceneObject* o : {&made, &copy}) {
+        EXPECT_TRUE(o->Destroyed());
+        EXPECT_EQ(ObjectRef(o).Get(), nullptr);
+    }
+    EXPECT_EQ(SceneGraph::RootCount(), roots);
+    EXPECT_EQ(SceneGraph::Find("Late"), nullptr);
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(SceneGraph::RootCount(), roots);
+}
+
+TEST_F(SceneGraphTest, APrefabParsedInsideAnotherKeepsTheOuterOnesReferences) {
+    int nested = 0;
+    SceneGraph::RegisterComponent("NestedPrefab", [&](SceneObject&, const SceneGraph::ComponentProps&) {
+        nested += SceneGraph::ParsePrefab(R"({"name":"Inner","components":[{"type":"Image"}]})", "inner") != nullptr;
+    });
+    auto tree = SceneGraph::ParsePrefab(
+        R"({"name":"Outer","components":[{"type":"NestedPrefab"},{"type":"ScrollView","content":"Content"}],)"
+        R"("children":[{"name":"Content"}]})",
+        "outer");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(nested, 1);
+    auto* view = tree->GetComponent<ScrollView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->content, ObjectRef(tree->Child(0)));
+}
