@@ -1,8 +1,8 @@
 #include "platform/EventHub.h"
 
 #include <algorithm>
-#include <map>
 #include <iterator>
+#include <map>
 #include <memory>
 
 #include "platform/TakeOut.h"

@@ -421,14 +421,13 @@ void PhoneboothStartBuyingRsp(const EventArgs& args) {
     auto note = NoteFor(farm_pb::cmdPhoneboothStartBuyingRsp, "PhoneboothStartBuyingRsp");
     farm_pb::PhoneboothStartBuyingRsp rsp;
     if (!ReadMessage(args, rsp)) return;
-    // The listing its request sent; without a note the reply answers no listing of this
-    // connection.
-    const TempGoodsData sent{note ? note->itemid : 0, note ? note->amount : 0, note ? note->price : 0};
-    if (!CheckResult(rsp.result())) {
-        if (note) UserInfo::RemovePhoneboothTempGoodsData(&sent);  // refused: the listing goes
+    const bool accepted = CheckResult(rsp.result());
+    if (!note) return;  // it answers no listing of this connection
+    const TempGoodsData sent{note->itemid, note->amount, note->price};  // what its request asked for
+    if (!accepted) {
+        UserInfo::RemovePhoneboothTempGoodsData(&sent);  // refused: the listing goes
         return;
     }
-    if (!note) return;
     PhoneboothItem* item = UserInfo::AddPhoneboothData(rsp.objid(), &sent);
     if (!item) return;
     item->addtime = rsp.addtime();
