@@ -10,6 +10,7 @@
 #include "platform/AppEnvironment.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
+#include "platform/TakeOut.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +20,7 @@ namespace {
 struct Pending {
     Callback cb;
     std::vector<Asset> assets;
+    std::uint64_t frame;  // the pass the load was asked in; it arrives on a later one
 };
 
 std::string m_root;
@@ -96,8 +98,9 @@ std::shared_ptr<const std::string> ReadFile(const fs::path& p) {
 
 void Deliver(double) {
     if (m_hold || m_pending.empty()) return;
-    auto batch = std::move(m_pending);
-    m_pending.clear();
+    // Loads asked for in this pass (in its input or coroutine phase) wait for the next.
+    const std::uint64_t frame = HostLoop::Frame();
+    auto batch = TakeOut::Where(m_pending, [frame](const Pending& p) { return p.frame != frame; });
     if (m_seed) std::shuffle(batch.begin(), batch.end(), m_rng);
     for (auto& p : batch) p.cb(p.assets);
 }
@@ -148,7 +151,8 @@ void Load(AssetKind kind, std::string_view bundle, std::string_view name, Callba
         auto bytes = ReadFile(it->second);
         if (!bytes) break;
         EnsurePump();
-        m_pending.push_back({std::move(cb), {Asset{std::string(name), std::string(bundle), kind, bytes}}});
+        m_pending.push_back(
+            {std::move(cb), {Asset{std::string(name), std::string(bundle), kind, bytes}}, HostLoop::Frame()});
         return;
     }
     Error("asset not found", std::string(bundle) + "/" + std::string(name));

@@ -8,6 +8,7 @@
 
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
+#include "platform/TakeOut.h"
 
 namespace CoroutineRunner {
 
@@ -53,14 +54,23 @@ void MarkStopped(Entry* e) {
 }
 
 void DestroyFrame(Entry* e) {
-    // Null the handle first: the frame's destructors may call back into the runner.
-    if (auto h = std::exchange(e->handle, {})) h.destroy();
+    // Null the handle first: the frame's destructors may call back into the runner. While they
+    // run, the entry (and the callable whose captures the unwinding locals may still use) stays:
+    // no sweep happens before the frame is gone.
+    if (auto h = std::exchange(e->handle, {})) {
+        ++m_depth;
+        h.destroy();
+        --m_depth;
+    }
 }
 
 void SweepIfIdle() {
     if (!m_dirty || m_depth > 0 || m_inPump) return;
     m_dirty = false;
-    std::erase_if(m_entries, [](const std::unique_ptr<Entry>& e) { return e->stopped && !e->running && !e->handle; });
+    // The callables are destroyed once the list is whole: their captures may stop coroutines.
+    auto doomed = TakeOut::Where(m_entries, [](const std::unique_ptr<Entry>& e) {
+        return e->stopped && !e->running && !e->handle;
+    });
 }
 
 void Resume(Entry* e) {
@@ -178,7 +188,8 @@ std::size_t CountOf(Owner owner) {
 
 void Reset() {
     StopAll();
-    m_entries.clear();
+    auto doomed = TakeOut::All(m_entries);
+    doomed.clear();
     m_live = 0;
     m_dirty = false;
     if (m_pump) HostLoop::RemovePump(m_pump);

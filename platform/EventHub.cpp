@@ -1,8 +1,11 @@
 #include "platform/EventHub.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
+
+#include "platform/TakeOut.h"
 
 namespace EventHub {
 namespace {
@@ -23,12 +26,15 @@ int m_depth = 0;
 bool m_dirty = false;
 
 void Sweep() {
-    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
-        auto& v = it->second;
-        std::erase_if(v, [](const std::unique_ptr<Entry>& e) { return e->removed; });
-        it = v.empty() ? m_listeners.erase(it) : std::next(it);
-    }
     m_dirty = false;
+    // The listeners are destroyed once every list is whole again: their captures may remove
+    // other listeners (a Subscription), which sweeps again.
+    List doomed;
+    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
+        auto gone = TakeOut::Where(it->second, [](const std::unique_ptr<Entry>& e) { return e->removed; });
+        std::move(gone.begin(), gone.end(), std::back_inserter(doomed));
+        it = it->second.empty() ? m_listeners.erase(it) : std::next(it);
+    }
 }
 
 void Remove(List& v) {
@@ -88,7 +94,7 @@ std::size_t ListenerCount(std::string_view name) {
 
 void Clear() {
     if (m_depth == 0) {
-        m_listeners.clear();
+        auto doomed = TakeOut::All(m_listeners);
         return;
     }
     for (auto& [name, v] : m_listeners) Remove(v);

@@ -200,6 +200,7 @@ void End(int finger, Vec2 pos) {
     if (!(it->second.pos == pos)) {  // a release elsewhere moved the finger there first
         Move(finger, pos);
         it = m_fingers.find(finger);
+        if (it == m_fingers.end()) return;  // a listener of the move reset the touches
     }
     if (m_mode == Mode::Two) {
         if (m_pinching) Send(GestureEvent::PinchEnd, Make(m_lastCentre, false));

@@ -36,7 +36,8 @@ bool Prepare(const char* sql, sqlite3_stmt** out) {
 }
 
 void BindText(sqlite3_stmt* st, int index, std::string_view text) {
-    sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    // An empty view may have no data at all, which SQLite would bind as NULL: bind "" instead.
+    sqlite3_bind_text64(st, index, text.data() ? text.data() : "", text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 // Runs a prepared statement that returns no rows, as one transaction.
@@ -47,17 +48,28 @@ bool RunWrite(sqlite3_stmt* st) {
     return rc == SQLITE_DONE;
 }
 
-bool Ready() { return m_db || OpenDefault(); }
+// Set when the file given to Open could not be opened: reads and writes then fail instead of
+// going to the default file, until the next Open, OpenDefault or Close.
+bool m_openFailed = false;
 
-}  // namespace
+bool Ready() { return m_db || (!m_openFailed && OpenDefault()); }
 
-bool Open(const std::string& path, int busyTimeoutMs) {
-    Close();
+void CloseFile() {
+    for (sqlite3_stmt** st : {&m_get, &m_set, &m_has, &m_delete}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+    if (m_db) sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+bool OpenFile(const std::string& path, int busyTimeoutMs) {
+    CloseFile();
     m_path = path;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         Report("cannot open");
-        Close();
+        CloseFile();
         return false;
     }
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
@@ -72,10 +84,17 @@ bool Open(const std::string& path, int busyTimeoutMs) {
         !Prepare("SELECT 1 FROM prefs WHERE key = ?1", &m_has) ||
         !Prepare("DELETE FROM prefs WHERE key = ?1", &m_delete)) {
         Report("cannot use the file");
-        Close();
+        CloseFile();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool Open(const std::string& path, int busyTimeoutMs) {
+    m_openFailed = !OpenFile(path, busyTimeoutMs);
+    return !m_openFailed;
 }
 
 bool OpenDefault() {
@@ -91,19 +110,16 @@ bool OpenDefault() {
         PlatformLog::Write(PlatformLog::Level::Error, "prefs store: cannot make " + dir + ": " + ec.message());
         return false;
     }
-    return Open((std::filesystem::path(dir) / kFileName).string());
+    m_openFailed = false;
+    return OpenFile((std::filesystem::path(dir) / kFileName).string(), kBusyTimeoutMs);
 }
 
 bool IsOpen() { return m_db != nullptr; }
 const std::string& Path() { return m_path; }
 
 void Close() {
-    for (sqlite3_stmt** st : {&m_get, &m_set, &m_has, &m_delete}) {
-        sqlite3_finalize(*st);
-        *st = nullptr;
-    }
-    if (m_db) sqlite3_close(m_db);
-    m_db = nullptr;
+    CloseFile();
+    m_openFailed = false;
 }
 
 std::string GetString(std::string_view key, std::string_view fallback) {

@@ -2,7 +2,9 @@
 // The device key-value store: strings and integers under text keys, kept in one SQLite file.
 //
 // The file is "prefs.db" in the data folder (AppEnvironment's dataDir, made when missing),
-// opened on first use, or any file given to Open. Each write is its own transaction with a
+// opened on first use, or any file given to Open. When the file given to Open cannot be
+// opened, reads give their fallbacks and writes fail until the next Open, OpenDefault or
+// Close: they never go to the default file instead. Each write is its own transaction with a
 // full sync, so it is on disk when the call returns; a write that fails (a read-only or
 // locked file, a full disk) changes nothing, keeps the earlier value and returns false.
 // A key holds one kind: GetString of an integer key (or GetInt of a text key) gives the
@@ -14,10 +16,11 @@
 namespace PrefsStore {
 
 constexpr const char* kFileName = "prefs.db";
+constexpr int kBusyTimeoutMs = 2000;
 
 // Opens (creating when missing) the store at `path`, closing any open one first.
 // busyTimeoutMs: how long a write waits for a lock held by another connection.
-bool Open(const std::string& path, int busyTimeoutMs = 2000);
+bool Open(const std::string& path, int busyTimeoutMs = kBusyTimeoutMs);
 // Opens "prefs.db" in AppEnvironment's dataDir unless a store is open already.
 bool OpenDefault();
 bool IsOpen();

@@ -275,7 +275,9 @@ void Slider::SetValueWithoutNotify(float v) {
 void Slider::SetValue(float v) {
     float before = m_value;
     SetValueWithoutNotify(v);
-    if (m_value != before && onValueChanged) onValueChanged(m_value);
+    if (m_value == before || !onValueChanged) return;
+    auto cb = onValueChanged;  // the callback may replace itself or destroy the slider
+    cb(m_value);
 }
 
 Button::Button(const Button& o) : ComponentOf<Button>(o), interactable(o.interactable) {}
@@ -327,11 +329,12 @@ void InputField::Type(std::string_view value) {
     }
     if (v == text) return;
     text = std::move(v);
-    if (onValueChanged) onValueChanged(text);
+    // Copies of the callback and the text: the callback may replace itself or destroy the field.
+    if (auto cb = onValueChanged) cb(std::string(text));
 }
 
 void InputField::EndEdit() {
-    if (onEndEdit) onEndEdit(text);
+    if (auto cb = onEndEdit) cb(std::string(text));
 }
 
 void EventSystem::Describe(std::string& out) const { out += touchInput ? " touch" : " mouse"; }
@@ -622,12 +625,20 @@ bool SceneObject::RectContainsLocal(Vec2 local) const {
 
 namespace SceneGraph {
 
-SceneObject& Create(std::string name, SceneObject* parent) {
-    if (parent && parent->Destroyed()) parent = nullptr;
-    auto obj = std::make_unique<SceneObject>(std::move(name));
+namespace {
+// A new object under a destroyed parent goes with it: it is made as a root and destroyed at
+// once, so it never takes part in the scene (a late load for a closed page).
+SceneObject& Place(std::unique_ptr<SceneObject> obj, SceneObject* parent) {
+    const bool orphan = parent && parent->Destroyed();
     SceneObject& ref = *obj;
-    SceneGraphAccess::AttachTo(std::move(obj), parent);
+    SceneGraphAccess::AttachTo(std::move(obj), orphan ? nullptr : parent);
+    if (orphan) Destroy(&ref);
     return ref;
+}
+}  // namespace
+
+SceneObject& Create(std::string name, SceneObject* parent) {
+    return Place(std::make_unique<SceneObject>(std::move(name)), parent);
 }
 
 SceneObject* Resolve(std::uint64_t id) {
@@ -666,13 +677,10 @@ std::size_t RootCount() { return m_roots.size(); }
 SceneObject* Root(std::size_t i) { return i < m_roots.size() ? m_roots[i].get() : nullptr; }
 
 SceneObject& Clone(const SceneObject& source, SceneObject* parent) {
-    if (parent && parent->Destroyed()) parent = nullptr;
     std::unordered_map<std::uint64_t, std::uint64_t> ids;
     auto copy = SceneGraphAccess::CloneTree(source, ids);
     SceneGraphAccess::Remap(*copy, ids);
-    SceneObject& ref = *copy;
-    SceneGraphAccess::AttachTo(std::move(copy), parent);
-    return ref;
+    return Place(std::move(copy), parent);
 }
 
 void CollectDestroyed() { m_destroyed.clear(); }
@@ -961,11 +969,12 @@ std::unique_ptr<SceneObject> ParsePrefab(std::string_view json, std::string_view
     // Built detached: the tree takes part in no scene query.
     auto tree = std::make_unique<SceneObject>("");
     std::vector<PendingRef> refs;
-    m_pendingRefs = &refs;
+    // A component may parse a prefab of its own: the outer parse's refs wait meanwhile.
+    std::vector<PendingRef>* outer = std::exchange(m_pendingRefs, &refs);
     std::optional<ParseError> err;
     std::string_view rootName;
     bool ok = ReadNode(root, *tree, root["name"].get_string().get(rootName) ? "root" : std::string(rootName), err);
-    m_pendingRefs = nullptr;
+    m_pendingRefs = outer;
     if (!ok) {
         report(err->where, err->what);
         return nullptr;

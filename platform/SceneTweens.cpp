@@ -7,26 +7,24 @@ using TweenService::Floats;
 using TweenService::Property;
 using TweenService::TweenTarget;
 
-// get/set through a ref: a destroyed object reads as zeros and stops its tweens.
+// get/set through a ref, which names the object by its id (never reused): a destroyed
+// object reads as zeros, is not written and ends its own tweens, and only those, at their
+// next step, also when a new object has taken its address (the key).
 template <typename Get, typename Set>
 TweenTarget Make(SceneObject& obj, Property prop, int count, Get get, Set set) {
     ObjectRef ref(&obj);
-    const void* key = &obj;
     TweenTarget t;
-    t.key = key;
+    t.key = &obj;
     t.property = prop;
     t.count = count;
     t.get = [ref, get]() -> Floats {
         SceneObject* o = ref.Get();
         return o ? get(*o) : Floats{};
     };
-    t.set = [ref, key, set](const Floats& v) {
-        if (SceneObject* o = ref.Get()) {
-            set(*o, v);
-        } else {
-            TweenService::KillTarget(key);
-        }
+    t.set = [ref, set](const Floats& v) {
+        if (SceneObject* o = ref.Get()) set(*o, v);
     };
+    t.alive = [ref] { return ref.Get() != nullptr; };
     return t;
 }
 

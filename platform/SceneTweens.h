@@ -2,7 +2,8 @@
 // One-line tweens of scene objects over TweenService: scale, local and world position,
 // anchored position (2D or with z), size, colour (image, else text), fill amount and slider
 // value. The tween key is the object, so TweenService::KillTarget(&obj) stops them all.
-// A tween whose object is destroyed stops at its next step without touching anything.
+// A tween whose object is destroyed stops at its next step without touching anything; the
+// tweens of a new object at the same address are not its, and keep running.
 #include "platform/SceneGraph.h"
 #include "platform/TweenService.h"
 

@@ -109,7 +109,8 @@ void OnRead(std::uint64_t gen, const asio::error_code& ec, std::size_t n) {
     m_reader.Commit(n);
     while (auto frame = m_reader.Next()) {
         m_inbox.Assign(frame->payload);
-        if (m_sink) m_sink(frame->id, m_inbox);
+        // A copy: the sink may replace itself.
+        if (auto sink = m_sink) sink(frame->id, m_inbox);
         // The sink closed or reconnected: nothing more of this connection.
         if (gen != m_generation) return;
     }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/HostLoop.h"
+#include "platform/TakeOut.h"
 
 namespace TickService {
 namespace {
@@ -12,13 +14,13 @@ namespace {
 struct Entry {
     std::string name;
     std::function<void()> fn;
-    std::uint64_t generation;  // bumped when replaced, so a stale call is skipped
+    std::uint64_t key;  // names one registration; kept when its callback is replaced
 };
 
 std::vector<Entry> m_ticks;  // in order of first registration
 double m_accumulated = 0;
 HostLoop::PumpId m_pump = 0;
-std::uint64_t m_generation = 0;
+std::uint64_t m_lastKey = 0;
 // At most this many seconds are caught up in one pass after a stall.
 constexpr int kMaxCatchUp = 5;
 
@@ -31,12 +33,12 @@ void OnPass(double dt) {
     }
     if (m_accumulated >= 1.0) m_accumulated = 0;  // dropped beyond the catch-up bound
     for (int s = 0; s < due; ++s) {
-        // Walk the registrations present now: a tick may register or unregister others, and a
-        // generation names one registration (replacing a name gives it a new one).
+        // Walk the registrations present now: a tick may register or unregister others. One
+        // registered again meanwhile still ticks once, with its new callback; a new one waits.
         std::vector<std::uint64_t> now;
-        for (const auto& e : m_ticks) now.push_back(e.generation);
-        for (std::uint64_t gen : now) {
-            auto it = std::find_if(m_ticks.begin(), m_ticks.end(), [gen](const Entry& e) { return e.generation == gen; });
+        for (const auto& e : m_ticks) now.push_back(e.key);
+        for (std::uint64_t key : now) {
+            auto it = std::find_if(m_ticks.begin(), m_ticks.end(), [key](const Entry& e) { return e.key == key; });
             if (it == m_ticks.end()) continue;
             auto fn = it->fn;
             fn();
@@ -54,15 +56,15 @@ void Register(std::string_view name, std::function<void()> onTick) {
     EnsurePump();
     auto it = std::find_if(m_ticks.begin(), m_ticks.end(), [&](const Entry& e) { return e.name == name; });
     if (it != m_ticks.end()) {
-        it->fn = std::move(onTick);
-        it->generation = ++m_generation;
+        // The old callback goes after the swap: its captures may register or unregister ticks.
+        auto old = std::exchange(it->fn, std::move(onTick));
         return;
     }
-    m_ticks.push_back({std::string(name), std::move(onTick), ++m_generation});
+    m_ticks.push_back({std::string(name), std::move(onTick), ++m_lastKey});
 }
 
 void Unregister(std::string_view name) {
-    std::erase_if(m_ticks, [&](const Entry& e) { return e.name == name; });
+    auto doomed = TakeOut::Where(m_ticks, [&](const Entry& e) { return e.name == name; });
 }
 
 bool IsRegistered(std::string_view name) {
@@ -72,7 +74,7 @@ bool IsRegistered(std::string_view name) {
 std::size_t Count() { return m_ticks.size(); }
 
 void Reset() {
-    m_ticks.clear();
+    auto doomed = TakeOut::All(m_ticks);
     m_accumulated = 0;
     if (m_pump) HostLoop::RemovePump(m_pump);
     m_pump = 0;

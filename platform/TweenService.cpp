@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/HostLoop.h"
+#include "platform/TakeOut.h"
 
 namespace TweenService {
 namespace {
@@ -20,6 +21,7 @@ struct Entry {
     double delayLeft = 0;
     double elapsed = 0;
     TweenOptions options;
+    std::uint64_t startFrame = 0;  // the pass it was started in; it first moves on the next
     bool dead = false;
 };
 
@@ -44,8 +46,13 @@ Entry* Find(TweenId id) {
 void SweepIfIdle() {
     if (!m_dirty || m_depth > 0 || m_inPump) return;
     m_dirty = false;
-    std::erase_if(m_tweens, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+    // The targets and callbacks are destroyed once the list is whole: their captures may kill
+    // other tweens.
+    auto doomed = TakeOut::Where(m_tweens, [](const std::unique_ptr<Entry>& e) { return e->dead; });
 }
+
+// A target that says it is gone (a destroyed scene object).
+bool Gone(const Entry* e) { return e->target.alive && !e->target.alive(); }
 
 void MarkDead(Entry* e) {
     if (e->dead) return;
@@ -88,6 +95,10 @@ void Finish(Entry* e) {
 }
 
 void Advance(Entry* e, double dt) {
+    if (Gone(e)) {  // stops without touching anything
+        MarkDead(e);
+        return;
+    }
     if (e->delayLeft > 0) {
         e->delayLeft -= dt;
         if (e->delayLeft > kTimeSlack) return;
@@ -112,10 +123,13 @@ void Advance(Entry* e, double dt) {
 
 void OnPass(double dt) {
     m_inPump = true;
-    const std::size_t n = m_tweens.size();  // tweens started during the pass move next pass
+    // Tweens started during this pass (in an earlier phase, or by a callback of this one)
+    // first move on the next.
+    const std::uint64_t frame = HostLoop::Frame();
+    const std::size_t n = m_tweens.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entry* e = m_tweens[i].get();
-        if (!e->dead) Advance(e, dt);
+        if (!e->dead && e->startFrame != frame) Advance(e, dt);
     }
     m_inPump = false;
     SweepIfIdle();
@@ -131,7 +145,10 @@ TweenId Add(TweenTarget target, const Floats* start, Floats end, double duration
     target.count = std::clamp(target.count, 1, 4);
     auto entry = std::make_unique<Entry>();
     Entry* e = entry.get();
-    e->id = m_nextId++;
+    // The setter or getter run below may kill the tween, which then is swept before we return.
+    const TweenId id = m_nextId++;
+    e->id = id;
+    e->startFrame = HostLoop::Frame();
     e->target = std::move(target);
     e->end = end;
     e->duration = std::max(0.0, duration);
@@ -149,7 +166,7 @@ TweenId Add(TweenTarget target, const Floats* start, Floats end, double duration
         e->hasStart = true;
     }
     SweepIfIdle();
-    return e->id;
+    return id;
 }
 
 std::size_t KillWhere(const void* key, const Property* property) {
@@ -254,14 +271,15 @@ bool IsPlaying(TweenId id) {
 }
 
 bool IsTweening(const void* key) {
-    return std::any_of(m_tweens.begin(), m_tweens.end(),
-                       [key](const std::unique_ptr<Entry>& e) { return !e->dead && e->target.key == key; });
+    return std::any_of(m_tweens.begin(), m_tweens.end(), [key](const std::unique_ptr<Entry>& e) {
+        return !e->dead && e->target.key == key && !Gone(e.get());
+    });
 }
 
 std::size_t Count() { return m_live; }
 
 void Reset() {
-    m_tweens.clear();
+    auto doomed = TakeOut::All(m_tweens);
     m_live = 0;
     m_dirty = false;
     if (m_pump) HostLoop::RemovePump(m_pump);

@@ -3,12 +3,16 @@
 // over a duration, shaped by an easing curve, updated once per pass in the `Tweens` phase.
 //
 // A target is reached through a small setter interface: a key (the object, used to cancel
-// all of its tweens), the property, how many floats it has (1 to 4) and a get/set pair. The
-// scene graph wraps its objects in one-line helpers that build a `TweenTarget`.
+// all of its tweens), the property, how many floats it has (1 to 4), a get/set pair and,
+// for a target that can go away, a test that it is still there. The scene graph wraps its
+// objects in one-line helpers that build a `TweenTarget`.
 //
 // Timing contract:
-// - A tween started at any moment first moves on the next pass; with a delay it waits that
-//   long first and reads its start value (when none was given) as the delay ends.
+// - A tween started at any moment, also in an earlier phase of a pass, first moves on the next
+//   pass; with a delay it waits that long first and reads its start value (when none was
+//   given) as the delay ends.
+// - A tween whose target is gone stops at its next step without touching it or calling back,
+//   and no longer counts for its key: another target that reuses the key keeps its tweens.
 // - Tweens are updated in the order they were started, so of two tweens on one property the
 //   later one wins.
 // - A finished tween sets its exact end value, then calls its completion callback. Endless
@@ -44,6 +48,7 @@ struct TweenTarget {
     int count = 1;  // floats used, 1 to 4
     std::function<Floats()> get;
     std::function<void(const Floats&)> set;
+    std::function<bool()> alive;  // none: always there
 };
 
 // A target over floats in memory (a fill amount, a slider value, a test's vector).

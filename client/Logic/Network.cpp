@@ -13,6 +13,7 @@
 #include "Common/functions.h"
 #include "Common/protocal.h"
 #include "Data/ErrorCode.h"
+#include "User/UserInfo.h"
 #include "View/LoginWindow.h"
 #include "View/Toast.h"
 #include "platform/MessageBuffer.h"
@@ -163,10 +164,12 @@ void OnSocket(std::uint16_t key, MessageBuffer& buf) {
         logWarn("Network: dropped a frame with unknown message id " + std::to_string(key));
         return;
     }
+    if (MessageTable::Find(key)->kind == MessageTable::MessageKind::Reply) ReplyCame(key);
     EventHub::Broadcast(MessageEventName(key), EventArgs{&buf});
 }
 
-bool SendMessage(std::uint16_t id, const google::protobuf::MessageLite& message) {
+namespace {
+bool Transmit(std::uint16_t id, const google::protobuf::MessageLite& message) {
     std::string payload;
     if (!message.SerializeToString(&payload)) {
         logError("Network: could not serialize " + message.GetTypeName());
@@ -177,6 +180,19 @@ bool SendMessage(std::uint16_t id, const google::protobuf::MessageLite& message)
     buf.WriteShort(id);
     buf.WriteBytes(payload);
     return SocketService::Send(buf);
+}
+}  // namespace
+
+bool SendMessage(std::uint16_t id, const google::protobuf::MessageLite& message) {
+    if (!Transmit(id, message)) return false;
+    KeepInFlight(id, std::nullopt);
+    return true;
+}
+
+bool SendNoted(std::uint16_t id, const google::protobuf::MessageLite& message, RequestNote note) {
+    if (!Transmit(id, message)) return false;
+    KeepInFlight(id, std::move(note));
+    return true;
 }
 
 bool ReadMessage(const EventArgs& args, google::protobuf::MessageLite& out) {
@@ -236,8 +252,10 @@ void RefreshOrderlistReq(std::int64_t index) {
 
 void OnConnect(const EventArgs&) {
     log("Network: connected to the game server");
-    // Replies of an earlier connection never come: what their requests noted is forgotten.
+    // Replies of an earlier connection never come: its requests are forgotten, with what they
+    // noted and the listings that waited for them.
     ForgetNotes();
+    UserInfo::ForgetPendingListings();
     LoginWindow::OnNetConnectSucc();
 }
 

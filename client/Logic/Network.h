@@ -185,10 +185,14 @@ struct CommunityReqData {
 void CommunityReq(std::int64_t cmd, const CommunityReqData& data);
 
 // ---- requests in flight --------------------------------------------------------------------------
-// What a sender noted about a request (the player, the box, the shelf, the name it sent), kept
-// until its reply comes, so that the reply completes that action and not whatever the player
-// selected since. The server answers the requests of one connection in order; a new connection
-// forgets the notes of the old one, whose replies never come.
+// Every request that has a reply is kept, in the order it left, until its reply comes; with it
+// what its sender noted (the player, the box, the shelf, the name it sent), so that the reply
+// completes that action and not whatever the player selected since. The server answers the
+// requests of one connection in order, so a reply also tells which earlier requests will
+// never be answered: their notes are dropped, and a later reply never takes a lost one's
+// note. A reply that echoes an operation index takes the note of that index; one that does
+// not, the note of the oldest request it can answer. A new connection forgets the requests of
+// the old one, whose replies never come.
 struct RequestNote {
     std::int64_t index = 0;  // the operation index the request carried
     std::int64_t uid = 0;
@@ -196,13 +200,26 @@ struct RequestNote {
     std::int64_t value = 0;  // a command or an icon
     std::int64_t type = 0;   // a rank, a kind of change
     std::string text;
+    // A phone-booth listing: the goods, the amount and the unit price it asked for.
+    std::int64_t itemid = 0;
+    std::int64_t amount = 0;
+    std::int64_t price = 0;
 };
 // Sends like SendMessage and, when the message left, keeps the note for its reply.
 bool SendNoted(std::uint16_t id, const google::protobuf::MessageLite& message, RequestNote note);
-// The note of the oldest request in flight that `replyId` answers; nothing when none is kept.
-std::optional<RequestNote> TakeNote(std::uint16_t replyId);
+// The note of the request that this reply of `replyId` answers: with an echoed index, the
+// noted request of that index; otherwise the oldest noted one. Nothing when none is kept.
+std::optional<RequestNote> TakeNote(std::uint16_t replyId, std::optional<std::int64_t> echoedIndex = std::nullopt);
 void ForgetNotes();
 std::size_t NotesInFlight();
+// Requests sent on this connection whose reply has not come (noted or not).
+std::size_t RequestsInFlight();
+// What SendMessage and SendNoted do once request `requestId` has left.
+void KeepInFlight(std::uint16_t requestId, std::optional<RequestNote> note);
+// OnSocket, before the handlers run: a frame of reply `replyId` came. The requests sent before
+// the oldest one it can answer are lost; that one is answered unless its note waits for the
+// handler (TakeNote).
+void ReplyCame(std::uint16_t replyId);
 
 // ---- reply and push handlers (registered by Start; each takes the frame's event) ------------------
 void PlaceHabitatRsp(const EventArgs& args);

@@ -81,9 +81,13 @@ FruitList Fruits(const Repeated<farm_pb::building>& list) {
 
 // The note its request kept; a reply without one (its request was sent on an earlier
 // connection, or never) has nothing to complete.
-std::optional<RequestNote> NoteFor(std::uint16_t replyId, std::string_view reply) {
-    auto note = TakeNote(replyId);
-    if (!note) logWarn("Network: " + std::string(reply) + " answers no request in flight");
+std::optional<RequestNote> NoteFor(std::uint16_t replyId, std::string_view reply,
+                                   std::optional<int64_t> echoedIndex = std::nullopt) {
+    auto note = TakeNote(replyId, echoedIndex);
+    if (!note)
+        logWarn("Network: " + std::string(reply) +
+                (echoedIndex ? " of operation index " + std::to_string(*echoedIndex) : std::string()) +
+                " answers no request in flight");
     return note;
 }
 
@@ -414,13 +418,17 @@ void LookupPhoneboothRsp(const EventArgs& args) {
 }
 
 void PhoneboothStartBuyingRsp(const EventArgs& args) {
+    auto note = NoteFor(farm_pb::cmdPhoneboothStartBuyingRsp, "PhoneboothStartBuyingRsp");
     farm_pb::PhoneboothStartBuyingRsp rsp;
     if (!ReadMessage(args, rsp)) return;
-    if (!CheckResult(rsp.result())) {
-        UserInfo::RemovePhoneboothTempGoodsData();  // the oldest booth listing was refused
+    const bool accepted = CheckResult(rsp.result());
+    if (!note) return;  // it answers no listing of this connection
+    const TempGoodsData sent{note->itemid, note->amount, note->price};  // what its request asked for
+    if (!accepted) {
+        UserInfo::RemovePhoneboothTempGoodsData(&sent);  // refused: the listing goes
         return;
     }
-    PhoneboothItem* item = UserInfo::AddPhoneboothData(rsp.objid());
+    PhoneboothItem* item = UserInfo::AddPhoneboothData(rsp.objid(), &sent);
     if (!item) return;
     item->addtime = rsp.addtime();
     item->state = 1;
@@ -472,32 +480,20 @@ void PlaceAdorningRsp(const EventArgs& args) {
         ModelCtrl::SetDecorateObjidByIndex(rsp.index(), rsp.objid());
 }
 
-namespace {
-// The tree a revival request named, when the reply answers that request.
-std::optional<int64_t> RevivedTree(const std::optional<RequestNote>& note, int64_t echoedIndex, std::string_view reply) {
-    if (!note) return std::nullopt;
-    if (note->index != echoedIndex) {
-        logWarn("Network: " + std::string(reply) + " echoed operation index " + std::to_string(echoedIndex) +
-                " for a request of index " + std::to_string(note->index) + "; dropped");
-        return std::nullopt;
-    }
-    return note->objId;
-}
-}  // namespace
-
 void FruitTreeHelpReviveRsp(const EventArgs& args) {
-    auto note = NoteFor(farm_pb::cmdFruitTreeHelpReviveRsp, "FruitTreeHelpReviveRsp");
     farm_pb::FruitTreeHelpReviveRsp rsp;
-    if (!ReadSuccess(args, rsp)) return;
-    if (auto tree = RevivedTree(note, rsp.index(), "FruitTreeHelpReviveRsp")) MainScene::HelpReviveTreeSuccess(*tree);
+    if (!ReadMessage(args, rsp)) return;
+    // The tree of the request whose index the reply echoes.
+    auto note = NoteFor(farm_pb::cmdFruitTreeHelpReviveRsp, "FruitTreeHelpReviveRsp", rsp.index());
+    if (CheckResult(rsp.result()) && note) MainScene::HelpReviveTreeSuccess(note->objId);
 }
 
 void FruitTreeActiveReviveRsp(const EventArgs& args) {
-    auto note = NoteFor(farm_pb::cmdFruitTreeActiveReviveRsp, "FruitTreeActiveReviveRsp");
     farm_pb::FruitTreeActiveReviveRsp rsp;
-    if (!ReadSuccess(args, rsp) || rsp.fruits_size() == 0) return;  // no fruits: the tree stays as it is
-    if (auto tree = RevivedTree(note, rsp.index(), "FruitTreeActiveReviveRsp"))
-        MainScene::ReviveTreeSuccess(*tree, Fruits(rsp.fruits()));
+    if (!ReadMessage(args, rsp)) return;
+    auto note = NoteFor(farm_pb::cmdFruitTreeActiveReviveRsp, "FruitTreeActiveReviveRsp", rsp.index());
+    if (!CheckResult(rsp.result()) || rsp.fruits_size() == 0) return;  // no fruits: the tree stays as it is
+    if (note) MainScene::ReviveTreeSuccess(note->objId, Fruits(rsp.fruits()));
 }
 
 // ---- profile, achievements, chat -----------------------------------------------------------------
@@ -624,7 +620,8 @@ void CommunityRsp(const EventArgs& args) {
     const bool noted = note && note->value == rsp.cmd();
     switch (rsp.cmd()) {
         case 1:
-            UserInfo::SetCommunityInfo(rsp.has_loadrsp() ? &rsp.loadrsp() : nullptr);
+            // A reply without the record reads as an empty one: no community (id 0).
+            UserInfo::SetCommunityInfo(&rsp.loadrsp());
             CommunityWindow::ShowCommunityInfo(rsp.loadrsp());
             if (ChatPanel::IsOpen()) ChatPanel::ChatCommunityEvent();
             break;

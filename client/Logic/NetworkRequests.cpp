@@ -2,8 +2,8 @@
 // that requests in flight keep for their replies.
 #include <google/protobuf/message_lite.h>
 
+#include <algorithm>
 #include <deque>
-#include <map>
 #include <string>
 
 #include "Common/MessageTable.h"
@@ -21,11 +21,31 @@ using I32 = std::int32_t;
 
 constexpr I32 N(int64_t v) { return static_cast<I32>(v); }
 
-// A reply that never comes must not let its queue grow without end: past this many notes in
-// flight for one reply, the oldest is forgotten.
-constexpr std::size_t kMaxNotesPerReply = 64;
+// Requests whose replies never come must not pile up: past this many in flight, the oldest
+// is forgotten.
+constexpr std::size_t kMaxInFlight = 256;
 
-std::map<std::uint16_t, std::deque<RequestNote>> m_notes;
+struct InFlight {
+    std::uint16_t requestId;
+    std::uint16_t replyId;
+    std::optional<RequestNote> note;
+};
+std::deque<InFlight> m_inFlight;  // in the order the requests left
+
+using InFlightIt = std::deque<InFlight>::iterator;
+
+// The requests before `answered` left before it and are answered in order: their replies will
+// not come.
+void DropLost(InFlightIt answered) {
+    for (auto it = m_inFlight.begin(); it != answered; ++it) {
+        const std::string what = "Network: request " + std::to_string(it->requestId) + " got no reply";
+        if (it->note)
+            logWarn(what + "; what it noted is dropped");
+        else
+            log(what);
+    }
+    m_inFlight.erase(m_inFlight.begin(), answered);
+}
 
 template <typename Req>
 void Send(std::uint16_t id, const Req& req) {
@@ -44,35 +64,43 @@ RequestNote Note(Fill fill) {
 
 // ---- notes -------------------------------------------------------------------------------------
 
-bool SendNoted(std::uint16_t id, const google::protobuf::MessageLite& message, RequestNote note) {
-    if (!SendMessage(id, message)) return false;
-    const auto* info = MessageTable::Find(id);
-    if (!info || info->replyId == 0) return true;
-    auto& queue = m_notes[info->replyId];
-    if (queue.size() >= kMaxNotesPerReply) {
-        logWarn("Network: " + std::to_string(queue.size()) + " requests of id " + std::to_string(id) +
-                " without a reply; the oldest is forgotten");
-        queue.pop_front();
+void KeepInFlight(std::uint16_t requestId, std::optional<RequestNote> note) {
+    const auto* info = MessageTable::Find(requestId);
+    if (!info || info->replyId == 0) return;
+    if (m_inFlight.size() >= kMaxInFlight) {
+        logWarn("Network: " + std::to_string(m_inFlight.size()) + " requests without a reply; the oldest (" +
+                std::to_string(m_inFlight.front().requestId) + ") is forgotten");
+        m_inFlight.pop_front();
     }
-    queue.push_back(std::move(note));
-    return true;
+    m_inFlight.push_back({requestId, info->replyId, std::move(note)});
 }
 
-std::optional<RequestNote> TakeNote(std::uint16_t replyId) {
-    auto it = m_notes.find(replyId);
-    if (it == m_notes.end() || it->second.empty()) return std::nullopt;
-    RequestNote note = std::move(it->second.front());
-    it->second.pop_front();
+void ReplyCame(std::uint16_t replyId) {
+    auto it = std::find_if(m_inFlight.begin(), m_inFlight.end(), [&](const InFlight& r) { return r.replyId == replyId; });
+    if (it == m_inFlight.end()) return;  // a request of an earlier connection, or none
+    DropLost(it);
+    if (!m_inFlight.front().note) m_inFlight.pop_front();
+}
+
+std::optional<RequestNote> TakeNote(std::uint16_t replyId, std::optional<int64_t> echoedIndex) {
+    auto it = std::find_if(m_inFlight.begin(), m_inFlight.end(), [&](const InFlight& r) {
+        return r.replyId == replyId && r.note && (!echoedIndex || r.note->index == *echoedIndex);
+    });
+    if (it == m_inFlight.end()) return std::nullopt;
+    DropLost(it);
+    RequestNote note = std::move(*m_inFlight.front().note);
+    m_inFlight.pop_front();
     return note;
 }
 
-void ForgetNotes() { m_notes.clear(); }
+void ForgetNotes() { m_inFlight.clear(); }
 
 std::size_t NotesInFlight() {
-    std::size_t n = 0;
-    for (const auto& [id, queue] : m_notes) n += queue.size();
-    return n;
+    return static_cast<std::size_t>(
+        std::count_if(m_inFlight.begin(), m_inFlight.end(), [](const InFlight& r) { return r.note.has_value(); }));
 }
+
+std::size_t RequestsInFlight() { return m_inFlight.size(); }
 
 // ---- placement, crops, animals, workshops -------------------------------------------------------
 
@@ -337,7 +365,12 @@ void PhoneboothStartBuyingReq(const TempGoodsData& data) {
     req.set_itemid(N(data.itemid));
     req.set_amount(N(data.amount));
     req.set_price(N(data.price));
-    Send(farm_pb::cmdPhoneboothStartBuyingReq, req);
+    // The reply names no listing: it confirms the pending listing with these goods.
+    SendNoted(farm_pb::cmdPhoneboothStartBuyingReq, req, Note([&](RequestNote& n) {
+        n.itemid = data.itemid;
+        n.amount = data.amount;
+        n.price = data.price;
+    }));
 }
 
 void PhoneboothEndOrderReq(int64_t objId) {

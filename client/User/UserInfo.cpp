@@ -888,12 +888,30 @@ void RemoveTempGoodsData(int64_t index) {
     if (it != m_stallListings.end()) m_stallListings.erase(it);
 }
 
-void RemovePhoneboothTempGoodsData() {
-    if (!m_boothListings.empty()) m_boothListings.erase(m_boothListings.begin());
+namespace {
+// The booth listing a reply answers, out of the store (see AddPhoneboothData).
+std::optional<TempGoodsData> TakeBoothListing(const TempGoodsData* sent) {
+    auto it = m_boothListings.begin();
+    if (sent)
+        it = std::find_if(m_boothListings.begin(), m_boothListings.end(), [&](const TempGoodsData& t) {
+            return t.itemid == sent->itemid && t.amount == sent->amount && t.price == sent->price;
+        });
+    if (it == m_boothListings.end()) return std::nullopt;
+    const TempGoodsData listing = *it;
+    m_boothListings.erase(m_boothListings.begin(), it + 1);
+    return listing;
 }
+}  // namespace
+
+void RemovePhoneboothTempGoodsData(const TempGoodsData* sent) { TakeBoothListing(sent); }
 
 std::size_t PendingStallListings() { return m_stallListings.size(); }
 std::size_t PendingBoothListings() { return m_boothListings.size(); }
+
+void ForgetPendingListings() {
+    m_stallListings.clear();
+    m_boothListings.clear();
+}
 
 void AddRoadsideShopSlot(int64_t shelfId, int64_t type) {
     // Shelves open on the player's own stall (bought, or opened by friends): the own record,
@@ -924,15 +942,15 @@ int64_t ReceiveRoadsideShopCount() {
     return n;
 }
 
-PhoneboothItem* AddPhoneboothData(int64_t objId) {
+PhoneboothItem* AddPhoneboothData(int64_t objId, const TempGoodsData* sent) {
     if (m_boothListings.empty() || WarnWithoutOwnRecord("AddPhoneboothData")) return nullptr;
-    const TempGoodsData listing = m_boothListings.front();
-    m_boothListings.erase(m_boothListings.begin());
+    const auto listing = TakeBoothListing(sent);
+    if (!listing) return nullptr;
     auto item = std::make_unique<PhoneboothItem>();
     item->objId = objId;
-    item->itemid = listing.itemid;
-    item->amount = listing.amount;
-    item->price = listing.price;
+    item->itemid = listing->itemid;
+    item->amount = listing->amount;
+    item->price = listing->price;
     return m_userdata->phoneboothdata.items.emplace_back(std::move(item)).get();
 }
 
@@ -1142,8 +1160,7 @@ void Clear() {
     m_diamondData = m_goldData = m_expData = nullptr;
     m_currencyRecord.reset();
     m_isUpgradeUnShip = false;
-    m_stallListings.clear();
-    m_boothListings.clear();
+    ForgetPendingListings();
     m_communityData = CommunityData{};
 }
 

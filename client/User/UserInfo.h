@@ -219,15 +219,22 @@ void SaveTempGoodsData(const TempGoodsData& listing);
 RoadsideShelf* AddRoadsideShopData(std::int64_t index, std::int64_t objId);
 // A stall listing whose reply failed leaves the store.
 void RemoveTempGoodsData(std::int64_t index);
-// A booth listing whose reply failed leaves the store (the oldest one).
-void RemovePhoneboothTempGoodsData();
+// A booth listing whose reply failed leaves the store: the oldest one, or with `sent` the one
+// its reply answers (see AddPhoneboothData).
+void RemovePhoneboothTempGoodsData(const TempGoodsData* sent = nullptr);
 std::size_t PendingStallListings();
 std::size_t PendingBoothListings();
+// The listings of a connection that is gone: their replies never come (a reconnect).
+void ForgetPendingListings();
 // A shelf opened on the own stall; shelf id 0 takes the next number.
 void AddRoadsideShopSlot(std::int64_t shelfId, std::int64_t type);
 std::int64_t GetRoadsideshopFriendOpenNum();
 std::int64_t ReceiveRoadsideShopCount();
-PhoneboothItem* AddPhoneboothData(std::int64_t objId);
+// Turns the oldest pending booth listing into a buy request of the own booth. With `sent`
+// (the goods, amount and unit price its request carried) the listing is the first pending one
+// that matches it: the booth listings before it were sent earlier and their replies are lost,
+// so they leave the store. Nothing when no listing is pending (or matches).
+PhoneboothItem* AddPhoneboothData(std::int64_t objId, const TempGoodsData* sent = nullptr);
 void RemoveRoadsideShopData(std::int64_t objId);
 
 // Ship data for the farm of `uid`, the farm the reply answers for (the departure and arrival

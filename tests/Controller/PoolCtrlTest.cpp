@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         AssetFixture::SetUp();
         PlatformLog::SetEcho(false);
+        PlatformLog::ClearCaptured();  // the log counts start afresh, also after an earlier case
         WriteAsset("Prefabs/pool/PoolRoot.json", R"({"name": "PoolRoot"})");
         for (const char* pool : {"BuildPool", "UIPool", "EffectPool"})
             WriteAsset(std::string("Prefabs/pool/") + pool + ".json",

@@ -46,6 +46,9 @@ TEST(GameParseAddress, AcceptsHostAndPortAndRefusesEverythingElse) {
     }
 }
 
+// Each case needs a process of its own, as ctest runs them: a successful SetAddress leaves its
+// tick registration and the object kinds' render layers for the rest of the process, and
+// ABadAddressIsRefusedWithoutConnectingOrStartingAnything checks that none are there.
 class GameTest : public AssetFixture {
 protected:
     void SetUp() override {

@@ -124,6 +124,21 @@ protected:
         send();
         return PumpUntil([&] { return seen >= count; });
     }
+    // Runs `send` with the server swallowing the replies of `replyId`, until the server has
+    // received the request: its reply never comes.
+    void SendUnanswered(std::uint16_t replyId, const std::function<void()>& send) {
+        const std::string id = std::to_string(replyId);
+        server.Control("reply?id=" + id + "&swallow=1");
+        const long before = server.Frames().empty() ? 0 : server.Frames().back().seq;
+        send();
+        const auto* request = MessageTable::Find(MessageTable::Find(replyId)->requestId);
+        EXPECT_TRUE(PumpUntil([&] {
+            for (const auto& f : server.Frames(before))
+                if (f.id == request->id) return true;
+            return false;
+        }));
+        server.Control("reply?id=" + id + "&swallow=0");
+    }
     // Tells the server to send a push (its JSON) and runs the loop until it was handled.
     bool Push(std::uint16_t id, const std::string& json) {
         return Exchange(id, [&] { server.Control("send?id=" + std::to_string(id), json); });
@@ -382,6 +397,107 @@ TEST_F(LoopbackFarm, RepliesCompleteTheActionTheirRequestNamed) {
     ASSERT_TRUE(Exchange(farm_pb::cmdCommunityRsp, [&] { Network::CommunityReq(9, kick); }));
     EXPECT_TRUE(PlatformLog::Contains("CommunityWindow.KickRefresh(20001)"));
     EXPECT_EQ(Network::NotesInFlight(), 0u);
+}
+
+TEST_F(LoopbackFarm, ALostReplyLeavesTheLaterRepliesToTheirOwnRequests) {
+    const UserDataPtr own = UserInfo::GetUserData();
+    // The own ship look-up goes unanswered; the visit's reply shows it lost, so the friend's
+    // ship, asked for next, goes into the friend's record and the own ship stays.
+    SendUnanswered(farm_pb::cmdLookupBoatorderdataRsp, [] { Network::LookupBoatorderdataReq(kOwnUid); });
+    ASSERT_TRUE(Exchange(farm_pb::cmdLookupOtherdataRsp, [] { CommonUtils::VisitOtherFarm(20001); }));
+    const UserDataPtr friendFarm = UserInfo::GetCurUserData();
+    ASSERT_NE(friendFarm, own);
+    ASSERT_TRUE(Exchange(farm_pb::cmdLookupBoatorderdataRsp, [] { Network::LookupBoatorderdataReq(20001); }));
+    ASSERT_EQ(own->boatorderdata->orders.size(), 2u) << "the friend's ship went into the own record";
+    EXPECT_EQ(own->boatorderdata->orders.front()->objid, 9001);
+    EXPECT_EQ(friendFarm->boatorderdata->orders.size(), 3u);
+
+    // A lost revival reply: the two helps after it still complete their own trees.
+    SendUnanswered(farm_pb::cmdFruitTreeHelpReviveRsp, [] { Network::FruitTreeHelpReviveReq(UserInfo::GetOpIndex(), 700, 20001); });
+    PlatformLog::ClearCaptured();
+    ASSERT_TRUE(Exchange(farm_pb::cmdFruitTreeHelpReviveRsp, [] {
+        Network::FruitTreeHelpReviveReq(UserInfo::GetOpIndex(), 701, 20001);
+        Network::FruitTreeHelpReviveReq(UserInfo::GetOpIndex(), 702, 20001);
+    }, 2));
+    EXPECT_FALSE(PlatformLog::Contains("HelpReviveTreeSuccess(700)"));
+    EXPECT_TRUE(PlatformLog::Contains("HelpReviveTreeSuccess(701)"));
+    EXPECT_TRUE(PlatformLog::Contains("HelpReviveTreeSuccess(702)"));
+    EXPECT_EQ(Network::NotesInFlight(), 0u);
+}
+
+TEST_F(LoopbackFarm, RepliesWithoutAnIndexCompleteTheirOwnRequestAfterALostOne) {
+    // Each request is sent twice: the first reply is swallowed, another exchange follows, and
+    // the second reply must complete the second request.
+    using namespace Network;
+    struct Case {
+        std::uint16_t replyId;
+        std::function<void(int which)> send;  // which: 0 the lost request, 1 the answered one
+        std::string completed;  // what the answered request's completion logs
+    };
+    const std::string own = std::to_string(kOwnUid);
+    const std::vector<Case> cases = {
+        {311, [](int w) { ModifyFarmNameReq(w ? "Clover Field" : "Lost Name"); }, "UpdateNameWindow.ChangPlayerName"},
+        {313, [](int w) { ModifyIconReq(7 + w); }, "ChangPlayerIcon(8)"},
+        {322, [](int w) { BoatLoadgoodsReq(kOwnUid, 9001 + w); }, "UpdateItem(2, " + own + ", 9002)"},
+        {324, [](int w) { BoatAskHelpReqobjid(9001 + w); }, "UpdateItem(1, " + own + ", 9002)"},
+        {252, [](int w) { SocialOpReq(15, 20001 + w); }, "FriendUpdate(16, 20002)"},
+        {259, [](int w) { ModifySellgoodsReq(1 + w, 1 + w); }, "GoodsChangUpdate(2, 2)"},
+        {274, [](int w) { PhoneboothEndOrderReq(8001 + w); }, "EndOrderUpdate(8002)"},
+        {276, [](int w) { PhoneboothHelpeReq(20001, 8101 + w); }, "AssistFriendUpdate(20001, 8102)"},
+        {351, [](int w) {
+             CommunityReqData d;
+             d.uid = 30000 + w;
+             CommunityReq(9, d);
+         }, "KickRefresh(30001)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replyId);
+        SendUnanswered(c.replyId, [&] { c.send(0); });
+        ASSERT_TRUE(Exchange(farm_pb::cmdHarvestCropsRsp, [] { HarvestCropsReq(UserInfo::GetOpIndex(), 500); }));
+        PlatformLog::ClearCaptured();
+        ASSERT_TRUE(Exchange(c.replyId, [&] { c.send(1); }));
+        EXPECT_TRUE(PlatformLog::Contains(c.completed));
+        EXPECT_EQ(NotesInFlight(), 0u);
+    }
+    EXPECT_EQ(UserInfo::GetUserBaseData()->farmname, "Clover Field");
+}
+
+TEST_F(LoopbackFarm, ABoothListingLostWithItsConnectionIsNotGivenToTheNextReply) {
+    const TempGoodsData lost{2201001, 3, 7, 0, 0, 0};
+    SendUnanswered(farm_pb::cmdPhoneboothStartBuyingRsp, [&] {
+        UserInfo::SaveTempGoodsData(lost);
+        Network::PhoneboothStartBuyingReq(lost);
+    });
+    server.Control("drop");
+    ASSERT_TRUE(PumpUntil([] { return !SocketService::IsConnected(); }));
+    SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
+    ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
+    HostLoop::StepFrames(1);
+
+    const TempGoodsData posted{2201001, 5, 9, 0, 0, 0};
+    UserInfo::SaveTempGoodsData(posted);
+    ASSERT_TRUE(Exchange(farm_pb::cmdPhoneboothStartBuyingRsp, [&] { Network::PhoneboothStartBuyingReq(posted); }));
+    const auto& items = UserInfo::GetPhoneboothdata()->items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items.back()->amount, 5);
+    EXPECT_EQ(items.back()->price, 9);
+    EXPECT_EQ(items.back()->state, 1);
+    EXPECT_EQ(UserInfo::PendingBoothListings(), 0u);
+    EXPECT_EQ(Network::RequestsInFlight(), 0u);
+}
+
+TEST_F(LoopbackFarm, ACommunityLoadWithoutACommunityAfterAKickLeavesThePlayerInNone) {
+    Network::CommunityReqData create;
+    create.name = "Green";
+    ASSERT_TRUE(Exchange(farm_pb::cmdCommunityRsp, [&] { Network::CommunityReq(2, create); }));
+    ASSERT_NE(UserInfo::GetUserBaseData()->communityId, 0);
+    ASSERT_FALSE(UserInfo::GetCommunityInfo().members.empty());
+    // The kick arrives as a community push; the load it causes finds the player in none.
+    ASSERT_TRUE(Exchange(farm_pb::cmdCommunityRsp, [&] {
+        server.Control("send?id=352", R"({"event":{"id":9,"event_type":8,"uid":100001}})");
+    }));
+    EXPECT_EQ(UserInfo::GetUserBaseData()->communityId, 0);
+    EXPECT_TRUE(UserInfo::GetCommunityInfo().members.empty());
 }
 
 TEST_F(LoopbackFarm, BuildersPutTheirArgumentsIntoTheRightFields) {

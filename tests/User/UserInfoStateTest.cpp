@@ -260,6 +260,29 @@ TEST_F(UserTest, AFailedBoothListingNeverReachesTheStallNorALaterBoothConfirmati
     EXPECT_TRUE(UserInfo::GetPhoneboothdata()->items.empty());
 }
 
+TEST_F(UserTest, ABoothConfirmationTakesTheListingItsRequestSentAndDropsTheLostOnesBefore) {
+    Login();
+    const TempGoodsData lost{3101001, 5, 30, 0, 0, 0}, sent{2201002, 6, 11, 0, 0, 0}, later{2201001, 1, 2, 0, 0, 0};
+    for (const auto& l : {lost, sent, later}) UserInfo::SaveTempGoodsData(l);
+    const TempGoodsData unknown{1, 1, 1, 0, 0, 0};
+    EXPECT_FALSE(UserInfo::AddPhoneboothData(7001, &unknown));  // matches no listing: nothing goes
+    EXPECT_EQ(UserInfo::PendingBoothListings(), 3u);
+    PhoneboothItem* item = UserInfo::AddPhoneboothData(7001, &sent);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->itemid, 2201002);
+    EXPECT_EQ(item->amount, 6);
+    EXPECT_EQ(item->price, 11);
+    EXPECT_EQ(UserInfo::PendingBoothListings(), 1u) << "the lost listing before it goes too";
+    UserInfo::RemovePhoneboothTempGoodsData(&later);  // refused
+    EXPECT_EQ(UserInfo::PendingBoothListings(), 0u);
+
+    UserInfo::SaveTempGoodsData(later);
+    UserInfo::SaveTempGoodsData(TempGoodsData{2201001, 1, 1, UserInfo::GetOpIndex(), 0, 1});
+    UserInfo::ForgetPendingListings();  // a reconnect
+    EXPECT_EQ(UserInfo::PendingBoothListings(), 0u);
+    EXPECT_EQ(UserInfo::PendingStallListings(), 0u);
+}
+
 TEST_F(UserTest, ShelvesOpenOnTheOwnStallAndAreCounted) {
     Login();
     UserInfo::AddRoadsideShopSlot(0, 4);

@@ -285,6 +285,8 @@ TEST_F(UserTest, StorageOverflowAtBelowAndAboveCapacity) {
     EXPECT_TRUE(UserInfo::CheckStorageOverflow(29));
 }
 
+// The index is never reset within a process: this case needs a process of its own, as ctest
+// runs every case.
 TEST_F(UserTest, OperationIndexCountsFromOneAndIsNeverReset) {
     EXPECT_EQ(UserInfo::GetOpIndex(), 1);
     EXPECT_EQ(UserInfo::GetOpIndex(), 2);

@@ -34,6 +34,25 @@ TEST_F(AssetLoaderTest, BundleLoadsArriveOnALaterPassInTheAssetsPhase) {
     EXPECT_EQ(got.size(), 5u);
 }
 
+TEST_F(AssetLoaderTest, ALoadAskedInAnEarlierPhaseOfAPassArrivesOnTheNext) {
+    // Asked from the input and the coroutine phases, which run before the assets phase.
+    std::vector<std::string> got;
+    auto note = [&](const auto&) { got.push_back("pass " + std::to_string(HostLoop::Frame())); };
+    AssetLoader::Load(AssetKind::Text, "data_common", "pool_list", note);
+    HostLoop::StepFrames(1);  // the loader's pump runs from now on
+    got.clear();
+    for (auto phase : {HostLoop::Phase::Input, HostLoop::Phase::Coroutines}) {
+        HostLoop::AddPump(phase, [&](double) {
+            if (HostLoop::Frame() == 2) AssetLoader::Load(AssetKind::Text, "data_common", "pool_list", note);
+        });
+    }
+    HostLoop::StepFrames(1);
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(AssetLoader::PendingCount(), 2u);
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(got, (std::vector<std::string>{"pass 3", "pass 3"}));
+}
+
 TEST_F(AssetLoaderTest, HeldAndShuffledArrivalsEachComeOnce) {
     std::vector<std::string> order;
     const char* names[] = {"LoadProgress", "ShopList", "Broken", "Garbage"};

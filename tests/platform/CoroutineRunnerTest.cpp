@@ -200,6 +200,62 @@ TEST_F(CoroutineRunnerTest, StopFromInsideTheFirstStepAndFromAFrameDestructor) {
     EXPECT_EQ(CoroutineRunner::Count(), 0u);
 }
 
+TEST_F(CoroutineRunnerTest, TheCallableOutlivesItsUnwindingFrameWhenALocalStopsAnother) {
+    // The frame's locals go in reverse order: first a ScopedCoroutine, which stops another
+    // coroutine (and so sweeps), then a local that still reads the callable's captures.
+    struct Probe {
+        const bool* callableGone;
+        bool* goneWhileUnwinding;
+        ~Probe() { *goneWhileUnwinding = *callableGone; }
+    };
+    struct Case {
+        const char* name;
+        bool endsInFirstStep;  // started outside a pass and ends before any wait
+    };
+    for (const Case& c : {Case{"stopped while it waits", false}, Case{"ends in its first step", true}}) {
+        SCOPED_TRACE(c.name);
+        bool callableGone = false, goneWhileUnwinding = true;
+        auto other = CoroutineRunner::Start(nullptr, []() -> Coroutine { co_await WaitSeconds(100); });
+        // The callable holds the only reference to its capture.
+        auto id = CoroutineRunner::Start(nullptr, [capture = std::shared_ptr<Sentinel>(new Sentinel{&callableGone}),
+                                                   &callableGone, &goneWhileUnwinding, other,
+                                                   waits = !c.endsInFirstStep]() -> Coroutine {
+            Probe probe{&callableGone, &goneWhileUnwinding};
+            CoroutineRunner::ScopedCoroutine stopsOther(other);
+            if (waits) co_await WaitSeconds(100);
+        });
+        if (!c.endsInFirstStep) {
+            EXPECT_TRUE(CoroutineRunner::Stop(id));
+        }
+        EXPECT_FALSE(goneWhileUnwinding);
+        EXPECT_TRUE(callableGone);
+        EXPECT_FALSE(CoroutineRunner::IsRunning(other));
+        EXPECT_EQ(CoroutineRunner::Count(), 0u);
+    }
+}
+
+TEST_F(CoroutineRunnerTest, ACallableWhoseCapturesStopAnotherCoroutineIsSweptOnce) {
+    // Three coroutines: the first's callable holds the second; the third keeps running, so the
+    // sweep that frees the first moves the third while the first's captures stop the second.
+    int thirdSteps = 0;
+    auto second = std::make_shared<CoroutineRunner::ScopedCoroutine>(
+        CoroutineRunner::Start(nullptr, []() -> Coroutine { co_await WaitSeconds(100); }));
+    const auto secondId = second->Id();
+    auto first = CoroutineRunner::Start(nullptr, [second]() -> Coroutine { co_await WaitSeconds(100); });
+    CoroutineRunner::Start(nullptr, [&]() -> Coroutine {
+        for (;;) {
+            co_await WaitFrame();
+            ++thirdSteps;
+        }
+    });
+    second.reset();
+    EXPECT_TRUE(CoroutineRunner::Stop(first));
+    EXPECT_FALSE(CoroutineRunner::IsRunning(secondId));
+    EXPECT_EQ(CoroutineRunner::Count(), 1u);
+    HostLoop::StepFrames(2);
+    EXPECT_EQ(thirdSteps, 2);
+}
+
 TEST_F(CoroutineRunnerTest, CapturesOfTheStartedCallableLiveAsLongAsTheBody) {
     auto shared = std::make_shared<int>(7);
     std::weak_ptr<int> watch = shared;

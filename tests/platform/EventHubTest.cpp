@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,4 +54,41 @@ TEST(EventHub, SubscriptionRemovesOnScopeExit) {
     }
     EventHub::Broadcast("13");
     EXPECT_EQ(calls, 1);
+}
+
+TEST(EventHub, AListenerWhoseCapturesRemoveAnotherIsSweptOnce) {
+    // The first listener's captures hold the subscription of the second; the third stays, so
+    // the sweep that frees the first moves the third while the subscription removes the second.
+    struct Case {
+        const char* name;
+        std::function<void(EventHub::ListenerId first)> remove;
+    };
+    const std::vector<Case> cases = {
+        {"RemoveListener", [](EventHub::ListenerId id) { EventHub::RemoveListener(id); }},
+        {"RemoveListener during a broadcast",
+         [](EventHub::ListenerId id) {
+             EventHub::Subscription remover("other", [id](const EventArgs&) { EventHub::RemoveListener(id); });
+             EventHub::Broadcast("other");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int second = 0, third = 0;
+        auto held = std::make_shared<EventHub::Subscription>("310", [&](const EventArgs&) { ++second; });
+        const auto first = EventHub::AddListener("310", [held](const EventArgs&) {});
+        EventHub::Subscription stays("310", [&](const EventArgs&) { ++third; });
+        held.reset();
+        c.remove(first);
+        EventHub::Broadcast("310");
+        EXPECT_EQ(second, 0);
+        EXPECT_EQ(third, 1);
+        EXPECT_EQ(EventHub::ListenerCount("310"), 1u);
+    }
+    // Clearing everything destroys listeners whose captures remove others.
+    auto held = std::make_shared<EventHub::Subscription>("311", [](const EventArgs&) {});
+    EventHub::AddListener("312", [held](const EventArgs&) {});
+    held.reset();
+    EventHub::Clear();
+    EXPECT_EQ(EventHub::ListenerCount("311"), 0u);
+    EXPECT_EQ(EventHub::ListenerCount("312"), 0u);
 }

@@ -279,3 +279,19 @@ TEST_F(GestureTest, ADragOverButtonsTellsThemEnterAndExit) {
     HostLoop::StepFrames(1);
     EXPECT_EQ(log, (Log{"enter CloseBtn", "exit CloseBtn", "enter CloseBtn", "exit CloseBtn"}));
 }
+
+TEST_F(GestureTest, AReleaseElsewhereWhoseMoveResetsTheTouchesEndsNothingMore) {
+    GestureHandlers h;
+    h.On_DragStart = [this](const Gesture&) {
+        log.push_back("reset");
+        GestureService::Reset();
+    };
+    TouchManager::DefineModule("Resetter", h);
+    TouchManager::addTouchEventListener("Resetter");
+    GestureService::TouchBegin(0, {100, 100});
+    HostLoop::StepFrames(1);
+    GestureService::TouchEnd(0, {200, 100});  // released elsewhere: moved there first
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(GestureService::HeldFingers(), 0);
+    EXPECT_EQ(log, (Log{"TouchStart", "DragStart", "reset"}));
+}

@@ -63,12 +63,15 @@ TEST(HttpClient, AFailureLogLeavesOutCredentialsAndQuery) {
 
 TEST(HttpClient, AServerThatNeverAnswersTimesOut) {
     RecordingPeer peer;  // answers nothing
-    VeltClient::getInstance().SetTimeoutSeconds(0.3);
-    Answer a;
-    VeltClient::getInstance().pushRequestToQueue(Make("http://127.0.0.1:" + std::to_string(peer.Port()) + "/login", a));
-    PumpUntil(a, 5.0);
-    EXPECT_EQ(a.calls, 1);
-    EXPECT_EQ(a.retCode, 0);
+    for (double seconds : {0.3, 0.0004}) {  // under a millisecond still times out
+        SCOPED_TRACE(seconds);
+        VeltClient::getInstance().SetTimeoutSeconds(seconds);
+        Answer a;
+        VeltClient::getInstance().pushRequestToQueue(Make("http://127.0.0.1:" + std::to_string(peer.Port()) + "/login", a));
+        PumpUntil(a, 5.0);
+        EXPECT_EQ(a.calls, 1);
+        EXPECT_EQ(a.retCode, 0);
+    }
     VeltClient::getInstance().SetTimeoutSeconds(10.0);
 }
 

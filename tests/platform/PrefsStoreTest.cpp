@@ -123,3 +123,32 @@ TEST_F(PrefsStoreTest, OpensInTheDataFolderOnFirstUse) {
     EXPECT_TRUE(fs::exists(PrefsStore::Path()));
     AppEnvironment::Set({});
 }
+
+TEST_F(PrefsStoreTest, AnEmptyTextIsStoredAsAnEmptyText) {
+    ASSERT_TRUE(PrefsStore::Open(m_file));
+    for (std::string_view empty : {std::string_view{}, std::string_view("")}) {
+        SCOPED_TRACE(empty.data() ? "\"\"" : "no data");
+        EXPECT_TRUE(PrefsStore::SetString("Name", "farm"));
+        EXPECT_TRUE(PrefsStore::SetString("Name", empty));
+        EXPECT_TRUE(PrefsStore::HasKey("Name"));
+        EXPECT_EQ(PrefsStore::GetString("Name", "fallback"), "");
+    }
+    EXPECT_TRUE(PrefsStore::SetString(std::string_view{}, "v"));  // the empty key is a key too
+    EXPECT_EQ(PrefsStore::GetString("", "fallback"), "v");
+}
+
+TEST_F(PrefsStoreTest, AFailedOpenNeverFallsBackToTheDefaultFile) {
+    AppEnvironment::Settings s;
+    s.dataDir = (m_dir / "data").string();
+    AppEnvironment::Set(s);
+    EXPECT_FALSE(PrefsStore::Open((m_dir / "missing" / "prefs.db").string()));
+    EXPECT_FALSE(PrefsStore::SetString("Language", "english"));
+    EXPECT_EQ(PrefsStore::GetString("Language", "fb"), "fb");
+    EXPECT_FALSE(PrefsStore::IsOpen());
+    EXPECT_FALSE(fs::exists(m_dir / "data" / PrefsStore::kFileName));
+    // Closing gives the default file back to the next use.
+    PrefsStore::Close();
+    EXPECT_TRUE(PrefsStore::SetString("Language", "english"));
+    EXPECT_TRUE(fs::exists(m_dir / "data" / PrefsStore::kFileName));
+    AppEnvironment::Set({});
+}

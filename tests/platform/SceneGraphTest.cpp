@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneTestSupport.h"
@@ -354,4 +359,82 @@ TEST_F(SceneGraphTest, SliderAndInputFieldKeepTheirLimits) {
     in.characterLimit = 3;
     in.Type("农场abc");
     EXPECT_EQ(in.text, "农场a");
+}
+
+TEST_F(SceneGraphTest, ValueCallbacksThatReplaceThemselvesFinishTheirCall) {
+    // Each callback clears itself, then still reads its own captures.
+    struct Flag {
+        bool* gone;
+        ~Flag() { *gone = true; }
+    };
+    SceneObject& o = SceneGraph::Create("W");
+    auto& slider = o.AddComponent<Slider>();
+    auto& field = o.AddComponent<InputField>();
+    struct Case {
+        const char* name;
+        std::function<void(std::function<void()> onCall)> bind;  // binds a callback that runs onCall
+        std::function<void()> fire;
+    };
+    const std::vector<Case> cases = {
+        {"slider value", [&](auto onCall) { slider.onValueChanged = [onCall](float) { onCall(); }; },
+         [&] { slider.SetValue(0.5f); }},
+        {"input field value", [&](auto onCall) { field.onValueChanged = [onCall](const std::string&) { onCall(); }; },
+         [&] { field.Type("farm"); }},
+        {"input field end edit", [&](auto onCall) { field.onEndEdit = [onCall](const std::string&) { onCall(); }; },
+         [&] { field.EndEdit(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool gone = false, goneDuringTheCall = true;
+        int calls = 0;
+        c.bind([flag = std::shared_ptr<Flag>(new Flag{&gone}), &goneDuringTheCall, &calls, &slider, &field] {
+            bool* g = flag->gone;
+            int* n = &calls;
+            bool* during = &goneDuringTheCall;
+            slider.onValueChanged = nullptr;
+            field.onValueChanged = nullptr;
+            field.onEndEdit = nullptr;
+            *during = *g;
+            ++*n;
+        });
+        c.fire();
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(goneDuringTheCall);
+        EXPECT_TRUE(gone);
+    }
+}
+
+TEST_F(SceneGraphTest, ObjectsMadeUnderADestroyedParentGoWithIt) {
+    // A load that arrives for a page closed meanwhile: neither a new object nor a clone may
+    // become a live root that takes part in the scene.
+    SceneObject& page = SceneGraph::Create("ClosedPage");
+    SceneObject& source = SceneGraph::Create("Row");
+    SceneGraph::Destroy(&page);
+    const auto roots = SceneGraph::RootCount();
+    SceneObject& made = SceneGraph::Create("Late", &page);
+    SceneObject& copy = SceneGraph::Clone(source, &page);
+    for (SceneObject* o : {&made, &copy}) {
+        EXPECT_TRUE(o->Destroyed());
+        EXPECT_EQ(ObjectRef(o).Get(), nullptr);
+    }
+    EXPECT_EQ(SceneGraph::RootCount(), roots);
+    EXPECT_EQ(SceneGraph::Find("Late"), nullptr);
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(SceneGraph::RootCount(), roots);
+}
+
+TEST_F(SceneGraphTest, APrefabParsedInsideAnotherKeepsTheOuterOnesReferences) {
+    int nested = 0;
+    SceneGraph::RegisterComponent("NestedPrefab", [&](SceneObject&, const SceneGraph::ComponentProps&) {
+        nested += SceneGraph::ParsePrefab(R"({"name":"Inner","components":[{"type":"Image"}]})", "inner") != nullptr;
+    });
+    auto tree = SceneGraph::ParsePrefab(
+        R"({"name":"Outer","components":[{"type":"NestedPrefab"},{"type":"ScrollView","content":"Content"}],)"
+        R"("children":[{"name":"Content"}]})",
+        "outer");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(nested, 1);
+    auto* view = tree->GetComponent<ScrollView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->content, ObjectRef(tree->Child(0)));
 }

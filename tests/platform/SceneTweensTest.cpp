@@ -54,3 +54,29 @@ TEST_F(SceneTweensTest, ATweenOfADestroyedObjectStopsQuietly) {
     EXPECT_FALSE(done);
     EXPECT_EQ(TweenService::Count(), 0u);
 }
+
+TEST_F(SceneTweensTest, ATweenOfADestroyedObjectLeavesANewObjectAtItsAddressAlone) {
+    // A pop-up closed while it scales in, freed at the end of that pass; the next pop-up lands
+    // at the same address and scales in: the old tween, still there until its next step, must
+    // end only itself.
+    SceneObject& old = SceneGraph::Create("OldPopup");
+    SceneTweens::Scale(old, {1, 1, 1}, 0.3);
+    HostLoop::StepFrames(1);
+    const void* address = &old;
+    SceneGraph::Destroy(&old);
+    SceneGraph::CollectDestroyed();
+    SceneObject* fresh = nullptr;
+    for (int i = 0; i < 64 && !fresh; ++i) {
+        SceneObject& o = SceneGraph::Create("NewPopup");
+        if (static_cast<const void*>(&o) == address) fresh = &o;
+    }
+    if (!fresh) GTEST_SKIP() << "the allocator gave the new object another address";
+    fresh->SetLocalScale({0, 0, 0});
+    bool done = false;
+    SceneTweens::Scale(*fresh, {1, 1, 1}, 0.3, TweenService::Ease::Linear, [&] { done = true; });
+    EXPECT_TRUE(TweenService::IsTweening(fresh));
+    HostLoop::AdvanceSeconds(0.5);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(fresh->LocalScale(), (Vec3{1, 1, 1}));
+    EXPECT_EQ(TweenService::Count(), 0u);
+}

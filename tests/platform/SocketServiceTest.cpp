@@ -3,6 +3,7 @@
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -323,3 +324,28 @@ TEST_F(SocketServiceTest, ListenerMayReconnectFromTheLostEvent) {
 }
 
 }  // namespace
+
+TEST_F(SocketServiceTest, ASinkThatReplacesItselfFinishesItsCall) {
+    struct Flag {
+        bool* gone;
+        ~Flag() { *gone = true; }
+    };
+    LoopbackPeer peer;
+    ASSERT_TRUE(ConnectTo(peer));
+    bool firstGone = false, goneDuringItsCall = true;
+    std::vector<std::uint16_t> byFirst, bySecond;
+    SocketService::SetFrameSink([&, flag = std::shared_ptr<Flag>(new Flag{&firstGone})](std::uint16_t id, MessageBuffer&) {
+        bool* gone = flag->gone;
+        auto* seen = &byFirst;
+        SocketService::SetFrameSink([&](std::uint16_t next, MessageBuffer&) { bySecond.push_back(next); });
+        goneDuringItsCall = *gone;
+        seen->push_back(id);
+    });
+    EXPECT_TRUE(Send(301, "a"));
+    EXPECT_TRUE(Send(302, "b"));
+    ASSERT_TRUE(PumpUntil([&] { return bySecond.size() == 1; }));
+    EXPECT_FALSE(goneDuringItsCall);
+    EXPECT_TRUE(firstGone);
+    EXPECT_EQ(byFirst, (std::vector<std::uint16_t>{301}));
+    EXPECT_EQ(bySecond, (std::vector<std::uint16_t>{302}));
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/HostLoop.h"
@@ -172,4 +173,54 @@ TEST_F(TweenServiceTest, KillWithCompleteJumpsToTheEndAndCallsBack) {
     EXPECT_FALSE(TweenService::Kill(id, true));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(TweenService::To(TweenService::TweenTarget{}, {1}, 1.0), 0u);  // no setter: nothing starts
+}
+
+TEST_F(TweenServiceTest, ATweenKilledByItsOwnFirstSetReturnsItsId) {
+    // A target that ends its tweens when it is written (as a destroyed object's once did).
+    float v = 0;
+    auto target = TweenService::FloatsAt(&v, 1);
+    target.set = [&v](const TweenService::Floats& f) {
+        v = f[0];
+        TweenService::KillTarget(&v);
+    };
+    const auto before = TweenService::To(TweenService::FloatsAt(&v, 1), {1}, 1.0);
+    TweenService::KillAll();
+    const auto id = TweenService::FromTo(target, {2}, {3}, 1.0);
+    EXPECT_EQ(id, before + 1);
+    EXPECT_FALSE(TweenService::IsPlaying(id));
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(TweenService::Count(), 0u);
+}
+
+TEST_F(TweenServiceTest, ACallbackWhoseCapturesKillAnotherTweenIsSweptOnce) {
+    // The first tween's callback holds a guard that kills the second; the third keeps
+    // running, so the sweep that frees the first moves the third while the guard kills.
+    struct Kills {
+        TweenService::TweenId id;
+        ~Kills() { TweenService::Kill(id); }
+    };
+    float a = 0, b = 0, c = 0;
+    const auto second = TweenService::To(TweenService::FloatsAt(&b, 1), {1}, 1.0);
+    const auto first = TweenService::To(TweenService::FloatsAt(&a, 1), {1}, 1.0, Ease::Linear,
+                                        [guard = std::shared_ptr<Kills>(new Kills{second})] {});
+    TweenService::To(TweenService::FloatsAt(&c, 1), {1}, 0.1, Ease::Linear);
+    EXPECT_TRUE(TweenService::Kill(first));
+    EXPECT_FALSE(TweenService::IsPlaying(second));
+    EXPECT_EQ(TweenService::Count(), 1u);
+    HostLoop::StepFrames(3);
+    EXPECT_EQ(c, 1);
+}
+
+TEST_F(TweenServiceTest, ATweenStartedInAnEarlierPhaseFirstMovesOnTheNextPass) {
+    float v = 0, other = 0;
+    TweenService::To(TweenService::FloatsAt(&other, 1), {1}, 1.0);  // the tween pump runs from now on
+    HostLoop::AddPump(HostLoop::Phase::Input, [&](double) {
+        if (HostLoop::Frame() == 1) TweenService::To(TweenService::FloatsAt(&v, 1), {3}, 0.1, Ease::Linear);
+    });
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(v, 0) << "moved in the pass it was started in";
+    HostLoop::StepFrames(1);
+    EXPECT_NEAR(v, 1, 1e-4);
+    HostLoop::StepFrames(2);
+    EXPECT_EQ(v, 3);
 }
