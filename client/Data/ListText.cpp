@@ -109,6 +109,16 @@ std::vector<std::int64_t> ParseInts(std::string_view text, char sep, int* droppe
     return out;
 }
 
+PositionalInts ParsePositionalInts(std::string_view text, char sep, std::vector<std::size_t>* bad) {
+    PositionalInts out;
+    if (Trim(text).empty()) return out;
+    for (std::string_view piece : SplitText::Split(text, sep)) {
+        out.push_back(JsonReader::ParseInt(piece));
+        if (!out.back() && bad) bad->push_back(out.size() - 1);
+    }
+    return out;
+}
+
 std::vector<std::string> ParseTexts(std::string_view text, char sep) {
     std::vector<std::string> out;
     for (std::string_view piece : SplitText::Split(text, sep)) {
