@@ -1,6 +1,7 @@
 #include "Data/ListText.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Utils/JsonReader.h"
 #include "platform/SplitText.h"
@@ -175,7 +176,11 @@ std::int64_t PriceForSeconds(const std::vector<PriceSegment>& segments, double s
     for (const auto& s : segments) {
         if (s.a < m && m <= s.b) {
             // A tiny allowance keeps 2.0000000001 from rounding up to 3.
-            return static_cast<std::int64_t>(std::ceil((m - s.a) * s.c + s.d - 1e-9));
+            const double price = std::ceil((m - s.a) * s.c + s.d - 1e-9);
+            // Beyond what a price can hold (or no number at all): never affordable.
+            if (!(price < 9.2e18)) return std::numeric_limits<std::int64_t>::max();
+            if (price < -9.2e18) return std::numeric_limits<std::int64_t>::min();
+            return static_cast<std::int64_t>(price);
         }
     }
     return 0;
