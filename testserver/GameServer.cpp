@@ -515,7 +515,8 @@ void Server::HandleVerify(const httplib::Request& req, httplib::Response& res) {
         return out;
     });
     if (!decided) {
-        // Stopping (or the game thread is stuck): no answer is an answer of success.
+        // Stopping, or the game thread is stuck: an unfinished verification is an error, never an
+        // empty success.
         res.status = 503;
         return;
     }

@@ -92,7 +92,6 @@ std::size_t FaultOffset(std::string_view text) {
     return offset > text.size() ? text.size() : offset;
 }
 
-
 // The length of the JSON number at the start of `s` (0 when none), and whether it has a
 // fraction or an exponent.
 std::size_t NumberToken(std::string_view s, bool& whole) {

@@ -15,25 +15,38 @@
 
 namespace {
 
-// A verified token, asked for with a plain HTTP call.
-std::string Verify(const TestServerProcess& server, const std::string& pass) {
-    farm_pb::VerifyAcctReq req;
-    req.set_acct("demo");
-    req.set_pass(pass);
-    req.set_platid(1);
+// A POST; answers the status (0 when no answer came) and fills `body`.
+long Post(const std::string& url, const std::string& data, std::string* body = nullptr) {
     CURL* c = curl_easy_init();
-    std::string body = req.SerializeAsString(), out;
-    const std::string url = server.LoginUrl();
+    std::string out;
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, data.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(data.size()));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
         static_cast<std::string*>(u)->append(d, s * n);
         return s * n;
     });
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &out);
-    curl_easy_perform(c);
+    long status = 0;
+    if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(c);
+    if (body) *body = out;
+    return status;
+}
+
+std::string VerifyBody(const std::string& acct, const std::string& pass) {
+    farm_pb::VerifyAcctReq req;
+    req.set_acct(acct);
+    req.set_pass(pass);
+    req.set_platid(1);
+    return req.SerializeAsString();
+}
+
+// A verified token, asked for with a plain HTTP call.
+std::string Verify(const TestServerProcess& server, const std::string& pass) {
+    std::string out;
+    Post(server.LoginUrl(), VerifyBody("demo", pass), &out);
     farm_pb::VerifyAcctRsp rsp;
     rsp.ParseFromString(out);
     return rsp.token();
@@ -187,34 +200,6 @@ struct ServerRun {
     fs::path PortFile() const { return dir / "ports"; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(httpPort) + path; }
 };
-
-// A POST; answers the status (0 when no answer came) and fills `body`.
-long Post(const std::string& url, const std::string& data, std::string* body = nullptr) {
-    CURL* c = curl_easy_init();
-    std::string out;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, data.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(data.size()));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-        static_cast<std::string*>(u)->append(d, s * n);
-        return s * n;
-    });
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &out);
-    long status = 0;
-    if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(c);
-    if (body) *body = out;
-    return status;
-}
-
-std::string VerifyBody(const std::string& acct, const std::string& pass) {
-    farm_pb::VerifyAcctReq req;
-    req.set_acct(acct);
-    req.set_pass(pass);
-    req.set_platid(1);
-    return req.SerializeAsString();
-}
 
 }  // namespace
 
