@@ -1,5 +1,7 @@
 #include "ClientStart.h"
 
+#include <filesystem>
+
 #include "Controller/ThirdPluginCtrl.h"
 #include "Controller/UIPage.h"
 #include "Controller/UIRoot.h"
@@ -31,6 +33,16 @@ void LogPages() {
     }
 }
 
+// Why the client cannot start with these folders, or "" when it can: the assets must hold the
+// pool list that starts the tables, and the data folder must take the key-value store.
+std::string CannotStart(const AppEnvironment::Settings& env) {
+    if (!std::filesystem::is_directory(std::filesystem::path(env.assetsDir) / "BundleData") ||
+        !AssetLoader::Exists(AssetLoader::AssetKind::Text, "data_common", "pool_list"))
+        return "no game assets in \"" + env.assetsDir + "\" (expected BundleData/ with data_common/pool_list)";
+    if (!PrefsStore::OpenDefault()) return "cannot keep the user data in \"" + env.dataDir + "\"";
+    return {};
+}
+
 }  // namespace
 
 bool StartClient(const ClientOptions& options) {
@@ -38,6 +50,10 @@ bool StartClient(const ClientOptions& options) {
     const auto& env = AppEnvironment::Get();
     AssetLoader::SetRoot(env.assetsDir);
     AssetLoader::SetDebug(env.isDebug);
+    if (const std::string why = CannotStart(env); !why.empty()) {
+        PlatformLog::Write(PlatformLog::Level::Error, "farm-client: cannot start: " + why);
+        return false;
+    }
     // The phone services: the sign-in answers with the configured account; the credential it
     // hands over comes from the environment (FARM_LOGIN_PASS), never from the command line.
     ThirdPluginMgr::M_Instance().Configure({options.accountId, {}});

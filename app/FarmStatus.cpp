@@ -12,6 +12,13 @@ namespace {
 constexpr double kEverySeconds = 5.0;
 std::string g_last;
 double g_lastTime = -1e9;
+// What the line says about the connection: nothing while the farm is online.
+std::string Connection() {
+    if (LoginWindow::CurrentPhase() == LoginWindow::Phase::Dialog) return "  (offline: reconnect dialog open)";
+    if (LoginWindow::IsReconnecting()) return "  (offline: reconnecting)";
+    if (LoginWindow::CurrentPhase() != LoginWindow::Phase::Online) return "  (offline)";
+    return {};
+}
 }  // namespace
 
 std::string Line() {
@@ -22,7 +29,7 @@ std::string Line() {
     return "[farm] " + base->farmname + " (uid " + std::to_string(base->uid) + ")  level " +
            std::to_string(UserInfo::GetLevel()) + "  gold " + std::to_string(UserInfo::GetGoldCount()) +
            "  diamonds " + std::to_string(UserInfo::GetDiamondCount()) + "  objects " +
-           std::to_string(farm ? farm->buildings.size() : 0) + (LoginWindow::IsReconnecting() ? "  (reconnecting)" : "");
+           std::to_string(farm ? farm->buildings.size() : 0) + Connection();
 }
 
 void Start() {

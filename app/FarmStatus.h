@@ -1,7 +1,8 @@
 #pragma once
 // The executable's status line: once the farm is on screen, a short line about it (owner,
 // level, gold, diamonds, objects on the farm) on standard output, when it changes and every
-// few seconds, until the client stops.
+// few seconds, until the client stops. While the client is offline the line says so
+// ("(offline: reconnect dialog open)", "(offline: reconnecting)").
 #include <string>
 
 namespace FarmStatus {

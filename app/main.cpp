@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -42,12 +43,12 @@ std::string DefaultDataDir() {
     return "data";
 }
 
-AppEnvironment::Settings SettingsFrom(const ClientOptions& o) {
+AppEnvironment::Settings SettingsFrom(const ClientOptions& o, std::string* error) {
     AppEnvironment::Settings defaults;
     defaults.assetsDir = FARM_DEFAULT_ASSETS_DIR;
     defaults.dataDir = DefaultDataDir();
     // The environment first, then what the command line says explicitly.
-    AppEnvironment::Settings s = AppEnvironment::FromEnvironment(defaults);
+    AppEnvironment::Settings s = AppEnvironment::FromEnvironment(defaults, error);
     s.isDebug = s.isDebug || o.debug;
     s.isMobile = s.isMobile || o.mobile;
     s.isEditor = s.isEditor || o.editor;
@@ -71,14 +72,25 @@ int main(int argc, char** argv) {
     app.add_option("--data", options.dataDir, "user data folder (key-value store)");
     app.add_option("--language", options.language, "device language name, e.g. English");
     app.add_option("--seconds", options.seconds, "seconds to run; 0 runs until stopped")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                // CLI::Range lets NaN through (every comparison with it is false).
+                const double d = std::strtod(v.c_str(), nullptr);
+                return std::isfinite(d) ? std::string() : "not a finite number: " + v;
+            },
+            "FINITE"))
         ->check(CLI::Range(0.0, 1.0e7));
     CLI11_PARSE(app, argc, argv);
 
-    AppEnvironment::Set(SettingsFrom(options));
+    std::string envError;
+    AppEnvironment::Set(SettingsFrom(options, &envError));
+    if (!envError.empty()) {
+        PlatformLog::Write(PlatformLog::Level::Error, "farm-client: " + envError);
+        return EXIT_FAILURE;
+    }
     InstallStopHandlers();
 
-    if (!StartClient(options)) {
-        PlatformLog::Write(PlatformLog::Level::Error, "farm-client: start-up failed");
+    if (!StartClient(options)) {  // it has said why
         StopClient();
         return EXIT_FAILURE;
     }

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "Controller/DataCtrl.h"
 #include "Data/BuildingInfo.h"
 #include "Data/ItemInfo.h"
@@ -94,6 +96,14 @@ LargeGame& Game() {
     return game;
 }
 
+// The resident size of the process in MB (Linux), 0 where it cannot be read.
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 void LoadChain() {
     DataCtrl::Reset();
     DataCtrl::InitAllDataInfo();
@@ -124,6 +134,9 @@ void BM_WholeChain(benchmark::State& state) {
     state.counters["buildings"] = static_cast<double>(BuildingInfo::GetAllInfo().size());
     state.counters["texts"] = static_cast<double>(StringConfig::Count());
     state.counters["chain_end"] = DataCtrl::InitIndex();
+    // What the chain leaves behind: the parsers kept for reuse and the process's resident size.
+    state.counters["kept_parser_kb"] = static_cast<double>(JsonReader::PooledParserCapacity()) / 1024.0;
+    state.counters["resident_mb"] = ResidentMb();
 }
 BENCHMARK(BM_WholeChain)->Unit(benchmark::kMillisecond);
 

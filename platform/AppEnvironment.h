@@ -1,6 +1,8 @@
 #pragma once
 // Platform flags, screen size and device language, set once by the executable (or a test).
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace AppEnvironment {
 
@@ -18,6 +20,10 @@ struct Settings {
 const Settings& Get();
 void Set(Settings settings);
 // Reads FARM_DEBUG, FARM_LANGUAGE, FARM_ASSETS_DIR and FARM_DATA_DIR over the given defaults.
-Settings FromEnvironment(Settings defaults);
+// A FARM_DEBUG that is not a yes/no value (1/0, true/false, yes/no, on/off, any case) leaves
+// the default and sets *error to a message naming it.
+Settings FromEnvironment(Settings defaults, std::string* error = nullptr);
+// 1/0, true/false, yes/no, on/off in any case; nothing for any other text.
+std::optional<bool> ParseFlag(std::string_view text);
 
 }  // namespace AppEnvironment

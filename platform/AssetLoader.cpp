@@ -182,6 +182,16 @@ std::optional<Asset> LoadLocal(AssetKind kind, std::string_view path) {
             return Asset{rel.filename().string(), rel.parent_path().filename().string(), kind, bytes};
         }
     }
+    fs::path rel(path);
+    const std::string bundle = rel.parent_path().filename().string(), name = rel.filename().string();
+    if (!bundle.empty()) {
+        BuildIndex();
+        for (const auto& ext : Extensions(kind)) {
+            auto it = m_index.find({bundle, name + ext});
+            if (it == m_index.end()) continue;
+            if (auto bytes = ReadFile(it->second)) return Asset{name, bundle, kind, bytes};
+        }
+    }
     Error("local asset not found", path);
     return std::nullopt;
 }

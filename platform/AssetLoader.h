@@ -42,7 +42,9 @@ void Load(AssetKind kind, std::string_view bundle, std::string_view name, Callba
 // True when a bundle load of that asset would find it (a safe name present in the bundle).
 // Lets a caller that waits for one answer at a time skip an asset that will never answer.
 bool Exists(AssetKind kind, std::string_view bundle, std::string_view name);
-// Local load at once from "BundleData/" + path (path without extension); nothing when missing.
+// Local load at once from "BundleData/" + path (path without extension). Since every asset
+// lives once, a path whose file is not at that place is found through the index by its last two
+// parts (bundle and name) wherever its bundle folder lies; nothing when it is in neither.
 std::optional<Asset> LoadLocal(AssetKind kind, std::string_view path);
 
 // Tests: deliver pending loads in a shuffled order (seeded), or hold them until released.

@@ -957,6 +957,7 @@ std::unique_ptr<SceneObject> ParsePrefab(std::string_view json, std::string_view
         Depth() { ++depth; }
         ~Depth() { --depth; }
     } inUse;
+    if (json.starts_with("\xEF\xBB\xBF")) json.remove_prefix(3);  // a byte-order mark is no part of the JSON
     simdjson::padded_string padded(json);
     object root;
     auto report = [&](const std::string& where, const std::string& what) {

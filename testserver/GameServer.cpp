@@ -8,12 +8,14 @@
 
 #include <asio.hpp>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -24,6 +26,7 @@
 #include "ReplyContent.h"
 #include "User/PlayerFixture.h"
 #include "platform/MessageBuffer.h"
+#include "platform/PlatformLog.h"
 
 namespace TestServer {
 
@@ -33,9 +36,11 @@ namespace pb = google::protobuf;
 using asio::ip::tcp;
 
 std::atomic<bool> g_stopRequested{false};
+constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 
+// One line per call: control characters of outside text (an account name) are escaped.
 void Log(const std::string& text) {
-    std::fprintf(stderr, "[farm-testserver] %s\n", text.c_str());
+    std::fprintf(stderr, "[farm-testserver] %s\n", PlatformLog::Escape(text).c_str());
     std::fflush(stderr);
 }
 
@@ -204,18 +209,24 @@ public:
     bool Quiet() const { return m_opt.quiet; }
 
 private:
-    // Runs fn on the game thread and waits for its answer (from the HTTP threads).
+    // Runs fn on the game thread and waits for its answer (from the HTTP threads); nothing when
+    // the server is stopping or the game thread does not answer within 5 s.
     template <typename Fn>
-    auto OnGameThread(Fn fn) -> decltype(fn()) {
+    auto OnGameThread(Fn fn) -> std::optional<decltype(fn())> {
         using R = decltype(fn());
+        if (m_stopping) return std::nullopt;
         auto task = std::make_shared<std::packaged_task<R()>>(std::move(fn));
         auto fut = task->get_future();
         asio::post(m_io, [task] { (*task)(); });
-        if (fut.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return R{};
-        return fut.get();
+        for (int waited = 0; waited < 5000; waited += 50) {
+            if (fut.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) return fut.get();
+            if (m_stopping) return std::nullopt;
+        }
+        return std::nullopt;
     }
 
     bool OpenAcceptor(std::string& error);
+    bool WritePortFile();
     void Accept();
     void SetupHttp();
     void HandleVerify(const httplib::Request& req, httplib::Response& res);
@@ -247,6 +258,7 @@ private:
     int m_logins = 0;
     int m_accepted = 0;
     bool m_refusing = false;
+    std::atomic<bool> m_stopping{false};  // set on the game thread, read by the HTTP threads
 };
 
 void Session::ReadMore() {
@@ -465,7 +477,7 @@ void Server::HandleVerify(const httplib::Request& req, httplib::Response& res) {
         bool ok = false;
     };
     const std::string bodyIn = req.body;
-    Decision d = OnGameThread([this, bodyIn]() -> Decision {
+    std::optional<Decision> decided = OnGameThread([this, bodyIn]() -> Decision {
         Decision out;
         ++m_verifies;
         out.delayMs = m_knobs.verifyDelayMs;
@@ -502,7 +514,20 @@ void Server::HandleVerify(const httplib::Request& req, httplib::Response& res) {
         out.body = rsp.SerializeAsString();
         return out;
     });
-    if (d.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(d.delayMs, 60000)));
+    if (!decided) {
+        // Stopping, or the game thread is stuck: an unfinished verification is an error, never an
+        // empty success.
+        res.status = 503;
+        return;
+    }
+    const Decision& d = *decided;
+    // A scripted delay, cut short when the server stops.
+    for (int slept = 0; slept < std::min(d.delayMs, 60000) && !m_stopping; slept += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (m_stopping) {
+        res.status = 503;
+        return;
+    }
     res.status = d.status;
     res.set_content(d.body, "application/x-protobuf");
 }
@@ -512,14 +537,22 @@ std::string Server::Control(const std::string& what, const httplib::Params& p, c
         auto it = p.find(k);
         return it == p.end() ? fallback : it->second;
     };
-    auto num = [&](const char* k, long fallback) {
-        auto v = param(k);
-        try {
-            return v.empty() ? fallback : std::stol(v);
-        } catch (...) {
-            return fallback;
-        }
+    // Values are read whole, and checked before any endpoint acts on them.
+    auto whole = [](const std::string& v) -> std::optional<long> {
+        long n = 0;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
+        return n;
     };
+    for (const auto& [k, v] : p) {
+        const bool flag = k == "on" || k == "single_use" || k == "swallow";
+        const bool number = k == "since" || k == "result" || k == "delay_ms" || k == "id" || k == "count";
+        if ((flag && v != "0" && v != "1") || (number && !whole(v))) {
+            status = 400;
+            return "bad value " + k + "=" + v + ": expected " + (flag ? "0 or 1" : "a whole number") + "\n";
+        }
+    }
+    auto num = [&](const char* k, long fallback) { return whole(param(k)).value_or(fallback); };
     status = 200;
     if (what == "state") {
         int open = 0;
@@ -544,6 +577,11 @@ std::string Server::Control(const std::string& what, const httplib::Params& p, c
         return "ok\n";
     }
     if (what == "verify") {
+        if (const std::string mode = param("mode");
+            !mode.empty() && mode != "ok" && mode != "empty" && mode != "garbage" && mode != "http500") {
+            status = 400;
+            return "bad value mode=" + mode + ": expected ok, empty, garbage or http500\n";
+        }
         m_knobs.verifyMode = param("mode");
         if (m_knobs.verifyMode == "ok") m_knobs.verifyMode.clear();
         m_knobs.verifyResult = static_cast<int>(num("result", 0));
@@ -653,8 +691,10 @@ std::string Server::Control(const std::string& what, const httplib::Params& p, c
 }
 
 void Server::SetupHttp() {
-    // One request per connection: a stop never waits for an idle kept-alive client.
+    // One request per connection: a stop never waits for an idle kept-alive client. Bodies are
+    // small protocol buffers or JSON pushes: nothing larger is read.
     m_http.set_keep_alive_max_count(1);
+    m_http.set_payload_max_length(kMaxBodyBytes);
     m_http.Post("/login", [this](const httplib::Request& req, httplib::Response& res) { HandleVerify(req, res); });
     auto control = [this](const httplib::Request& req, httplib::Response& res) {
         const std::string what = req.matches[1];
@@ -668,7 +708,7 @@ void Server::SetupHttp() {
             Out o;
             o.text = Control(what, params, body, o.status);
             return o;
-        });
+        }).value_or(Out{});
         res.status = out.status;
         res.set_content(out.text, "text/plain");
     };
@@ -692,6 +732,8 @@ int Server::Run() {
         Log("no demo player record (" + error + "); serving a small built-in farm");
         m_record = BuiltInFarm();
     }
+    // A port file of an earlier run must not announce this one before it listens.
+    if (!m_opt.portFile.empty()) std::remove(m_opt.portFile.c_str());
     m_gamePort = m_opt.gamePort;
     if (!OpenAcceptor(error)) {
         Log("cannot listen on 127.0.0.1:" + std::to_string(m_opt.gamePort) + ": " + error);
@@ -703,7 +745,16 @@ int Server::Run() {
         Log("cannot listen on 127.0.0.1:" + std::to_string(m_opt.httpPort));
         return 2;
     }
-    m_httpThread = std::thread([this] { m_http.listen_after_bind(); });
+    if (!m_opt.portFile.empty() && !WritePortFile()) {
+        Log("cannot write the port file " + m_opt.portFile);
+        return 2;
+    }
+    auto httpDone = std::make_shared<std::promise<void>>();
+    std::future<void> httpStopped = httpDone->get_future();
+    m_httpThread = std::thread([this, httpDone] {
+        m_http.listen_after_bind();
+        httpDone->set_value();
+    });
 
     const double seconds = std::clamp(m_opt.seconds, 0.1, 86400.0);
     m_lifetime.expires_after(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
@@ -729,22 +780,37 @@ int Server::Run() {
     };
     watch();
 
-    if (!m_opt.portFile.empty()) {
-        std::ofstream pf(m_opt.portFile + ".tmp");
-        pf << "http=" << m_httpPort << " game=" << m_gamePort << "\n";
-        pf.close();
-        std::rename((m_opt.portFile + ".tmp").c_str(), m_opt.portFile.c_str());
-    }
     Log("listening: verification http://127.0.0.1:" + std::to_string(m_httpPort) + "/login, game 127.0.0.1:" +
         std::to_string(m_gamePort) + ", for " + std::to_string(static_cast<long>(seconds)) + " s");
     m_io.run();
     m_http.stop();
-    if (m_httpThread.joinable()) m_httpThread.join();
+    if (!m_opt.portFile.empty()) std::remove(m_opt.portFile.c_str());
+    // A client that is slow to send or read its request keeps its HTTP thread busy; it does not
+    // keep the server beyond its time.
+    if (httpStopped.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        Log("an HTTP exchange is still open; stopped without it");
+        std::_Exit(0);
+    }
+    m_httpThread.join();
     Log("stopped");
     return 0;
 }
 
+bool Server::WritePortFile() {
+    const std::string tmp = m_opt.portFile + ".tmp";
+    {
+        std::ofstream pf(tmp);
+        pf << "http=" << m_httpPort << " game=" << m_gamePort << "\n";
+        if (!pf.flush()) {
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    return std::rename(tmp.c_str(), m_opt.portFile.c_str()) == 0;
+}
+
 void Server::Shutdown() {
+    m_stopping = true;
     std::error_code ec;
     m_lifetime.cancel();
     m_acceptor.close(ec);
@@ -777,7 +843,8 @@ const char* ControlHelp() {
            "  /control/send?id=N[&hex=PAYLOAD]    a frame to every connection (body: the JSON message)\n"
            "  /control/push?id=N                  a sample of push N (253, 262, 277, 297, 318, 329, 334, 341, 352, 353)\n"
            "  /control/raw?hex=BYTES              raw bytes to every connection\n"
-           "  /control/quit                       stop the server\n";
+           "  /control/quit                       stop the server\n"
+           "A value that is not what the endpoint reads is refused with status 400 and the reason.\n";
 }
 
 }  // namespace TestServer

@@ -26,7 +26,8 @@ struct Options {
     double seconds = 600;      // lifetime; the server stops by itself (at most one day)
     std::string fixture;       // the demo player's record (JSON); empty: a small built-in farm
     std::string credential;    // the `pass` the verification expects (empty: an empty pass)
-    std::string portFile;      // when set: "http=<port> game=<port>" is written there once bound
+    std::string portFile;      // when set: "http=<port> game=<port>" is written there once bound,
+                               // and removed at exit; a file that cannot be written stops the start
     bool quiet = false;        // no log line per frame
 };
 

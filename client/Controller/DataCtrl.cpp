@@ -175,7 +175,8 @@ void LoadData(std::string_view bundle, std::string_view asset, LoadCallback call
         return;
     }
     if (AssetLoader::IsDebug()) {
-        auto doc = AssetLoader::LoadLocal(AssetLoader::AssetKind::Text, std::string(bundle) + "/" + std::string(asset));
+        auto doc = AssetLoader::LoadLocal(AssetLoader::AssetKind::Text,
+                                          "Data/" + std::string(bundle) + "/" + std::string(asset));
         if (!doc) return;  // logged by the loader
         callback(Assets{std::move(*doc)});
         return;

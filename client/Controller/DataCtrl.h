@@ -66,8 +66,9 @@ using Assets = std::vector<AssetLoader::Asset>;
 using LoadCallback = std::function<void(const Assets& assets)>;
 
 // Loads one data document (bundle "data_common" or "data_string") and calls back with the
-// loaded assets, the first being the document. In debug mode it is read at once from
-// "BundleData/<bundle>/<asset>" and the callback runs before LoadData returns; otherwise the
+// loaded assets, the first being the document. In debug mode it is read at once from the local
+// path "BundleData/Data/<bundle>/<asset>" (found through the asset index when the file lies in
+// its bundle folder elsewhere) and the callback runs before LoadData returns; otherwise the
 // callback runs on a later pass of the host loop. Every request gets its own completion. A
 // name with a path separator is refused (logged, no callback); a document that is not found
 // is logged and never calls back.

@@ -85,8 +85,10 @@ void OnPooledPrefab(SceneObject* prefab, const std::any& extra) {
     settings.limitInstances = false;
     settings.limitFIFO = true;
     settings.limitAmount = 1000;
-    pool->AddPrefabPool(*prefab, settings);  // a second pool of one prefab keeps the first
     m_allPoolInfo.insert_or_assign(prefab->Name(), record);
+    // Records that share a model each load its prefab; the pool keeps the first, so a later copy
+    // is not needed.
+    if (!pool->AddPrefabPool(*prefab, settings)) SceneGraph::Destroy(prefab);
 }
 
 void LoadPooledPrefab(std::string_view folder, std::string_view bundle, std::string_view asset, std::string key) {

@@ -7,10 +7,12 @@
 namespace ResCtrl {
 namespace {
 
-void Arrive(const AssetLoader::Asset& asset, const LoadCallback& callback, const std::any& extra) {
+void Arrive(const AssetLoader::Asset& asset, const LoadCallback& callback, const std::any& extra,
+            const FailCallback& failed) {
     SceneObject* instance = SceneGraph::Instantiate(asset);
     if (!instance) {
         logError("[ResCtrl] prefab could not be instantiated: " + asset.bundle + "/" + asset.name);
+        if (failed) failed();
         return;
     }
     instance->SetName(asset.name);
@@ -32,21 +34,21 @@ std::string LocalPath(std::string_view foldername, std::string_view bundlename, 
 }
 
 void LoadAsset(std::string_view foldername, std::string_view bundlename, std::string_view assetname,
-               LoadCallback callback, std::any extra) {
+               LoadCallback callback, std::any extra, FailCallback failed) {
     if (AssetLoader::IsDebug()) {
         auto asset = AssetLoader::LoadLocal(AssetLoader::AssetKind::Prefab, LocalPath(foldername, bundlename, assetname));
         if (!asset) return;  // logged by the loader
         asset->name = std::string(assetname);
-        Arrive(*asset, callback, extra);
+        Arrive(*asset, callback, extra, failed);
         return;
     }
     // Each request keeps its own callback and extra value, so concurrent loads of one asset
     // name all complete.
     AssetLoader::Load(AssetLoader::AssetKind::Prefab, bundlename, assetname,
-                      [callback = std::move(callback), extra = std::move(extra)](
+                      [callback = std::move(callback), extra = std::move(extra), failed = std::move(failed)](
                           const std::vector<AssetLoader::Asset>& assets) {
                           if (assets.empty()) return;
-                          Arrive(assets.front(), callback, extra);
+                          Arrive(assets.front(), callback, extra, failed);
                       });
 }
 

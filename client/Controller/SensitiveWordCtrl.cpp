@@ -288,6 +288,9 @@ void InitSensitiveWord() {
 }
 
 void SetWordList(std::string_view assetText) {
+    // A byte-order mark and the line ends that editors leave at the end belong to no entry.
+    if (assetText.starts_with("\xEF\xBB\xBF")) assetText.remove_prefix(3);
+    while (!assetText.empty() && (assetText.back() == '\n' || assetText.back() == '\r')) assetText.remove_suffix(1);
     std::vector<std::string> list;
     std::size_t position = 0;
     for (std::string_view entry : SplitText::Split(assetText, '|')) {

@@ -34,7 +34,8 @@ FilterResult IsStFilter(std::string_view text);
 
 // Prepares the list from the asset's text and puts it in place of the current one. Entries
 // that are empty after preparation, made only of "*" (they could only re-mask masks), or cut
-// in the middle of a UTF-8 character are skipped with a warning naming their position.
+// in the middle of a UTF-8 character are skipped with a warning naming their position. A
+// leading byte-order mark and the line ends at the end of the text are not part of the list.
 void SetWordList(std::string_view assetText);
 
 // The prepared entries in list order (tests, diagnostics).

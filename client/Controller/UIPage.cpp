@@ -66,11 +66,18 @@ void UIPage::Show() {
     if (isLoadingAsset) return;  // the pending load shows the page with the newest data and callback
     if (!rootObject) {
         isLoadingAsset = true;
-        ResCtrl::LoadAsset(foldername, bundlename, assetname,
-                           [key = m_key](SceneObject* object, const std::any&) {
-                               // Look the page up again: the registry may have been dropped meanwhile.
-                               if (UIPage* page = FindPage(key)) page->OnPrefabArrived(object);
-                           });
+        ResCtrl::LoadAsset(
+            foldername, bundlename, assetname,
+            [key = m_key](SceneObject* object, const std::any&) {
+                // Look the page up again: the registry may have been dropped meanwhile.
+                if (UIPage* page = FindPage(key)) page->OnPrefabArrived(object);
+            },
+            {},
+            [key = m_key] {
+                // A prefab that cannot be made: the page is not loading any more, so a later
+                // show tries again instead of waiting for the run.
+                if (UIPage* page = FindPage(key); page && !page->rootObject) page->isLoadingAsset = false;
+            });
         return;
     }
     ShowDetail();

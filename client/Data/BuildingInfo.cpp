@@ -32,6 +32,16 @@ std::size_t Slot(DataKind k) { return static_cast<std::size_t>(k); }
 // A list field given as text (or as a number, as some exports write "0").
 std::string Str(JsonReader::RecordReader& r, std::string_view key) { return r.Text(key).value_or(""); }
 
+// A list read by position: a bad piece stays in its place as absent, and is reported.
+ListText::PositionalInts Positional(JsonReader::RecordReader& r, std::string_view key, std::string_view text) {
+    std::vector<std::size_t> bad;
+    auto out = ListText::ParsePositionalInts(text, '|', &bad);
+    for (std::size_t at : bad)
+        r.Problem(key, "entry " + std::to_string(at + 1) + " (\"" + std::string(SplitText::Split(text, '|')[at]) +
+                           "\") is not a whole number; it stands as absent");
+    return out;
+}
+
 void Read(JsonReader::RecordReader& r) {
     auto id = r.Int("id");
     if (!id) return TableLoad::SkipRecord(r, "id");
@@ -60,7 +70,7 @@ void Read(JsonReader::RecordReader& r) {
     TableLoad::ReportDropped(r, "harvest_items", dropped);
 
     std::string slotPrice = Str(r, "slot_price");
-    if (!slotPrice.empty() && slotPrice != "0") b.slot_price = ListText::ParseInts(slotPrice);
+    if (!slotPrice.empty() && slotPrice != "0") b.slot_price = Positional(r, "slot_price", slotPrice);
     b.slot_min = r.Int("slot_min", 0);
     b.slot_max = r.Int("slot_max", 0);
 
@@ -78,15 +88,15 @@ void Read(JsonReader::RecordReader& r) {
     TableLoad::ReportDropped(r, "production_time", dropped);
 
     std::string product = Str(r, "product_id");
-    b.product_ids = ListText::ParseInts(product);
-    if (!b.product_ids.empty()) b.product_id = b.product_ids.front();
+    b.product_ids = Positional(r, "product_id", product);
+    if (!b.product_ids.empty()) b.product_id = b.product_ids.front().value_or(0);
     b.harvest_tool = r.Int("harvest_tool", 0);
 
     b.v1 = Str(r, "v1");
     if (auto v = JsonReader::ParseInt(b.v1)) b.v1_id = *v;
     b.v2 = Str(r, "v2");
     if (b.kind == DataKind::FruitTree) {
-        b.harvestCount = ListText::ParseInts(b.v2);
+        b.harvestCount = Positional(r, "v2", b.v2);
         b.harvestCount.push_back(4);  // the extra stage of a revived tree
     } else if (b.kind == DataKind::Wasteland && !ListText::IsNoList(b.v2)) {
         b.v2_ids = ListText::ParseInts(b.v2);

@@ -27,12 +27,13 @@ struct BuildingRecord : ConfigRecord {
     std::vector<std::int64_t> production_stages;           // planted crop: stage thresholds
     std::vector<std::vector<std::int64_t>> fruit_stages;   // fruit tree: stages, last repeated
     std::int64_t total_grow_time = 0;                      // planted crop: the last threshold
-    std::vector<std::int64_t> harvestCount;                // fruit tree: `v2` counts, then 4
+    // List fields read by position keep a bad piece as an absent entry in its place.
+    ListText::PositionalInts harvestCount;                 // fruit tree: `v2` counts, then 4
     std::int64_t slot_min = 0;               // workshop: first queue slots; pen: animals held
     std::int64_t slot_max = 0;               // workshop: most queue slots
-    std::vector<std::int64_t> slot_price;    // workshop: diamond price of slot n is entry n
+    ListText::PositionalInts slot_price;     // workshop: diamond price of slot n is entry n
     std::int64_t product_id = 0;             // crop item, animal product, pen's animal
-    std::vector<std::int64_t> product_ids;   // all of `product_id` (the mine's tool ids)
+    ListText::PositionalInts product_ids;    // all of `product_id` (the mine's tool ids)
     std::int64_t harvest_tool = 0;
     std::optional<std::vector<HarvestItem>> harvest_items;
     std::string v1;                          // raw: animal's pen id; storage capacities

@@ -1,6 +1,7 @@
 #include "Data/ListText.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Utils/JsonReader.h"
 #include "platform/SplitText.h"
@@ -109,6 +110,16 @@ std::vector<std::int64_t> ParseInts(std::string_view text, char sep, int* droppe
     return out;
 }
 
+PositionalInts ParsePositionalInts(std::string_view text, char sep, std::vector<std::size_t>* bad) {
+    PositionalInts out;
+    if (Trim(text).empty()) return out;
+    for (std::string_view piece : SplitText::Split(text, sep)) {
+        out.push_back(JsonReader::ParseInt(piece));
+        if (!out.back() && bad) bad->push_back(out.size() - 1);
+    }
+    return out;
+}
+
 std::vector<std::string> ParseTexts(std::string_view text, char sep) {
     std::vector<std::string> out;
     for (std::string_view piece : SplitText::Split(text, sep)) {
@@ -165,7 +176,11 @@ std::int64_t PriceForSeconds(const std::vector<PriceSegment>& segments, double s
     for (const auto& s : segments) {
         if (s.a < m && m <= s.b) {
             // A tiny allowance keeps 2.0000000001 from rounding up to 3.
-            return static_cast<std::int64_t>(std::ceil((m - s.a) * s.c + s.d - 1e-9));
+            const double price = std::ceil((m - s.a) * s.c + s.d - 1e-9);
+            // Beyond what a price can hold (or no number at all): never affordable.
+            if (!(price < 9.2e18)) return std::numeric_limits<std::int64_t>::max();
+            if (price < -9.2e18) return std::numeric_limits<std::int64_t>::min();
+            return static_cast<std::int64_t>(price);
         }
     }
     return 0;

@@ -7,7 +7,9 @@
 // fruit trees, the speed-up price segments and the storage building's per-level materials.
 //
 // Pieces that are not numbers are dropped (an entry whose id is no number, a threshold that
-// is no number); the parsers count what they dropped so that a loader can report it.
+// is no number); the parsers count what they dropped so that a loader can report it. Lists
+// read by position (a workshop's slot prices, a fruit tree's counts per stage) keep a bad
+// piece as an absent entry in its place instead, so entry n stays entry n.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,6 +74,11 @@ std::vector<OpenCount> ParseOpenCount(std::string_view text, int* dropped = null
 
 // Whole numbers separated by `sep` ("60|120|300"); empty pieces and non-numbers are dropped.
 std::vector<std::int64_t> ParseInts(std::string_view text, char sep = '|', int* dropped = nullptr);
+// Numbers read by position: every piece separated by `sep` is one entry, absent when it is
+// empty or no whole number; `bad` receives the positions (from 0) of those. Empty text: none.
+using PositionalInts = std::vector<std::optional<std::int64_t>>;
+PositionalInts ParsePositionalInts(std::string_view text, char sep = '|', std::vector<std::size_t>* bad = nullptr);
+
 // Names separated by `sep`, empty pieces kept out.
 std::vector<std::string> ParseTexts(std::string_view text, char sep = '|');
 // `action_loop`: an entry is true when its piece is the number 1.

@@ -10,6 +10,7 @@
 namespace PlayerFixture {
 
 std::optional<farm_pb::userdata> Parse(std::string_view json, std::string* error) {
+    if (json.starts_with("\xEF\xBB\xBF")) json.remove_prefix(3);  // a byte-order mark is no part of the JSON
     farm_pb::userdata data;
     google::protobuf::util::JsonParseOptions options;
     options.ignore_unknown_fields = false;

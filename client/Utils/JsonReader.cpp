@@ -1,13 +1,20 @@
 #include "Utils/JsonReader.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace JsonReader {
 namespace {
 
 using simdjson::dom::element_type;
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// A parser grows its buffers to the largest document it has read (about 15 bytes for each byte
+// of text); one that grew past this is let go instead of being kept for the rest of the run.
+constexpr std::size_t kKeptParserCapacity = 64 * 1024;
 
 // Parsers kept for reuse; a document takes one and gives it back when it goes.
 std::vector<std::unique_ptr<simdjson::dom::parser>>& ParserPool() {
@@ -83,6 +90,99 @@ std::size_t FaultOffset(std::string_view text) {
     if (doc.current_location().get(at) != simdjson::SUCCESS || !at) return text.size();
     std::size_t offset = static_cast<std::size_t>(at - json.data());
     return offset > text.size() ? text.size() : offset;
+}
+
+// The length of the JSON number at the start of `s` (0 when none), and whether it has a
+// fraction or an exponent.
+std::size_t NumberToken(std::string_view s, bool& whole) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        std::size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    whole = true;
+    if (i < s.size() && s[i] == '-') ++i;
+    if (i < s.size() && s[i] == '0') ++i;
+    else if (digits() == 0) return 0;
+    if (i < s.size() && s[i] == '.') {
+        whole = false;
+        ++i;
+        if (digits() == 0) return 0;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        whole = false;
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return 0;
+    }
+    return i;
+}
+
+// True for a well-formed JSON number that no 64-bit integer (whole numbers) or double holds.
+bool OutOfRange(std::string_view token, bool whole) {
+    if (whole) {
+        std::int64_t i;
+        std::uint64_t u;
+        const char* end = token.data() + token.size();
+        if (token.front() == '-') return std::from_chars(token.data(), end, i).ec != std::errc();
+        return std::from_chars(token.data(), end, u).ec != std::errc();
+    }
+    const std::string copy(token);
+    errno = 0;
+    const double d = std::strtod(copy.c_str(), nullptr);
+    return errno == ERANGE && std::isinf(d);  // an underflow reads as 0, as the parser does
+}
+
+// The text with every number beyond the reader's range written as a text instead
+// ("1e400" becomes "\"1e400\""), so that one such value does not lose the whole document;
+// nothing when the text has none.
+std::optional<std::string> QuoteOutOfRangeNumbers(std::string_view text) {
+    std::string out;
+    bool changed = false;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            ++i;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            ++i;
+            continue;
+        }
+        bool whole = true;
+        const std::size_t len = NumberToken(text.substr(i), whole);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        if (OutOfRange(text.substr(i, len), whole)) {
+            out.append(text.substr(copied, i - copied));
+            out += '"';
+            out.append(text.substr(i, len));
+            out += '"';
+            copied = i + len;
+            changed = true;
+        }
+        i += len;
+    }
+    if (!changed) return std::nullopt;
+    out.append(text.substr(copied));
+    return out;
+}
+
+// How a value is named in a report: a text that holds a number beyond the reader's range is
+// such a number (the parser keeps those as texts).
+std::string Describe(const Value& v) {
+    if (v.IsText()) {
+        std::string_view t = Trim(v.TextView());
+        bool whole = true;
+        if (!t.empty() && NumberToken(t, whole) == t.size() && OutOfRange(t, whole)) return "a number out of range";
+    }
+    return v.KindName();
 }
 
 }  // namespace
@@ -272,19 +372,36 @@ Document::Document() {
 
 Document::~Document() {
     auto& pool = ParserPool();
-    if (m_parser && pool.size() < 8) pool.push_back(std::move(m_parser));
+    if (m_parser && pool.size() < 8 && m_parser->capacity() <= kKeptParserCapacity) pool.push_back(std::move(m_parser));
 }
 
-bool Document::Parse(std::string_view text) {
+std::size_t PooledParserCapacity() {
+    std::size_t total = 0;
+    for (const auto& p : ParserPool()) total += p->capacity();
+    return total;
+}
+
+bool Document::Parse(std::string_view original) {
     m_root = {};
     m_error.clear();
     m_errorOffset = 0;
+    // A byte-order mark is no part of the JSON; some editors write one.
+    std::string_view text = original;
+    const std::size_t skipped = text.starts_with(kBom) ? kBom.size() : 0;
+    text.remove_prefix(skipped);
     simdjson::dom::element root;
     auto err = m_parser->parse(text.data(), text.size(), true).get(root);
+    if (err == simdjson::NUMBER_ERROR) {
+        // The parser refuses numbers beyond 64 bits; read them as texts, which the accessors
+        // then report as numbers out of range.
+        if (auto quoted = QuoteOutOfRangeNumbers(text))
+            if (m_parser->parse(quoted->data(), quoted->size(), true).get(root) == simdjson::SUCCESS) err = simdjson::SUCCESS;
+    }
     if (err != simdjson::SUCCESS) {
-        m_errorOffset = FaultOffset(text);
+        m_errorOffset = skipped + FaultOffset(text);
+        text = original;
         std::size_t line = 1, column = 1;
-        for (std::size_t i = 0; i < m_errorOffset && i < text.size(); ++i) {
+        for (std::size_t i = skipped; i < m_errorOffset && i < text.size(); ++i) {
             if (text[i] == '\n') {
                 ++line;
                 column = 1;
@@ -324,7 +441,7 @@ std::optional<std::int64_t> RecordReader::Int(std::string_view key) {
     Value v = m_record[key];
     bool wrong = false;
     auto r = v.AsInt(&wrong);
-    if (wrong) Problem(key, std::string("expected a whole number or numeric text, got ") + v.KindName());
+    if (wrong) Problem(key, std::string("expected a whole number or numeric text, got ") + Describe(v));
     return r;
 }
 
@@ -332,7 +449,7 @@ std::optional<double> RecordReader::Number(std::string_view key) {
     Value v = m_record[key];
     bool wrong = false;
     auto r = v.AsNumber(&wrong);
-    if (wrong) Problem(key, std::string("expected a number or numeric text, got ") + v.KindName());
+    if (wrong) Problem(key, std::string("expected a number or numeric text, got ") + Describe(v));
     return r;
 }
 
@@ -340,7 +457,7 @@ std::optional<std::string> RecordReader::Text(std::string_view key) {
     Value v = m_record[key];
     bool wrong = false;
     auto r = v.AsText(&wrong);
-    if (wrong) Problem(key, std::string("expected a text or a number, got ") + v.KindName());
+    if (wrong) Problem(key, std::string("expected a text or a number, got ") + Describe(v));
     return r;
 }
 

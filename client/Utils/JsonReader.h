@@ -6,7 +6,11 @@
 //   - a missing key (or a JSON null) is absent: the accessors give an empty optional;
 //   - a value the tables call "number or numeric text" reads from either form;
 //   - a value of the wrong type is an error, which `RecordReader` reports with the table's
-//     name, the record's position and the key, and then treats as absent.
+//     name, the record's position and the key, and then treats as absent;
+//   - a number beyond what a 64-bit integer or a double holds ("99999999999999999999",
+//     "1e400") is kept as the text it was written as, so it reads as absent from the number
+//     accessors and `RecordReader` reports it as a number out of range;
+//   - a leading UTF-8 byte-order mark is skipped.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -64,7 +68,8 @@ private:
 };
 
 // One parsed JSON text. Parsers are pooled, so documents may be nested (a table parsed while
-// another table's callback runs) without reallocating.
+// another table's callback runs) without reallocating; a parser whose buffers grew for a large
+// document is not kept.
 class Document {
 public:
     Document();
@@ -115,6 +120,9 @@ private:
     Report m_report;
     bool m_ok = true;
 };
+
+// The buffer capacity of the parsers kept for reuse, in bytes of document.
+std::size_t PooledParserCapacity();
 
 // Number parsing shared with the list-text parsers: the whole text must be the number
 // (surrounding blanks allowed).

@@ -1,5 +1,6 @@
 #include "View/DialogPanel.h"
 
+#include "Common/functions.h"
 #include "platform/SceneTweens.h"
 #include "View/MainScene.h"
 #include "View/PageNodes.h"
@@ -11,7 +12,20 @@ std::unique_ptr<DialogPanel> DialogPanel::New() { return std::make_unique<Dialog
 
 void DialogPanel::Show(DialogData data) {
     if (!UIPage::IsClassKnown(kPageName)) UIPage::RegisterClass<DialogPanel>(kPageName);
+    if (IsUp()) {
+        const auto* self = UIPage::FindPage<DialogPanel>(kPageName);
+        const auto* up = std::any_cast<DialogData>(&self->m_data);
+        if (up && up->priority > data.priority) {
+            logWarn("DialogPanel: \"" + data.title + "\" not shown over \"" + up->title + "\"");
+            return;
+        }
+    }
     UIPage::ShowPage(kPageName, &DialogPanel::LoadFinish, std::move(data));
+}
+
+bool DialogPanel::IsUp() {
+    const auto* self = UIPage::FindPage<DialogPanel>(kPageName);
+    return self && (self->m_isOpen || self->isLoadingAsset);
 }
 
 void DialogPanel::LoadFinish(UIPage& page) {

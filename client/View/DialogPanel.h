@@ -27,6 +27,9 @@ struct DialogData {
     std::function<void()> submitCB;
     std::function<void()> cancelCB;
     std::function<void()> confirmlCB;
+    // A dialog that is open (or still loading) is not replaced by one of a lower priority: the
+    // later show is dropped with a log. Callers use 0; the reconnect dialog stands above them.
+    int priority = 0;
 };
 
 class DialogPanel : public UIPage {
@@ -47,6 +50,8 @@ public:
     void HidePanel();
 
     bool IsDialogOpen() const { return m_isOpen; }
+    // True while the dialog is open or its page is loading to show it.
+    static bool IsUp();
 
 private:
     void OnShow();

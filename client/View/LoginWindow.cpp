@@ -300,7 +300,7 @@ void LoginWindow::MainSceneLoadFinish(UIPage&) {}
 bool LoginWindow::IsClose() { return g_road.m_isClose; }
 
 void LoginWindow::DialogAgainConnect() {
-    if (g_road.phase == Phase::Dialog) return;  // already asking the player
+    if (g_road.phase == Phase::Dialog && DialogPanel::IsUp()) return;  // already asking the player
     if (g_road.phase == Phase::SigningIn || (g_road.phase == Phase::Verifying && !g_road.isRestLogin) ||
         (g_road.phase == Phase::Waiting && !g_road.isRestLogin && !g_road.loggedIn && !g_road.isConnectSucc)) {
         // No connection of the road exists yet: nothing was lost.
@@ -325,6 +325,7 @@ void LoginWindow::DialogAgainConnect() {
     data.title = TextOf("error_again_connect_title", "Connection lost");
     data.content = TextOf("error_again_connect_content", "The connection to the server was lost. Connect again?");
     data.confirmlCB = OnDialogConfirm;
+    data.priority = 1;  // no other dialog takes its place while the client is offline
     logWarn("LoginWindow: connection lost; asking to reconnect");
     DialogPanel::Show(std::move(data));
 }

@@ -59,7 +59,7 @@ std::optional<std::int64_t> MaterialBuyWindow::PriceOf(const ConsumeList& materi
     std::int64_t price = 0;
     for (const ConsumeEntry& m : materials) {
         const std::optional<double> unit = UnitPrice(m.itemid);
-        if (!unit) return std::nullopt;
+        if (!unit || m.count < 0) return std::nullopt;  // a negative amount would pay the player
         price = AddMaterialPrice(price, *unit, m.count);
     }
     return price;
@@ -108,7 +108,7 @@ void MaterialBuyWindow::OnShow() {
             FillRows(PageNodes::Find(m_resources.Get(), "Materials", assetname), d->materials);
         }
         price = PriceOf(d->materials);
-        if (!price) logWarn("MaterialBuyWindow: a listed material cannot be bought; the purchase is not offered");
+        if (!price) logWarn("MaterialBuyWindow: a listed material cannot be bought (or its amount is negative); the purchase is not offered");
     } else if (type == 3) {
         SceneObject* goods = m_goods.Get();
         SceneObject* rows = PageNodes::Find(goods, "Materials", assetname);
@@ -120,7 +120,8 @@ void MaterialBuyWindow::OnShow() {
         }
         PageNodes::SetText(PageNodes::Find(goods, "Title", assetname), d->info.title);
         PageNodes::SetText(PageNodes::Find(goods, "Tips", assetname), d->info.tips);
-        price = d->info.price;
+        if (d->info.price >= 0) price = d->info.price;
+        else logWarn("MaterialBuyWindow: a negative price " + std::to_string(d->info.price) + "; the purchase is not offered");
     } else {
         logError("MaterialBuyWindow: shown without purchase data");
     }

@@ -35,6 +35,7 @@ std::unique_ptr<ProductInfoTips> ProductInfoTips::New() { return std::make_uniqu
 
 void ProductInfoTips::Show(ProductTipData data) {
     if (!UIPage::IsClassKnown(kPageName)) UIPage::RegisterClass<ProductInfoTips>(kPageName);
+    if (auto* self = UIPage::FindPage<ProductInfoTips>(kPageName)) self->m_releasedWhileLoading = false;
     UIPage::ShowPage(kPageName, &ProductInfoTips::LoadFinish, std::move(data));
 }
 
@@ -44,7 +45,10 @@ void ProductInfoTips::LoadFinish(UIPage& page) {
 
 void ProductInfoTips::HideObj() {
     auto* self = UIPage::FindPage<ProductInfoTips>(kPageName);
-    if (self && self->rootObject) self->rootObject->SetActive(false);
+    if (!self) return;
+    if (self->rootObject) self->rootObject->SetActive(false);
+    // A release before the page has loaded: the load must not show the tip afterwards.
+    else if (self->isLoadingAsset) self->m_releasedWhileLoading = true;
 }
 
 Vec2 ProductInfoTips::Placement(Vec2 p, Vec2 size) {
@@ -79,6 +83,11 @@ void ProductInfoTips::OnShow() {
         m_unlock = ObjectRef(PageNodes::Find(*this, "UnlockInfo"));
         m_desc = ObjectRef(PageNodes::Find(*this, "DescInfo"));
         m_rowsParent = ObjectRef(Node(m_recipe, "MaterialsPanel"));
+    }
+    if (m_releasedWhileLoading) {
+        m_releasedWhileLoading = false;
+        rootObject->SetActive(false);
+        return;
     }
     // Types 1 to 4 place their panel relative to the page at its rest place; 5 and 6 move the
     // page for their own show only.

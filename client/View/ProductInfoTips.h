@@ -53,7 +53,8 @@ public:
     // pointer-down of a pressable icon.
     static void Show(ProductTipData data);
     static void LoadFinish(UIPage& page);
-    // Hides the tip (on release); nothing before the first show.
+    // Hides the tip (on release); nothing before the first show. A release while the page is
+    // still loading cancels the show that the load would make.
     static void HideObj();
     // Places the current panel next to an anchored point; nothing before the first show. The
     // action panel calls it on every drag step.
@@ -80,6 +81,7 @@ private:
     SceneObject* Node(const ObjectRef& panel, std::string_view path) const;
 
     bool m_found = false;
+    bool m_releasedWhileLoading = false;
     Vec3 m_restPosition;
     ObjectRef m_recipe, m_item, m_crop, m_unlock, m_desc, m_current;
     ObjectRef m_rowsParent;

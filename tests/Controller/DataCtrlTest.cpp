@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Data/BuildingInfo.h"
 #include "Data/CommunityInfo.h"
 #include "Data/DataFixture.h"
@@ -50,6 +53,21 @@ TEST_F(DataCtrlTest, DebugModeCompletesTheWholeChainInsideTheCall) {
     EXPECT_EQ(textReadyAt, std::vector<int>{20});
     EXPECT_NE(SystemUnlockInfo::GetUnlockLevel(15), std::nullopt);
     EXPECT_TRUE(DataCtrl::LoadProblems().empty());
+}
+
+TEST_F(DataCtrlTest, DebugModeReadsTheDataTreeOfTheLocalResources) {
+    std::filesystem::create_directories(root / "BundleData" / "Data" / "data_common");
+    std::ofstream(root / "BundleData" / "Data" / "data_common" / "extra_table.json") << R"([{"id": 1}])";
+    AssetLoader::SetRoot(root.string());
+    AssetLoader::SetDebug(true);
+    std::string got;
+    DataCtrl::LoadData("data_common", "extra_table", [&](const DataCtrl::Assets& a) { got = *a.front().bytes; });
+    EXPECT_EQ(got, R"([{"id": 1}])");  // inside the call
+    // The demo documents lie in their bundle folders; the asset index finds them from that path.
+    got.clear();
+    DataCtrl::LoadData("data_common", "item", [&](const DataCtrl::Assets& a) { got = *a.front().bytes; });
+    EXPECT_FALSE(got.empty());
+    AssetLoader::SetDebug(false);
 }
 
 TEST_F(DataCtrlTest, ASecondStartIsIgnored) {

@@ -172,6 +172,30 @@ TEST_F(PoolCtrlTest, ConfigurationRecordsPoolTheirModelAndObjectsNamedByIdGoBack
     BuildingInfo::Clear();
 }
 
+TEST_F(PoolCtrlTest, RecordsSharingAModelLeaveOnePrefabUnderThePoolRoot) {
+    WriteAsset("Prefabs/pool/ModelPool.json",
+               R"({"name": "ModelPool", "components": [{"type": "SpawnPool", "poolName": "ModelPool"}]})");
+    WriteAsset("data_common/pool_list.json", R"([{"poolname": "ModelPool", "tablename": ""}])");
+    WriteAsset("model_decorate/Flower.json", R"({"name": "flower"})");
+    RunChain();
+    ASSERT_TRUE(BuildingInfo::LoadText(R"([
+        {"id": 2104001, "type": "2104", "model": "Flower", "model_bundle": "model_decorate", "belong_pool": "ModelPool"},
+        {"id": 2104002, "type": "2104", "model": "Flower", "model_bundle": "model_decorate", "belong_pool": "ModelPool"},
+        {"id": 2104003, "type": "2104", "model": "Flower", "model_bundle": "model_decorate", "belong_pool": "ModelPool"}])"));
+    HostLoop::StepFrames(2);
+    SceneObject* root = PoolCtrl::PoolRoot();
+    ASSERT_NE(root, nullptr);
+    std::size_t copies = 0;
+    for (std::size_t i = 0; i < root->ChildCount(); ++i) copies += root->Child(i)->Name() == "Flower";
+    EXPECT_EQ(copies, 1u);
+    SceneObject* flower = PoolCtrl::GetPoolObject("Flower");
+    ASSERT_NE(flower, nullptr);
+    flower->SetName("2104003");
+    PoolCtrl::DespawnObject(flower);
+    EXPECT_EQ(PoolService::Find("ModelPool")->DespawnedCount("Flower"), 1u);
+    BuildingInfo::Clear();
+}
+
 TEST(ResCtrl, LocalPathLeavesTheFolderOutWhenEmpty) {
     EXPECT_EQ(ResCtrl::LocalPath("", "pool", "PoolRoot"), "pool/PoolRoot");
     EXPECT_EQ(ResCtrl::LocalPath("Prefabs", "pool", "PoolRoot"), "Prefabs/pool/PoolRoot");

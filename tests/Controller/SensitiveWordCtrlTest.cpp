@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"invalid_utf8_text", "'bad'", std::string("\xff\xfe" "bad\xc0", 6), true,
                    std::string("\xff\xfe**\xc0", 5)},
         FilterCase{"nul_bytes", "'bad'", std::string("b\0bad\0", 6), true, std::string("b\0**\0", 5)},
-        FilterCase{"utf8_word", "'\xe5\x9d\x8f'", "\xe5\xa5\xbd\xe5\x9d\x8f", true, "\xe5\xa5\xbd**"}),
+        FilterCase{"utf8_word", "'\xe5\x9d\x8f'", "\xe5\xa5\xbd\xe5\x9d\x8f", true, "\xe5\xa5\xbd**"},
+        // A byte-order mark and the line ends at the end of the asset belong to no entry.
+        FilterCase{"bom_and_line_end", "\xEF\xBB\xBF'bad'|'evil'\r\n", "bad evil", true, "** **"},
+        FilterCase{"line_end_inside_kept", "'bad'|'ev\nil'|'x y'\n\n", "bad ev\nil x y", true, "** ** **"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SensitiveWordCtrl, EmptyTextGivesNothingAndAnUnloadedListChangesNothing) {

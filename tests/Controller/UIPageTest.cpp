@@ -142,6 +142,25 @@ TEST_F(UIPageTest, APrefabThatNeverArrivesLeavesThePageLoading) {
     EXPECT_EQ(page->awakes, 0);
 }
 
+TEST_F(UIPageTest, APrefabThatCannotBeMadeLeavesThePageFreeToLoadAgain) {
+    PlatformLog::SetEcho(false);
+    WriteAsset("UIView/popup/popup_common/GoodsUpWindow.json", "{ not a prefab");
+    Register("GoodsUpWindow", "UIView/popup", "popup_common", "GoodsUpWindow");
+    int calls = 0;
+    UIPage::ShowPage("GoodsUpWindow", [&](UIPage&) { ++calls; });
+    HostLoop::StepFrames(2);
+    CountingPage* page = Page("GoodsUpWindow");
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isLoadingAsset);
+    // Mended on disk: the next show loads it.
+    AssetLoader::SetRoot(AssetLoader::Root());  // forget the cached bytes
+    WritePrefab("UIView/popup/popup_common/GoodsUpWindow.json", "GoodsUpWindow");
+    UIPage::ShowPage("GoodsUpWindow", [&](UIPage&) { ++calls; });
+    HostLoop::StepFrames(2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(page->rootObject, nullptr);
+}
+
 TEST_F(UIPageTest, DebugModeCompletesTheShowInsideShowPage) {
     WritePrefab("UIView/popup/popup_common/DialogPanel.json", "DialogPanel");
     Register("DialogPanel", "UIView/popup", "popup_common", "DialogPanel");

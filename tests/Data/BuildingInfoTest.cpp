@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Data/DataFixture.h"
 #include "Data/ItemInfo.h"
 
@@ -32,7 +34,7 @@ TEST_F(TablesTest, BuildingListFieldsAreParsedAtLoad) {
     const BuildingRecord* tree = BuildingInfo::GetFruitTreeInfoById(2103001);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->fruit_stages, (std::vector<std::vector<std::int64_t>>{{10, 20}, {30, 40}, {30, 40}}));
-    EXPECT_EQ(tree->harvestCount, (std::vector<std::int64_t>{3, 5, 4}));
+    EXPECT_EQ(tree->harvestCount, (ListText::PositionalInts{3, 5, 4}));
     EXPECT_FALSE(tree->coloranim);
     EXPECT_FALSE(tree->dist_check);
     EXPECT_TRUE(tree->action_name.empty());
@@ -50,13 +52,13 @@ TEST_F(TablesTest, BuildingListFieldsAreParsedAtLoad) {
     const BuildingRecord* mill = BuildingInfo::GetInfoById("2102", 2102003);
     ASSERT_NE(mill, nullptr);
     EXPECT_EQ(mill->production_time, 600);
-    EXPECT_EQ(mill->slot_price, (std::vector<std::int64_t>{0, 0, 8}));
+    EXPECT_EQ(mill->slot_price, (ListText::PositionalInts{0, 0, 8}));
     EXPECT_EQ(mill->coloranim, (std::optional<std::vector<std::string>>{{"model", "roof"}}));
 
     const BuildingRecord* mine = BuildingInfo::GetSceneBuildindInfoByName("building_name_scene_mine");
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->type, "2301");  // a number in the document, text in the record
-    EXPECT_EQ(mine->product_ids, (std::vector<std::int64_t>{3104004, 3104009}));
+    EXPECT_EQ(mine->product_ids, (ListText::PositionalInts{3104004, 3104009}));
     EXPECT_EQ(BuildingInfo::GetInfoById(DataKind::Wasteland, 2303003)->v2_ids, (std::vector<std::int64_t>{2303001, 2303002}));
 
     EXPECT_EQ(BuildingInfo::GetAllInfo().size(), 8u);
@@ -70,6 +72,26 @@ TEST_F(TablesTest, BuildingListFieldsAreParsedAtLoad) {
     changes = BuildingInfo::GetOpenCountByNextLevel(4);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].addNum, 1);  // a first step gives its whole count
+}
+
+TEST_F(TablesTest, ABadPieceOfAListReadByPositionKeepsItsPlaceAndIsReported) {
+    ASSERT_TRUE(BuildingInfo::LoadText(R"([
+      {"id": 2102003, "type": "2102", "slot_price": "10|2O|30"},
+      {"id": 2103001, "type": "2103", "production_time": "10;20;30", "v2": "3|x|5"},
+      {"id": 2301005, "type": "2301", "product_id": "?|3104009"}
+    ])"));
+    EXPECT_EQ(BuildingInfo::GetItemInfoById(2102003)->slot_price, (ListText::PositionalInts{10, std::nullopt, 30}));
+    EXPECT_EQ(BuildingInfo::GetItemInfoById(2103001)->harvestCount, (ListText::PositionalInts{3, std::nullopt, 5, 4}));
+    const BuildingRecord* mine = BuildingInfo::GetItemInfoById(2301005);
+    EXPECT_EQ(mine->product_ids, (ListText::PositionalInts{std::nullopt, 3104009}));
+    EXPECT_EQ(mine->product_id, 0);
+    const auto& problems = DataCtrl::LoadProblems();
+    auto reported = [&](std::string_view text) {
+        return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(reported("building[0].slot_price: entry 2 (\"2O\")")) << ::testing::PrintToString(problems);
+    EXPECT_TRUE(reported("building[1].v2: entry 2 (\"x\")"));
+    EXPECT_TRUE(reported("building[2].product_id: entry 1 (\"?\")"));
 }
 
 TEST_F(TablesTest, ARecordRepeatingThePreviousIdAddsNoNewObjects) {
@@ -125,6 +147,25 @@ TEST_F(TablesTest, PlantingAndProductionPanelsAddTheNextLockedRecord) {
     EXPECT_EQ(ItemInfo::UnlockLevel(3102003), (std::pair<bool, std::int64_t>{false, 9}));
     EXPECT_EQ(ItemInfo::UnlockLevel(3102999), (std::pair<bool, std::int64_t>{false, 0}));
     EXPECT_EQ(ItemInfo::UnlockLevel(10002), (std::pair<bool, std::int64_t>{true, 0}));
+}
+
+TEST_F(TablesTest, OneOversizedPriceCostsOnlyItsField) {
+    ASSERT_TRUE(ItemInfo::LoadText("\xEF\xBB\xBF" R"([
+      {"id": 3102001, "type": "3102", "buy_price": 2},
+      {"id": 3102002, "type": "3102", "buy_price": 1e400, "sell_price_min": 99999999999999999999},
+      {"id": 3102003, "type": "3102", "buy_price": 3}
+    ])"));
+    EXPECT_EQ(ItemInfo::getAllItems().size(), 3u);
+    EXPECT_EQ(ItemInfo::GetInfoById(DataKind::Processed, 3102003)->buy_price, 3);
+    EXPECT_EQ(ItemInfo::GetInfoById(DataKind::Processed, 3102002)->buy_price, 0);  // absent
+    const auto& problems = DataCtrl::LoadProblems();
+    EXPECT_NE(std::find_if(problems.begin(), problems.end(),
+                           [](const std::string& p) {
+                               return p.find("item[1].buy_price: expected a number or numeric text, got a number out of range") !=
+                                      std::string::npos;
+                           }),
+              problems.end())
+        << ::testing::PrintToString(problems);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct ConsumeCase {
@@ -106,6 +108,9 @@ TEST(ListText, SpeedUpPriceOverItsSegments) {
         {-5, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(ListText::PriceForSeconds(segments, c.seconds), c.price) << c.seconds;
+    // A price no whole number holds is never affordable.
+    const auto huge = ListText::ParsePriceSegments("0|1e300|1e300|0");
+    EXPECT_EQ(ListText::PriceForSeconds(huge, 1e6), std::numeric_limits<std::int64_t>::max());
 
     int dropped = 0;
     EXPECT_EQ(ListText::ParsePriceSegments("0|60|1;a|b|c|d;1|2|3|4", &dropped).size(), 1u);

@@ -80,4 +80,62 @@ TEST(JsonReader, NestedDocumentsKeepTheirValues) {
     EXPECT_EQ(outer.Root()["k"].AsText(), "outer");
 }
 
+TEST(JsonReader, AByteOrderMarkBeforeTheDocumentIsSkipped) {
+    JsonReader::Document doc;
+    ASSERT_TRUE(doc.Parse("\xEF\xBB\xBF[{\"poolname\": \"Pool_Model\"}]")) << doc.Error();
+    EXPECT_EQ(doc.Root().Size(), 1u);
+    // Only at the start: inside the text it is still no JSON, and the place is counted from the
+    // start of what was given.
+    JsonReader::Document bad;
+    EXPECT_FALSE(bad.Parse("\xEF\xBB\xBF[1, \xEF\xBB\xBF 2]"));
+    EXPECT_EQ(bad.ErrorOffset(), 7u);
+}
+
+TEST(JsonReader, ANumberOutOfRangeIsAbsentAndReportedTheRestOfTheDocumentStays) {
+    JsonReader::Document doc;
+    ASSERT_TRUE(doc.Parse(R"([{"id": 1, "a": 99999999999999999999, "b": 1e400, "c": -1E+999, "d": "1e400"},
+                              {"id": 2, "u": 18446744073709551615, "s": "99999999999999999999 1e400", "tiny": 1e-400}])"))
+        << doc.Error();
+    std::vector<std::string> problems;
+    doc.Root().ForEach([&](std::size_t i, JsonReader::Value v) {
+        JsonReader::RecordReader r(v, "item", i, [&](const std::string& p) { problems.push_back(p); });
+        EXPECT_EQ(r.Int("id"), static_cast<std::int64_t>(i + 1));
+        if (i == 0) {
+            EXPECT_EQ(r.Int("a"), std::nullopt);
+            EXPECT_EQ(r.Number("b"), std::nullopt);
+            EXPECT_EQ(r.Number("c"), std::nullopt);
+            EXPECT_EQ(r.Number("d"), std::nullopt);
+        } else {
+            EXPECT_TRUE(v["u"].IsNumber());                   // the largest unsigned still reads
+            EXPECT_EQ(r.Text("s"), "99999999999999999999 1e400");  // texts are left as they are
+            EXPECT_EQ(r.Number("tiny"), 0.0);
+        }
+    });
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "item[0].a: expected a whole number or numeric text, got a number out of range",
+                            "item[0].b: expected a number or numeric text, got a number out of range",
+                            "item[0].c: expected a number or numeric text, got a number out of range",
+                            "item[0].d: expected a number or numeric text, got a number out of range",
+                        }));
+    // A malformed number is still invalid JSON.
+    JsonReader::Document bad;
+    EXPECT_FALSE(bad.Parse("[1e400, 01]"));
+}
+
+TEST(JsonReader, AParserGrownByALargeDocumentIsNotKept) {
+    std::string big = "[";
+    for (int i = 0; i < 20000; ++i) big += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"item_name\"}";
+    big += "]";
+    {
+        JsonReader::Document doc;
+        ASSERT_TRUE(doc.Parse(big));
+    }
+    {
+        JsonReader::Document small;
+        ASSERT_TRUE(small.Parse("[1]"));
+    }
+    EXPECT_GT(big.size(), 64u * 1024);
+    EXPECT_LE(JsonReader::PooledParserCapacity(), 64u * 1024);
+}
+
 }  // namespace

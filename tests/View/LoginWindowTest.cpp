@@ -162,6 +162,32 @@ TEST_F(LoginRoadFixture, AfterADropTheReconnectVerifiesLogsInWithTheNewTokenAndR
     EXPECT_FALSE(LogMentions(TokenOf(logins[1])));
 }
 
+TEST_F(LoginRoadFixture, AConfirmDialogDoesNotTakeThePlaceOfTheReconnectDialog) {
+    StartClient();
+    ASSERT_TRUE(ReachFarm());
+    server->Control("drop");
+    ASSERT_TRUE(DialogUp());
+    // A screen asks the player something while the client is offline.
+    bool submitted = false;
+    DialogData ask;
+    ask.title = "Buy?";
+    ask.submitCB = [&] { submitted = true; };
+    DialogPanel::Show(std::move(ask));
+    RunFrames(2);
+    const auto* data = std::any_cast<DialogData>(&Dialog()->m_data);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->title, "Network");
+    EXPECT_EQ(data->type, 1);
+
+    // Should the reconnect dialog be closed by anything else, the next lost connection asks again.
+    Dialog()->HidePanel();
+    LoginWindow::DialogAgainConnect();
+    ASSERT_TRUE(DialogUp());
+    ASSERT_TRUE(ConfirmDialog());
+    ASSERT_TRUE(RunUntil([] { return LoginWindow::CurrentPhase() == Phase::Online && !LoginWindow::IsReconnecting(); }));
+    EXPECT_FALSE(submitted);
+}
+
 TEST_F(LoginRoadFixture, WhileTheServerRefusesConnectionsTheDialogComesBackAfterTenSeconds) {
     StartClient();
     ASSERT_TRUE(ReachFarm());

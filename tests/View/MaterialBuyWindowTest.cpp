@@ -253,6 +253,23 @@ TEST_F(MaterialBuyWindowTest, AMaterialThatCannotBeBoughtIsNotSold) {
     EXPECT_EQ(UserInfo::GetDiamondCount(), 98);
 }
 
+TEST_F(MaterialBuyWindowTest, ANegativeAmountOrPriceIsNotOfferedAndPaysNothing) {
+    PlayerState::SetOwn(8, {{10001, 100}});
+    MaterialBuyData negativeCount;
+    negativeCount.type = 2;
+    negativeCount.materials = {{kEgg, 1}, {kEgg, -50}};
+    MaterialBuyData negativePrice;
+    negativePrice.type = 3;
+    negativePrice.info = {kEgg, 6, -40, "Withdraw", ""};
+    for (MaterialBuyData* d : {&negativeCount, &negativePrice}) {
+        Open(*d);
+        EXPECT_FALSE(Window()->Offered());
+        Window()->BuyBtnClick();
+        EXPECT_EQ(UserInfo::GetDiamondCount(), 100);
+        EXPECT_EQ(UserInfo::GetAmountInBackpack(kEgg), 0);
+    }
+}
+
 TEST_F(MaterialBuyWindowTest, PressingTheSingleIconShowsItsTipAndReleasingHidesIt) {
     PlayerState::SetOwn(8, {{10001, 100}});
     Open(MaterialBuyData{1, {{kEgg, 2}}, {}, {}, {}, {}});

@@ -130,4 +130,26 @@ TEST_F(ProductInfoTipsTest, ReleaseAndDragBeforeAnyShowDoNothing) {
     EXPECT_EQ(Tip(), nullptr);
 }
 
+TEST_F(ProductInfoTipsTest, AQuickTapBeforeThePageHasLoadedLeavesNoTip) {
+    // Press and release within the same pass: the page is still loading at the release.
+    ProductInfoTips::Show({ProductTipType::ProductInfo, kBread, Vec3{}, {}});
+    ProductInfoTips::HideObj();
+    Advance(0.05);
+    ASSERT_TRUE(Tip() && Tip()->rootObject);
+    EXPECT_FALSE(Shown("PopUpRoot/ProductInfoTips"));
+    // Once loaded, the next press shows as usual.
+    ProductInfoTips::Show({ProductTipType::ProductInfo, kBread, Vec3{}, {}});
+    EXPECT_TRUE(Shown("PopUpRoot/ProductInfoTips"));
+    ProductInfoTips::HideObj();
+    EXPECT_FALSE(Shown("PopUpRoot/ProductInfoTips"));
+}
+
+TEST_F(ProductInfoTipsTest, APressAgainAfterAnEarlyReleaseStillShows) {
+    ProductInfoTips::Show({ProductTipType::ProductInfo, kBread, Vec3{}, {}});
+    ProductInfoTips::HideObj();
+    ProductInfoTips::Show({ProductTipType::ProductInfo, kBread, Vec3{}, {}});
+    Advance(0.05);
+    EXPECT_TRUE(Shown("PopUpRoot/ProductInfoTips"));
+}
+
 }  // namespace

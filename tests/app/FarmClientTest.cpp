@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include "Support/ChildProcess.h"
 #include "Support/TestServerProcess.h"
 
 namespace {
@@ -52,6 +53,25 @@ TEST(FarmClient, ReachesTheDemoFarmAndPrintsItsStatus) {
     const std::string out = RunClient(server, "a-fresh-secret", dataDir);
     EXPECT_NE(out.find("[farm] Sunny Acres (uid 100001)  level 8"), std::string::npos) << out;
     EXPECT_EQ(server.FramesWithId(201).size(), 1u);
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+TEST(FarmClient, TheStatusLineSaysWhenTheClientIsOffline) {
+    TestServerProcess server("a-fresh-secret");
+    ASSERT_TRUE(server.Ready());
+    char tmpl[] = "/tmp/farm-client-XXXXXX";
+    const std::string dataDir = mkdtemp(tmpl);
+    ChildProcess client({FARM_CLIENT_PATH, "--login", server.LoginUrl(), "--account", "demo", "--debug", "--seconds", "30",
+                         "--data", dataDir, "--assets", FARM_SOURCE_DIR "/assets"},
+                        {"FARM_LOGIN_PASS=a-fresh-secret"});
+    ASSERT_TRUE(client.WaitFor("[farm] Sunny Acres", 20)) << client.Output();
+    EXPECT_EQ(client.Output().find("offline"), std::string::npos);
+    server.Control("refuse?on=1");
+    server.Control("drop");
+    EXPECT_TRUE(client.WaitFor("objects 10  (offline: reconnect dialog open)", 10)) << client.Output();
+    client.Signal(SIGTERM);
+    EXPECT_EQ(client.Wait(10), 0);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
 }
