@@ -297,7 +297,10 @@ void Session::WriteMore() {
     m_writing = true;
     auto self = shared_from_this();
     asio::async_write(m_socket, asio::buffer(m_out.front()), [this, self](std::error_code ec, std::size_t) {
-        if (ec) {
+        // A close while this write was under way left the frame it wrote for it to free.
+        if (ec || !m_socket.is_open()) {
+            m_writing = false;
+            m_out.clear();
             Close();
             return;
         }
@@ -311,7 +314,8 @@ void Session::Close() {
     std::error_code ec;
     m_socket.shutdown(tcp::socket::shutdown_both, ec);
     m_socket.close(ec);
-    m_out.clear();
+    // A write under way still reads the front frame; its completion clears the queue.
+    if (!m_writing) m_out.clear();
     m_server.OnClosed(m_id);
 }
 

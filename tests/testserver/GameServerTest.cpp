@@ -162,6 +162,32 @@ TEST(GameServer, SendsASampleOfEveryPushOfTheSchemaWhenTold) {
     EXPECT_NE(server.Control("push?id=204"), "ok\n") << "a reply is not a push";
 }
 
+// A connection dropped while its replies are still being written leaves the server serving: each
+// round floods requests without reading their replies, then drops every connection at once.
+TEST(GameServer, DropsWhileRepliesAreWrittenLeaveTheServerServing) {
+    TestServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    farm_pb::LookupOtherdataReq look;
+    look.set_uid(0);
+    const std::string frame = MessageFrame::Encode(farm_pb::cmdLookupOtherdataReq, look.SerializeAsString());
+    std::string burst;
+    for (int i = 0; i < 200; ++i) burst += frame;
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::unique_ptr<RawGameClient>> clients;
+        for (int c = 0; c < 4; ++c) {
+            clients.push_back(std::make_unique<RawGameClient>(server.GamePort()));
+            clients.back()->SendBytes(burst);
+        }
+        clients.front()->Next();  // the server is answering
+        ASSERT_NE(server.Control("drop").find("dropped="), std::string::npos) << "round " << round;
+    }
+    RawGameClient after(server.GamePort());
+    after.Send(farm_pb::cmdLookupOtherdataReq, look);
+    auto f = after.Next();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->id, farm_pb::cmdLookupOtherdataRsp);
+}
+
 // --- the server as a program: its options, its port file, its stop ------------------------------
 
 namespace {
