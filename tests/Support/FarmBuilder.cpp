@@ -12,6 +12,7 @@
 #include "Data/BuildingInfo.h"
 #include "Data/WastelandInfo.h"
 #include "Model/DecorateModel.h"
+#include "Model/WastelandModel.h"
 #include "Model/ObstacleModel.h"
 #include "User/UserData.h"
 #include "Utils/CommonUtils.h"
@@ -230,6 +231,26 @@ void Build(const FarmData& farm) {
     }
     ModelCtrl::SetAllModelSibiling();
     ModelCtrl::ProcessAllWaterDecorate();
+}
+
+std::string WallMismatches() {
+    std::string out;
+    for (std::int64_t wallId : ModelCtrl::GetAllEnclosingWallId()) {
+        int shown = 0;
+        for (const BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Wasteland)) {
+            const auto* land = static_cast<const WastelandModel*>(m);
+            if (land->m_isShow && land->m_relationInfo && land->m_relationInfo->relationObjs)
+                shown += static_cast<int>(std::count(land->m_relationInfo->relationObjs->begin(),
+                                                     land->m_relationInfo->relationObjs->end(), wallId));
+        }
+        const int count = ModelCtrl::GetWallReference(wallId).value_or(-1);
+        const SceneObject* wall = ModelCtrl::GetEnclosingWall(wallId);
+        const bool stands = wall && wall->ActiveSelf();
+        if (count != shown || stands != (count > 0))
+            out += "wall " + std::to_string(wallId) + ": count " + std::to_string(count) + ", shown parcels " +
+                   std::to_string(shown) + (stands ? ", stands\n" : ", down\n");
+    }
+    return out;
 }
 
 SceneObject* MakeObject(long long configId, const std::string& childrenJson) {

@@ -49,6 +49,10 @@ SceneObject* Layer(int layer);
 // sort and the water shapes.
 void Build(const FarmData& farm);
 
+// Empty when every registered wall counts exactly the shown parcels whose records name it and
+// stands exactly while that count is above 0; else what differs, one wall a line.
+std::string WallMismatches();
+
 // A bare object for a registry test: named after the config id, a 120 x 120 rectangle under
 // the world map, with the given children (prefab nodes, comma-separated).
 SceneObject* MakeObject(long long configId, const std::string& childrenJson = "");
