@@ -12,8 +12,8 @@
 #include "Data/BuildingInfo.h"
 #include "Data/WastelandInfo.h"
 #include "Model/DecorateModel.h"
-#include "Model/WastelandModel.h"
 #include "Model/ObstacleModel.h"
+#include "Model/WastelandModel.h"
 #include "User/UserData.h"
 #include "Utils/CommonUtils.h"
 #include "platform/AssetLoader.h"
@@ -36,7 +36,7 @@ void DelayNormalModel(ObstacleModel* model) {
     });
 }
 
-// A wall or parcel node of the scene: the host's tag with its two numbers, and an image.
+// A wall or parcel node of the scene, with the host's tag and its two numbers.
 SceneObject& TaggedNode(const std::string& name, SceneObject& parent, std::int64_t objId, std::int64_t buildingId) {
     SceneObject& node = SceneGraph::Create(name, &parent);
     auto& tag = node.AddComponent<SceneModelObjId>();
