@@ -317,10 +317,14 @@ for lv in range(1, MAX_LEVEL + 1):
                       "friend_open_amount": 20 + 5 * lv, "phonebooth_slot_num": min(2 + lv // 8, 6),
                       "levelup_reward": reward, "boat_point": 5 + lv // 2})
 
+# Six plots in two rows of three. Each has its own outer wall (100 i + 1) and shares the wall
+# between it and each neighbouring plot (10 i + j, i < j), which stands while either is locked.
 wasteland = []
 for i in range(1, 7):
+    neighbours = [j for j in (i - 3, i - 1, i + 1, i + 3) if 1 <= j <= 6 and (abs(j - i) == 3 or (j - 1) // 3 == (i - 1) // 3)]
+    walls = [100 * i + 1] + [10 * min(i, j) + max(i, j) for j in neighbours]
     wasteland.append({"buildingId": 2303000 + i, "objId": 900 + i, "x": -20 + 10 * ((i - 1) % 3), "y": 30 + 10 * ((i - 1) // 3),
-                      "relationObjs": "|".join(str(100 * i + k) for k in (1, 2)),
+                      "relationObjs": "|".join(str(w) for w in walls),
                       "frontObjs": "" if i <= 2 else str(2303000 + i - 2)})
 
 roadsideshop = [{"key": "adtime:i", "value": 21600, "desc": "advert duration in seconds"},

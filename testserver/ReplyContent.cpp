@@ -155,7 +155,7 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
         case farm_pb::cmdLookupOtherdataReq: {
             auto& r = static_cast<farm_pb::LookupOtherdataRsp&>(replyMsg);
             if (r.data().base().uid() != ctx.ownUid) {
-                // A friend's farm: a ship in port and one stall shelf with goods.
+                // A friend's farm: a ship in port, one stall shelf with goods and locked land.
                 Ship(r.mutable_data()->mutable_boatorderdata(), ctx, 11);
                 auto* shop = r.mutable_data()->mutable_farmdata()->mutable_roadsideshop();
                 shop->set_shelves(1);
@@ -168,6 +168,12 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
                 item->set_amount(5);
                 item->set_price(12);
                 item->set_state(1);
+                // Its locked land: the first two plots and the last (the demo farm keeps the other four).
+                for (int plot : {1, 2, 6}) {
+                    auto* land = r.mutable_data()->mutable_farmdata()->add_buildings()->mutable_base();
+                    land->set_objid(900 + plot);
+                    land->set_buildingid(2303000 + plot);
+                }
             }
             break;
         }

@@ -1,23 +1,28 @@
 #include "Controller/ModelCtrl.h"
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "Common/functions.h"
 #include "Controller/DataCtrl.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/PoolCtrl.h"
+#include "Controller/ResCtrl.h"
 #include "Controller/SoundCtrl.h"
 #include "Data/InvalidAreaInfo.h"
+#include "Data/WastelandInfo.h"
 #include "Model/DecorateModel.h"
 #include "Model/ObstacleModel.h"
 #include "Model/SceneBuildingModel.h"
 #include "Model/WastelandModel.h"
 #include "Utils/JsonReader.h"
+#include "View/MainScene.h"
 #include "platform/HostLoop.h"
 #include "platform/SceneGraph.h"
 
@@ -533,6 +538,197 @@ void AddMinerals(std::vector<Mineral> minerals) {
     SoundCtrl::PlayMusic("sound_mine");
 }
 
+// ---- wastelands and their enclosing walls --------------------------------------------------
+
+namespace {
+
+std::vector<std::int64_t> allEnclosingWallId;
+std::unordered_map<std::int64_t, ObjectRef> allEnclosingWall;
+std::unordered_map<std::int64_t, int> allWallReference;
+std::unordered_set<std::int64_t> m_unknownWalls;  // wall ids named but never registered, logged once
+
+// Where an opened parcel's effect goes, taken when the parcel opens.
+struct OpenEffectAt {
+    Vec3 position;
+    int siblingIndex = 0;
+};
+
+WastelandModel* WastelandByObjId(std::int64_t objId) {
+    for (BaseModel* land : ListOf(List::Wasteland))
+        if (land->objId == objId) return static_cast<WastelandModel*>(land);
+    return nullptr;
+}
+
+void ShowWasteland(WastelandModel& land, bool show) {
+    land.m_isShow = show;
+    if (land.m_tObj) land.m_tObj->SetActive(show);
+}
+
+void ShowWall(std::int64_t wallId, bool show) {
+    auto it = allEnclosingWall.find(wallId);
+    if (it == allEnclosingWall.end()) return;
+    if (SceneObject* wall = it->second.Get()) wall->SetActive(show);
+}
+
+const std::vector<std::int64_t>& RelationWalls(const WastelandModel& land) {
+    static const std::vector<std::int64_t> kNone;
+    return land.m_relationInfo && land.m_relationInfo->relationObjs ? *land.m_relationInfo->relationObjs : kNone;
+}
+
+// The count of a registered wall; null, logged once per id, for a wall the scene lacks.
+int* WallCount(std::int64_t wallId, std::int64_t landObjId) {
+    auto it = allWallReference.find(wallId);
+    if (it != allWallReference.end()) return &it->second;
+    if (m_unknownWalls.insert(wallId).second)
+        logWarn("ModelCtrl: wall " + std::to_string(wallId) + " named by the wasteland " + std::to_string(landObjId) +
+                " is not in the scene, skipped");
+    return nullptr;
+}
+
+void LoadOpenEffect(const SceneObject& parcel) {
+    const SceneObject* at = parcel.ChildCount() > 0 ? parcel.Child(0) : &parcel;
+    ResCtrl::LoadAsset(
+        "Prefabs", "common_prefabs", "OpenEffect",
+        [](SceneObject* effect, const std::any& extra) {
+            if (const auto* place = std::any_cast<OpenEffectAt>(&extra))
+                MainScene::ShowOpenEffect(effect, place->position, place->siblingIndex);
+        },
+        OpenEffectAt{at->WorldPosition(), parcel.SiblingIndex() + 1});
+}
+
+}  // namespace
+
+void InsertWallObj(std::int64_t wallId, SceneObject* wall) {
+    if (!allWallReference.contains(wallId)) allEnclosingWallId.push_back(wallId);
+    allEnclosingWall[wallId] = ObjectRef(wall);
+    allWallReference[wallId] = 0;
+}
+
+void DisableAllWasteland() {
+    for (BaseModel* land : ListOf(List::Wasteland)) ShowWasteland(*static_cast<WastelandModel*>(land), false);
+    for (std::int64_t wallId : allEnclosingWallId) {
+        ShowWall(wallId, false);
+        allWallReference[wallId] = 0;
+    }
+}
+
+void EnableWasteland(std::int64_t objId) {
+    WastelandModel* land = WastelandByObjId(objId);
+    if (!land) return;
+    ShowWasteland(*land, true);
+    for (std::int64_t wallId : RelationWalls(*land))
+        if (int* count = WallCount(wallId, objId)) {
+            ++*count;
+            ShowWall(wallId, true);
+        }
+}
+
+void ClearWasteland(std::int64_t objId) {
+    WastelandModel* land = WastelandByObjId(objId);
+    if (!land || !land->m_isShow) return;
+    ShowWasteland(*land, false);
+    if (land->m_tObj) LoadOpenEffect(*land->m_tObj);
+    for (std::int64_t wallId : RelationWalls(*land))
+        if (int* count = WallCount(wallId, objId))
+            if (--*count <= 0) ShowWall(wallId, false);
+}
+
+bool IsWastelandOpen(std::int64_t configId) {
+    for (const BaseModel* land : ListOf(List::Wasteland))
+        if (land->id == configId) return !land->m_isShow;
+    return true;
+}
+
+const std::vector<std::int64_t>& GetAllEnclosingWallId() { return allEnclosingWallId; }
+
+SceneObject* GetEnclosingWall(std::int64_t wallId) {
+    auto it = allEnclosingWall.find(wallId);
+    return it == allEnclosingWall.end() ? nullptr : it->second.Get();
+}
+
+std::optional<int> GetWallReference(std::int64_t wallId) {
+    auto it = allWallReference.find(wallId);
+    if (it == allWallReference.end()) return std::nullopt;
+    return it->second;
+}
+
+// ---- decoration joins ----------------------------------------------------------------------
+
+namespace {
+
+// The neighbour cells in the order of Neighbour.
+constexpr std::array<CellCoord, 4> kNeighbourStep{{{-1, 0}, {0, 1}, {0, -1}, {1, 0}}};
+CellCoord NeighbourCell(CellCoord cell, int n) { return {cell.x + kNeighbourStep[n].x, cell.y + kNeighbourStep[n].y}; }
+CellCoord Anchor(const MapRect& rect) { return {rect.x, rect.y}; }
+
+// The water shape by the neighbours that hold water, bit n standing for Neighbour n.
+constexpr std::array<int, 16> kWaterShape{1, 3, 5, 11, 4, 10, 7, 15, 2, 6, 9, 12, 8, 13, 14, 16};
+
+const ModelList& JoinList(int connectType) {
+    static const ModelList kNone;
+    if (connectType == 1) return ListOf(List::Connect1);
+    if (connectType == 2) return ListOf(List::Connect2);
+    return kNone;
+}
+
+}  // namespace
+
+DecorateModel* FindSameDecorateModelByCell(std::int64_t configId, std::int64_t objId, CellCoord cell, int connectType) {
+    for (BaseModel* m : JoinList(connectType))
+        if (m->id == configId && m->objId != objId && Anchor(m->rect) == cell) return static_cast<DecorateModel*>(m);
+    return nullptr;
+}
+
+DecorateModel* FindSameDecorateModelByCell(std::int64_t configId, std::int64_t objId, const MapRect& rect,
+                                           int connectType) {
+    return FindSameDecorateModelByCell(configId, objId, Anchor(rect), connectType);
+}
+
+Neighbours FindDecorateModelByCell(std::int64_t configId, std::int64_t objId, CellCoord cell, int connectType) {
+    Neighbours found{};
+    for (BaseModel* m : JoinList(connectType)) {
+        if (m->id != configId || m->objId == objId) continue;
+        for (int n = 0; n < 4; ++n)
+            if (Anchor(m->rect) == NeighbourCell(cell, n)) found[n] = static_cast<DecorateModel*>(m);
+    }
+    return found;
+}
+
+Neighbours FindDecorateModelByCell(std::int64_t configId, std::int64_t objId, const MapRect& rect, int connectType) {
+    return FindDecorateModelByCell(configId, objId, Anchor(rect), connectType);
+}
+
+int CheckDecorateWaterStatus(DecorateModel* model, SceneObject* object, CellCoord cell,
+                             std::optional<CellCoord> emptyCell, std::optional<CellCoord> existCell,
+                             const BaseModel* dragModel) {
+    std::array<bool, 4> water{};
+    for (int n = 0; n < 4; ++n) water[n] = existCell && *existCell == NeighbourCell(cell, n);
+    for (const BaseModel* piece : ListOf(List::Connect2)) {
+        if (piece == dragModel) continue;
+        for (int n = 0; n < 4; ++n) {
+            const CellCoord next = NeighbourCell(cell, n);
+            if (!water[n] && Anchor(piece->rect) == next && !(emptyCell && *emptyCell == next)) water[n] = true;
+        }
+    }
+    int mask = 0;
+    for (int n = 0; n < 4; ++n) mask |= water[n] ? 1 << n : 0;
+    const int shape = kWaterShape[static_cast<std::size_t>(mask)];
+    if (model) model->ShowConnect2Part(shape);
+    else if (object) ShowDecorateWaterPart(object, shape);
+    return shape;
+}
+
+void ShowDecorateWaterPart(SceneObject* object, int shape) {
+    if (!object) return;
+    for (int k = 1; k <= 16; ++k)
+        if (SceneObject* part = object->Find("model_" + std::to_string(k))) part->SetActive(k == shape);
+}
+
+void ProcessAllWaterDecorate() {
+    for (BaseModel* piece : ListOf(List::Connect2))
+        CheckDecorateWaterStatus(static_cast<DecorateModel*>(piece), nullptr, Anchor(piece->rect));
+}
+
 void Reset() {
     for (auto& [raw, owned] : m_models) owned.model->Dispose();
     m_models.clear();
@@ -542,6 +738,10 @@ void Reset() {
     allInvalidAreaRect.clear();
     m_mineModel = nullptr;
     m_npcHabitat = nullptr;
+    allEnclosingWallId.clear();
+    allEnclosingWall.clear();
+    allWallReference.clear();
+    m_unknownWalls.clear();
     m_dropped.clear();
     m_sweepPosted = false;
     m_inited = false;

@@ -17,6 +17,7 @@
 //
 // Look-ups scan one list in registry order and answer the first match or null; none fails on
 // an empty farm. Models are owned here; see BaseModel for what dropping a model stops.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "User/UserData.h"
 #include "platform/VectorMath.h"
 
+class DecorateModel;
 class SceneObject;
 class WastelandModel;
 struct WastelandRecord;
@@ -136,6 +138,59 @@ BaseModel* GetEmptyField();
 // (3, 5, 7 or 0).
 int TouchZoneLayer(int x, int y);
 int PlacementZoneLayer(int x, int y);
+
+// ---- wastelands and their enclosing walls --------------------------------------------------
+// Parcels and walls are fixed parts of the scene, registered once at set-up. A wall counts the
+// shown parcels whose `relationObjs` name it and stands exactly while its count is above 0.
+// A wall id that no InsertWallObj registered is skipped with one log per id. Parcels are
+// registered by CreateWastelandModel (above).
+
+// Registers an enclosing wall with the count 0 (again for a known id: the new object, count 0).
+void InsertWallObj(std::int64_t wallId, SceneObject* wall);
+// The farm build's reset: every parcel and wall hidden, every count 0.
+void DisableAllWasteland();
+// Shows the first parcel with that server object id and counts it on each of its walls,
+// showing them. Not idempotent: twice counts twice. Unknown objId: nothing.
+void EnableWasteland(std::int64_t objId);
+// Opens the first parcel with that server object id when it is shown: hides it, loads the open
+// effect for MainScene::ShowOpenEffect (at the world position of the parcel's first child, or
+// its own, and one past the parcel's child position, both taken now) and uncounts it from its
+// walls; a wall at 0 or below falls. Unknown or already hidden: nothing.
+void ClearWasteland(std::int64_t objId);
+// True when the first parcel with that config id is hidden, or no parcel has it.
+bool IsWastelandOpen(std::int64_t configId);
+// The walls in registration order, a wall's object and its count (null / absent: not registered).
+const std::vector<std::int64_t>& GetAllEnclosingWallId();
+SceneObject* GetEnclosingWall(std::int64_t wallId);
+std::optional<int> GetWallReference(std::int64_t wallId);
+
+// ---- decoration joins ----------------------------------------------------------------------
+// Pieces of a join list (connectType 1 fences, 2 water) are compared by anchor cell only, and
+// told apart by objId: a piece never finds one whose objId equals the one asked with.
+
+// Neighbours of a cell, in this order: left-back (x - 1, y), right-back (x, y + 1),
+// left-front (x, y - 1), right-front (x + 1, y).
+enum Neighbour { LeftBack, RightBack, LeftFront, RightFront };
+using Neighbours = std::array<DecorateModel*, 4>;
+
+// The first piece of that config id at the cell (another objId), or null.
+DecorateModel* FindSameDecorateModelByCell(std::int64_t configId, std::int64_t objId, CellCoord cell, int connectType);
+DecorateModel* FindSameDecorateModelByCell(std::int64_t configId, std::int64_t objId, const MapRect& rect,
+                                           int connectType);
+// The pieces of that config id on the four neighbour cells (the last one in list order where
+// several stand), null where none does.
+Neighbours FindDecorateModelByCell(std::int64_t configId, std::int64_t objId, CellCoord cell, int connectType);
+Neighbours FindDecorateModelByCell(std::int64_t configId, std::int64_t objId, const MapRect& rect, int connectType);
+// The water shape (1..16) at the cell, shown on `model`, else on `object`. Every water piece
+// counts whatever its config id, except `dragModel`; `emptyCell` counts as dry, `existCell`
+// as water.
+int CheckDecorateWaterStatus(DecorateModel* model, SceneObject* object, CellCoord cell,
+                             std::optional<CellCoord> emptyCell = std::nullopt,
+                             std::optional<CellCoord> existCell = std::nullopt, const BaseModel* dragModel = nullptr);
+// Shows the child "model_<shape>" of the object and hides the other fifteen shapes.
+void ShowDecorateWaterPart(SceneObject* object, int shape);
+// Every water piece shaped from the registered pieces (the end of a farm build).
+void ProcessAllWaterDecorate();
 
 // ---- reading the registry ------------------------------------------------------------------
 const ModelList& GetList(List list);

@@ -1,5 +1,6 @@
 #include "View/MainScene.h"
 
+#include <cmath>
 #include <string>
 
 #include "Common/functions.h"
@@ -8,6 +9,7 @@
 #include "Utils/CommonUtils.h"
 #include "View/SceneLoadingWindow.h"
 #include "platform/AppEnvironment.h"
+#include "platform/SceneGraph.h"
 
 namespace {
 
@@ -68,4 +70,10 @@ void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
 void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
     log("MainScene.ReviveTreeSuccess(" + std::to_string(objid) + ", " + std::to_string(fruits.size()) +
         " fruits): no tree on screen");
+}
+
+void MainScene::ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIndex) {
+    log("MainScene.ShowOpenEffect(" + std::to_string(std::lround(position.x)) + ", " +
+        std::to_string(std::lround(position.y)) + ", sibling " + std::to_string(siblingIndex) + "): no farm scene");
+    if (effect) SceneGraph::Destroy(effect);
 }

@@ -2,7 +2,7 @@
 // The farm scene page (layer FarmScene, bundle "mainscene"). Until the farm scene is built it
 // shows no farm; what other modules call of it keeps the behaviour they rely on: its show
 // starts the sounds, the pop-up counter and the touch lock work, a pause on a phone goes back
-// to the own farm; the toasts and the order panel have nothing to draw.
+// to the own farm; the toasts, the order panel and the open effect have nothing to draw.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -11,6 +11,7 @@
 #include "Model/FruitTreeModel.h"
 #include "platform/VectorMath.h"
 
+class SceneObject;
 struct FarmData;
 
 class MainScene : public UIPage {
@@ -58,6 +59,10 @@ public:
     // The owner revived the helped tree `objid`: its revival entry turns to state 2 and the
     // tree starts over with the fruits. No such tree: nothing.
     static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
+    // The loaded open effect of an opened wasteland or workshop: placed under the farm's world
+    // map at the world position, at that sibling index. No farm scene: the effect is dropped
+    // (logged with its place).
+    static void ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIndex);
 
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).

@@ -53,13 +53,14 @@ protected:
 TEST_F(ModelCtrlFarmTest, EveryRecordIsFiledAndEachFootprintPassesThePlacementTestAgainstTheOthers) {
     FarmBuilder::Build(farm);
     EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 4u);  // the mine is not built yet
-    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Decorate).size(), 2u);
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Decorate).size(), 10u);
     EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Obstacle).size(), 2u);
 
     std::vector<MapRect> footprints;
     for (const auto& record : farm.buildings) {
         const BuildingRecord* config = Config(record->base.buildingId);
         ASSERT_TRUE(config) << record->base.buildingId;
+        if (config->kind == DataKind::Wasteland) continue;  // a locked parcel of the scene, not placed
         MapRect rect = MapRect::New(record->x, record->y, config->width, config->height);
         if (record->rotate == 1) rect.SetSize(rect.height, rect.width);
         SCOPED_TRACE(::testing::Message() << config->id << " at " << rect.x << "," << rect.y);
@@ -129,7 +130,7 @@ TEST_F(ModelCtrlFarmTest, AFarmSwitchReturnsEveryObjectToItsPoolAndKeepsTheFixed
     std::vector<SceneObject*> objects;
     for (auto list : {ModelCtrl::List::Decorate, ModelCtrl::List::Obstacle})
         for (BaseModel* m : ModelCtrl::GetList(list)) objects.push_back(m->m_tObj);
-    ASSERT_EQ(objects.size(), 4u);
+    ASSERT_EQ(objects.size(), 12u);
 
     FarmBuilder::Build(FarmData{});  // a farm without buildings
     for (SceneObject* o : objects) {
@@ -137,8 +138,10 @@ TEST_F(ModelCtrlFarmTest, AFarmSwitchReturnsEveryObjectToItsPoolAndKeepsTheFixed
         EXPECT_EQ(o->Parent(), PoolCtrl::PoolRoot()) << o->Name();
     }
     for (const char* pool : {"DecoratePool", "ObstaclePool"})
-        for (const char* prefab : {"DecoWindmill", "DecoLogcabin", "Obstacle1", "Obstacle2"})
-            if (SpawnPool* p = PoolService::Find(pool)) EXPECT_EQ(p->SpawnedCount(prefab), 0u) << prefab;
+        for (const char* prefab : {"DecoWindmill", "DecoLogcabin", "DecoWoodenfence", "DecoPond", "Obstacle1", "Obstacle2"})
+            if (SpawnPool* p = PoolService::Find(pool)) {
+                EXPECT_EQ(p->SpawnedCount(prefab), 0u) << prefab;
+            }
     for (auto list : {ModelCtrl::List::Decorate, ModelCtrl::List::Obstacle, ModelCtrl::List::Connect1,
                       ModelCtrl::List::Connect2, ModelCtrl::List::ScreenCheck})
         EXPECT_TRUE(ModelCtrl::GetList(list).empty());
@@ -148,8 +151,105 @@ TEST_F(ModelCtrlFarmTest, AFarmSwitchReturnsEveryObjectToItsPoolAndKeepsTheFixed
 
     // The same farm again: the pooled objects come back.
     FarmBuilder::Build(farm);
-    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Decorate).size(), 2u);
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Decorate).size(), 10u);
     HostLoop::StepFrames(1);  // the dropped models go at the end of the pass
 }
 
 }  // namespace
+
+namespace {
+
+// Farm records of the given (config id, x, y), server ids from 1.
+FarmData Pieces(std::initializer_list<std::tuple<std::int64_t, int, int>> pieces) {
+    FarmData farm;
+    std::int64_t objId = 0;
+    for (auto [id, x, y] : pieces) {
+        auto record = std::make_unique<PlacedBuilding>();
+        record->base = {++objId, id, 0};
+        record->x = x;
+        record->y = y;
+        farm.buildings.push_back(std::move(record));
+    }
+    return farm;
+}
+
+// The joints a fence piece at the cell shows: "R" model_right, "L" model_left.
+std::string Joints(CellCoord cell, std::int64_t id = 2104007) {
+    for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Connect1))
+        if (m->id == id && m->rect.x == cell.x && m->rect.y == cell.y)
+            return std::string(m->m_tObj->Find("model_right")->ActiveSelf() ? "R" : "") +
+                   (m->m_tObj->Find("model_left")->ActiveSelf() ? "L" : "");
+    return "none";
+}
+
+int WaterShape(CellCoord cell) {
+    for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Connect2))
+        if (m->rect.x == cell.x && m->rect.y == cell.y)
+            for (int k = 1; k <= 16; ++k)
+                if (m->m_tObj->Find("model_" + std::to_string(k))->ActiveSelf()) return k;
+    return 0;
+}
+
+bool Shown(std::int64_t objId) {
+    for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Wasteland))
+        if (m->objId == objId) return m->m_isShow && m->m_tObj->ActiveSelf();
+    return false;
+}
+
+}  // namespace
+
+TEST_F(ModelCtrlFarmTest, TheDemoFarmShowsItsLockedParcelsItsJoinedFenceAndItsPond) {
+    ASSERT_EQ(ModelCtrl::GetList(ModelCtrl::List::Wasteland).size(), 6u);
+    for (int round = 0; round < 2; ++round) {  // again after a farm switch, on pooled objects
+        SCOPED_TRACE(round);
+        FarmBuilder::Build(farm);
+        for (std::int64_t objId : {901, 902}) EXPECT_FALSE(Shown(objId)) << objId;
+        for (std::int64_t objId : {903, 904, 905, 906}) EXPECT_TRUE(Shown(objId)) << objId;
+        EXPECT_EQ(FarmBuilder::WallMismatches(), "");
+        EXPECT_EQ(ModelCtrl::GetWallReference(36), 2);  // between the locked 3 and 6
+        EXPECT_EQ(ModelCtrl::GetWallReference(12), 0);  // between the open 1 and 2
+        EXPECT_FALSE(ModelCtrl::CheckLandAvailable(MapRect::New(-1, 31, 1, 1))) << "a locked parcel is occupied";
+        EXPECT_TRUE(ModelCtrl::CheckLandAvailable(MapRect::New(-21, 31, 1, 1))) << "an open one is free";
+        // The fence, listed out of order: each link drawn by the piece behind it.
+        EXPECT_EQ(Joints({8, 22}), "R");
+        EXPECT_EQ(Joints({9, 22}), "R");
+        EXPECT_EQ(Joints({10, 22}), "");
+        EXPECT_EQ(Joints({10, 23}), "L");
+        // The 2 x 2 pond.
+        EXPECT_EQ(WaterShape({14, 22}), 9);
+        EXPECT_EQ(WaterShape({15, 22}), 11);
+        EXPECT_EQ(WaterShape({14, 23}), 8);
+        EXPECT_EQ(WaterShape({15, 23}), 10);
+        FarmBuilder::Build(FarmData{});
+        for (std::int64_t objId : {901, 903, 906}) EXPECT_FALSE(Shown(objId)) << "an empty farm shows no parcel";
+        EXPECT_EQ(FarmBuilder::WallMismatches(), "");
+        for (std::int64_t wallId : ModelCtrl::GetAllEnclosingWallId())
+            EXPECT_FALSE(ModelCtrl::GetEnclosingWall(wallId)->ActiveSelf());
+    }
+}
+
+TEST_F(ModelCtrlFarmTest, FencePiecesJoinTheirOwnKindWhateverTheirOrderInTheFarmData) {
+    struct Case {
+        const char* name;
+        FarmData farm;
+        std::vector<std::pair<CellCoord, std::string>> joints;
+    };
+    Case cases[] = {
+        {"along x", Pieces({{2104007, 20, 10}, {2104007, 21, 10}}), {{{20, 10}, "R"}, {{21, 10}, ""}}},
+        {"along x, reversed", Pieces({{2104007, 21, 10}, {2104007, 20, 10}}), {{{20, 10}, "R"}, {{21, 10}, ""}}},
+        {"along y", Pieces({{2104007, 20, 10}, {2104007, 20, 11}}), {{{20, 10}, ""}, {{20, 11}, "L"}}},
+        {"along y, reversed", Pieces({{2104007, 20, 11}, {2104007, 20, 10}}), {{{20, 10}, ""}, {{20, 11}, "L"}}},
+        {"a brick wall beside a fence", Pieces({{2104007, 20, 10}, {2104009, 21, 10}}), {{{20, 10}, ""}}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FarmBuilder::Build(c.farm);
+        for (const auto& [cell, look] : c.joints) EXPECT_EQ(Joints(cell), look) << cell.x << "," << cell.y;
+    }
+    EXPECT_EQ(Joints({21, 10}, 2104009), "");
+    // After a farm switch no piece of the old farm is found.
+    FarmBuilder::Build(FarmData{});
+    const ModelCtrl::Neighbours none{};
+    EXPECT_EQ(ModelCtrl::FindDecorateModelByCell(2104007, 0, CellCoord{21, 10}, 1), none);
+    EXPECT_EQ(ModelCtrl::FindSameDecorateModelByCell(2104007, 0, CellCoord{20, 10}, 1), nullptr);
+}

@@ -1,5 +1,6 @@
 #include "Support/FarmBuilder.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -9,13 +10,17 @@
 #include "Controller/ModelCtrl.h"
 #include "Controller/PoolCtrl.h"
 #include "Data/BuildingInfo.h"
+#include "Data/WastelandInfo.h"
+#include "Model/DecorateModel.h"
 #include "Model/ObstacleModel.h"
+#include "Model/WastelandModel.h"
 #include "User/UserData.h"
 #include "Utils/CommonUtils.h"
 #include "platform/AssetLoader.h"
 #include "platform/HostLoop.h"
 #include "platform/SceneGraph.h"
 #include "platform/SkeletonAnimator.h"
+#include "platform/UiWidgets.h"
 
 namespace FarmBuilder {
 namespace {
@@ -29,6 +34,82 @@ void DelayNormalModel(ObstacleModel* model) {
         co_await WaitSeconds(delay);
         model->ShowNormalModel();
     });
+}
+
+// A wall or parcel node of the scene, with the host's tag and its two numbers.
+SceneObject& TaggedNode(const std::string& name, SceneObject& parent, std::int64_t objId, std::int64_t buildingId) {
+    SceneObject& node = SceneGraph::Create(name, &parent);
+    auto& tag = node.AddComponent<SceneModelObjId>();
+    tag.objId = objId;
+    tag.buildingId = buildingId;
+    return node;
+}
+
+// "ReclaimWasteland" with one wall per id the wasteland table names and one parcel per record,
+// each parcel at its anchor cell with its ground (first child) over the middle of its footprint.
+void MakeReclaimWasteland(SceneObject& world) {
+    SceneObject& reclaim = SceneGraph::Create("ReclaimWasteland", &world);
+    SceneObject& walls = SceneGraph::Create("EnclosingWall", &reclaim);
+    SceneObject& lands = SceneGraph::Create("Wasteland", &reclaim);
+    std::vector<std::int64_t> wallIds;
+    for (const WastelandRecord& r : WastelandInfo::GetAll()) {
+        const Vec2 at = MapCtrl::GetPosByCellCoord(static_cast<int>(r.x), static_cast<int>(r.y)).value_or(Vec2{});
+        for (std::int64_t wallId : r.relationObjs.value_or(std::vector<std::int64_t>{}))
+            if (std::find(wallIds.begin(), wallIds.end(), wallId) == wallIds.end()) {
+                wallIds.push_back(wallId);
+                SceneObject& wall = TaggedNode("wall_" + std::to_string(wallId), walls, wallId, 0);
+                wall.SetLocalPosition({at.x, at.y, 0});
+                wall.AddComponent<Image>().sprite = "enclosing_wall";
+            }
+        SceneObject& land = TaggedNode("wasteland_" + std::to_string(r.id), lands, r.objId, r.id);
+        land.SetSizeDelta({960, 480});
+        land.SetAnchoredPosition(at);
+        const ConfigRecord* found = DataCtrl::GetDataInfoById(r.id);
+        const BuildingRecord* config = found ? found->AsBuilding() : nullptr;
+        const float w = config ? static_cast<float>(config->width) : 1, h = config ? static_cast<float>(config->height) : 1;
+        SceneObject& ground = SceneGraph::Create("ground", &land);
+        ground.SetLocalPosition({30 * (h - w), 15 * (w + h) - 30, 0});
+        ground.AddComponent<Image>().sprite = "wasteland_ground";
+        SceneGraph::Create("border", &land).AddComponent<Image>().sprite = "wasteland_border";
+    }
+}
+
+// The scene's walls and parcels into the registry: walls by their tag's id; a parcel with its
+// config id and server object id from its tag, its footprint at its wasteland record's anchor.
+void InitWastelandBuilding(SceneObject& world) {
+    SceneObject* reclaim = world.Find("ReclaimWasteland");
+    if (!reclaim) return;
+    if (SceneObject* walls = reclaim->Find("EnclosingWall"))
+        for (std::size_t i = 0; i < walls->ChildCount(); ++i)
+            if (auto* tag = walls->Child(i)->GetComponent<SceneModelObjId>())
+                ModelCtrl::InsertWallObj(tag->objId, walls->Child(i));
+    SceneObject* lands = reclaim->Find("Wasteland");
+    for (std::size_t i = 0; lands && i < lands->ChildCount(); ++i) {
+        SceneObject* land = lands->Child(i);
+        auto* tag = land->GetComponent<SceneModelObjId>();
+        if (!tag) continue;
+        const WastelandRecord* relation = WastelandInfo::GetItemById(tag->buildingId);
+        const ConfigRecord* found = DataCtrl::GetDataInfoById(tag->buildingId);
+        const BuildingRecord* config = found ? found->AsBuilding() : nullptr;
+        if (!config) continue;
+        if (!relation) {  // no anchor to stand at
+            logWarn("FarmBuilder: wasteland " + std::to_string(tag->buildingId) + " has no wasteland record, skipped");
+            continue;
+        }
+        ModelCtrl::CreateWastelandModel(land, tag->buildingId,
+                                        MapRect::New(relation->x, relation->y, config->width, config->height),
+                                        tag->objId, config, relation);
+    }
+}
+
+// A new fence piece joins its same-id neighbours: those behind it show their joint toward it,
+// it shows its own joints toward those in front of it.
+void JoinFence(DecorateModel& piece) {
+    const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(piece.id, piece.objId, piece.rect, 1);
+    if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, true);
+    if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, true);
+    piece.ShowConnect1Part(2, n[ModelCtrl::LeftFront] != nullptr);
+    piece.ShowConnect1Part(1, n[ModelCtrl::RightFront] != nullptr);
 }
 
 }  // namespace
@@ -72,6 +153,7 @@ SceneObject* SetUpScene(const std::vector<SceneNode>& nodes) {
         node.SetAnchoredPosition(MapCtrl::GetPosByCellCoord(n.cell.x, n.cell.y).value_or(Vec2{}));
         SceneGraph::Create("model", &node).AddComponent<SkeletonAnimator>();
     }
+    MakeReclaimWasteland(world);
     ModelCtrl::SetAllLayerModelParent(layers);
     ModelCtrl::CreateInvalidAreaRect();
     // The fixed buildings stand under layers 2 to 4, named by their config name. Filing may
@@ -88,6 +170,7 @@ SceneObject* SetUpScene(const std::vector<SceneNode>& nodes) {
                                    0, false);
         }
     }
+    InitWastelandBuilding(world);
     return &world;
 }
 
@@ -98,6 +181,7 @@ SceneObject* Layer(int layer) { return ModelCtrl::GetLayerModelParent(layer); }
 void Build(const FarmData& farm) {
     ModelCtrl::ResetAllModelLayers();
     ModelCtrl::RecycleAllSceneModel();
+    ModelCtrl::DisableAllWasteland();
     for (const auto& record : farm.buildings) {
         const std::int64_t id = record->base.buildingId;
         const ConfigRecord* found = DataCtrl::GetDataInfoById(id);
@@ -133,14 +217,40 @@ void Build(const FarmData& farm) {
                     break;
                 }
                 if (config->kind == DataKind::Obstacle) DelayNormalModel(static_cast<ObstacleModel*>(model));
+                if (config->kind == DataKind::Decorate && config->connect_type == 1)
+                    JoinFence(*static_cast<DecorateModel*>(model));
                 break;
             }
+            case DataKind::Wasteland:
+                ModelCtrl::EnableWasteland(record->base.objId);
+                break;
             default:
                 log("FarmBuilder: no model for " + std::to_string(id) + " yet, skipped");
                 break;
         }
     }
     ModelCtrl::SetAllModelSibiling();
+    ModelCtrl::ProcessAllWaterDecorate();
+}
+
+std::string WallMismatches() {
+    std::string out;
+    for (std::int64_t wallId : ModelCtrl::GetAllEnclosingWallId()) {
+        int shown = 0;
+        for (const BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Wasteland)) {
+            const auto* land = static_cast<const WastelandModel*>(m);
+            if (land->m_isShow && land->m_relationInfo && land->m_relationInfo->relationObjs)
+                shown += static_cast<int>(std::count(land->m_relationInfo->relationObjs->begin(),
+                                                     land->m_relationInfo->relationObjs->end(), wallId));
+        }
+        const int count = ModelCtrl::GetWallReference(wallId).value_or(-1);
+        const SceneObject* wall = ModelCtrl::GetEnclosingWall(wallId);
+        const bool stands = wall && wall->ActiveSelf();
+        if (count != shown || stands != (count > 0))
+            out += "wall " + std::to_string(wallId) + ": count " + std::to_string(count) + ", shown parcels " +
+                   std::to_string(shown) + (stands ? ", stands\n" : ", down\n");
+    }
+    return out;
 }
 
 SceneObject* MakeObject(long long configId, const std::string& childrenJson) {

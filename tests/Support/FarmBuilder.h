@@ -31,19 +31,27 @@ std::vector<SceneNode> DemoSceneNodes();
 // False when something did not arrive.
 bool LoadDemoAssets();
 
-// The world map "WorldContent" (6400 x 3700) with "Layer_1".."Layer_7" and the given fixed
-// buildings; then the registry's part of the scene's set-up: the layer containers, the
-// no-build list, and one model per node that names a scene building (renamed after its config
-// id, anchored at its cell). Returns the world map.
+// The world map "WorldContent" (6400 x 3700) with "Layer_1".."Layer_7", the given fixed
+// buildings and "ReclaimWasteland" ("EnclosingWall": one node per wall id that the wasteland
+// table names, "Wasteland": one parcel node per record, both tagged with SceneModelObjId);
+// then the registry's part of the scene's set-up: the layer containers, the no-build list, one
+// model per node that names a scene building (renamed after its config id, anchored at its
+// cell), the walls and the parcels. Returns the world map.
 SceneObject* SetUpScene(const std::vector<SceneNode>& nodes = {});
 SceneObject* WorldContent();
 SceneObject* Layer(int layer);
 
-// The farm build: the registry reset and the previous farm recycled, then per record in
-// order: scene buildings take their server id (and move when movable); decorations and
-// obstacles get a pooled object and a model (obstacles show their normal look within 1 s);
-// records of kinds without a model yet are skipped with a log; then the full depth sort.
+// The farm build: the registry reset, the previous farm recycled and every parcel and wall
+// hidden, then per record in order: scene buildings take their server id (and move when
+// movable); locked parcels show with their walls; decorations and obstacles get a pooled
+// object and a model (obstacles show their normal look within 1 s, a fence piece joins its
+// neighbours); records of kinds without a model yet are skipped with a log; then the full depth
+// sort and the water shapes.
 void Build(const FarmData& farm);
+
+// Empty when every registered wall counts exactly the shown parcels whose records name it and
+// stands exactly while that count is above 0; else what differs, one wall a line.
+std::string WallMismatches();
 
 // A bare object for a registry test: named after the config id, a 120 x 120 rectangle under
 // the world map, with the given children (prefab nodes, comma-separated).
