@@ -8,6 +8,7 @@
 #include "Utils/CommonUtils.h"
 #include "View/SceneLoadingWindow.h"
 #include "platform/AppEnvironment.h"
+#include "platform/SceneGraph.h"
 
 namespace {
 
@@ -68,4 +69,18 @@ void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
 void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
     log("MainScene.ReviveTreeSuccess(" + std::to_string(objid) + ", " + std::to_string(fruits.size()) +
         " fruits): no tree on screen");
+}
+
+void MainScene::RemoveReviveTree(std::int64_t objId) {
+    log("MainScene.RemoveReviveTree(" + std::to_string(objId) + "): no help-tree list on screen");
+}
+
+void MainScene::ShowOpenEffect(SceneObject* effect, Vec3, int) {
+    log("MainScene.ShowOpenEffect: no farm scene to show it in");
+    if (effect) SceneGraph::Destroy(effect);
+}
+
+Coroutine MainScene::UpdateTutorialStatus() {
+    log("MainScene.UpdateTutorialStatus: no farm scene, no guide step");
+    co_return;
 }

@@ -23,7 +23,8 @@ struct SceneNode {
     std::string name;
     CellCoord cell;
 };
-// A few fixed buildings of the demo table, clear of the demo farm.
+// A few fixed buildings of the demo table, clear of the demo farm (the mine stands as its
+// prefab, with its ore icons).
 std::vector<SceneNode> DemoSceneNodes();
 
 // Points the asset loader at the repository's assets, runs the pool chain and the
@@ -42,7 +43,10 @@ SceneObject* Layer(int layer);
 // The farm build: the registry reset and the previous farm recycled, then per record in
 // order: scene buildings take their server id (and move when movable); decorations and
 // obstacles get a pooled object and a model (obstacles show their normal look within 1 s);
+// workshops come as a construction site ("BuildingCD") while under construction, with their
+// queue and deposits; fruit trees with their fruits and revival record (of the farm on screen);
 // records of kinds without a model yet are skipped with a log; then the full depth sort.
+// "Now" is the game clock.
 void Build(const FarmData& farm);
 
 // A bare object for a registry test: named after the config id, a 120 x 120 rectangle under

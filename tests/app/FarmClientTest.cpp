@@ -69,7 +69,7 @@ TEST(FarmClient, TheStatusLineSaysWhenTheClientIsOffline) {
     EXPECT_EQ(client.Output().find("offline"), std::string::npos);
     server.Control("refuse?on=1");
     server.Control("drop");
-    EXPECT_TRUE(client.WaitFor("objects 10  (offline: reconnect dialog open)", 10)) << client.Output();
+    EXPECT_TRUE(client.WaitFor("objects 12  (offline: reconnect dialog open)", 10)) << client.Output();
     client.Signal(SIGTERM);
     EXPECT_EQ(client.Wait(10), 0);
     std::error_code ec;
