@@ -205,8 +205,8 @@ for i, (zh, en, lv) in enumerate(FRUITS, 1):
              open_count="%d|4;%d|8" % (lv, lv + 8), page=4, index=i, consume="10002|%d" % (80 * lv),
              consume_1="3104003|1", production_time=stages, v2="3|4|5", harvest_tool=3104001,
              harvest_items="%d|1" % (2203000 + i), product_id=2203000 + i,
-             action_name="1_1|1_2|1_3|2_1|2_2|2_3|3_1|3_2|3_3|dead", action_loop="1|1|1|1|1|1|1|1|1|1",
-             **common("Tree" + en, BY_ANCHOR, "TreePool", 2, 2, 2, culled=True, coloranim="model"))
+             action_name="cut_down", action_loop="1",
+             **common("Tree" + en, BY_ANCHOR, "TreePool", 2, 2, 2, culled=True, coloranim="Normal"))
 
 # Decorations (kind 2104), shop pages 2 to 5: buildings, nature, fences and paths, ornaments.
 DECOR = {2: [("风车", "Windmill"), ("小木屋", "Log cabin"), ("水塔", "Water tower")],

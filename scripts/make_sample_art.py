@@ -61,6 +61,30 @@ def skeleton(name, sprite, freeze=True):
     return node
 
 
+def icon_points(n):
+    """ "DepositPoints": n hidden icon images in a row above the object."""
+    return {"name": "DepositPoints",
+            "children": [image("point_%d" % k, "", active=False) | {"rect": {"anchoredPosition": [50 * k - 25 * (n + 1), 200],
+                                                                             "size": [44, 44]}}
+                         for k in range(1, n + 1)]}
+
+
+def tree_parts(r, model):
+    """A fruit tree: "Normal" (fruit k of stage s drawn by the slots s_k_1 and s_k_2), "CutDown",
+    "Help", the friend badge "Player", and per stage the fruits' tap rectangles in "HarvestArea"
+    (counts from `v2`, then 4 for the stage after the last harvest)."""
+    counts = [int(c) for c in str(r.get("v2") or "").split("|") if c.strip().isdigit()] + [4]
+    stages = [{"name": "stage_%d" % s,
+               "children": [{"name": "fruit_%d" % k, "rect": {"anchoredPosition": [44 * k - 22 * (n + 1), 130], "size": [40, 40]}}
+                            for k in range(1, n + 1)]}
+              for s, n in enumerate(counts, 1)]
+    return [skeleton("Normal", model, freeze=False), dict(skeleton("CutDown", model + "_cut"), active=False),
+            image("Help", "tree_help", active=False),
+            {"name": "Player", "active": False,
+             "children": [image("Icon", ""), {"name": "Text", "components": [{"type": "Text", "text": "", "fontSize": 18}]}]},
+            {"name": "HarvestArea", "children": stages}]
+
+
 def model_prefab(r):
     """The prefab of a farm model. The footprint's cells lie left-back and right-back of the anchor
     cell, whose centre is the object's origin: x from -60 width to 60 height, y from -30 up."""
@@ -78,10 +102,19 @@ def model_prefab(r):
     elif kind == "2302":  # obstacles: the normal and the clearing look
         kids += [image("model", model), image("model_clear", model + "_clear", active=False),
                  {"name": "ClearArea", "rect": span}]
+    elif kind == "2301" and int(r["id"]) == 2301005:  # the mine: its blast and five ore icons
+        mine = skeleton("model", model, freeze=False)
+        mine["children"] = [image("E_scene_mineral", model + "_blast", active=False)]
+        kids += [mine, icon_points(5)]
     elif kind == "2301":  # fixed scene buildings
         kids.append(skeleton("model", model, freeze=False))
     elif kind == "2303":  # wasteland parcels: tinted as a whole
         kids += [image("ground", model), image("border", model + "_border")]
+    elif kind == "2103":  # fruit trees
+        kids += tree_parts(r, model)
+    elif kind == "2102":  # workshops (their construction site is the pooled "BuildingCD")
+        kids += [skeleton("model", model, freeze=False), icon_points(9),
+                 {"name": "OpenEffectPos", "position": [0, 30 * (w + h) + 40, 0]}]
     else:
         prefab = {"name": model, "position": [0, 0, 0],
                   "components": [{"type": "Image", "sprite": model, "raycastTarget": False}]}

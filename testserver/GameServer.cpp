@@ -247,6 +247,7 @@ private:
     std::mt19937_64 m_rng;
 
     farm_pb::userdata m_record;
+    FruitTrees m_fruitTrees;  // what the demo player's trees still bear
     Knobs m_knobs;
     std::map<std::string, std::string> m_tokens;  // token -> account
     std::map<std::uint64_t, std::weak_ptr<Session>> m_sessions;
@@ -450,7 +451,8 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
                 break;
             }
     }
-    ReplyContext ctx{[this] { return m_nextObjId++; }, static_cast<std::int64_t>(std::time(nullptr)), m_record.base().uid()};
+    ReplyContext ctx{[this] { return m_nextObjId++; }, static_cast<std::int64_t>(std::time(nullptr)), m_record.base().uid(),
+                     &m_fruitTrees};
     FillReply(id, *msg, *reply, ctx);
     bool hasCmd = false;
     const std::int64_t cmd = GetInt(*msg, "cmd", &hasCmd);
@@ -736,6 +738,7 @@ int Server::Run() {
         Log("no demo player record (" + error + "); serving a small built-in farm");
         m_record = BuiltInFarm();
     }
+    m_fruitTrees.Seed(m_record.farmdata());
     // A port file of an earlier run must not announce this one before it listens.
     if (!m_opt.portFile.empty()) std::remove(m_opt.portFile.c_str());
     m_gamePort = m_opt.gamePort;

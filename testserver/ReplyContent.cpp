@@ -65,7 +65,32 @@ void Community(farm_pb::community* c, std::int64_t id, const std::string& name, 
     m->set_type(8);
 }
 
+constexpr int kBearingStages = 3;
+
+// A tree's stage from its fruit count, as the sample trees count (3, 4, 5).
+int StageOfCount(int fruits) { return fruits >= 3 && fruits <= 5 ? fruits - 2 : 1; }
+
+void TreeFruits(google::protobuf::RepeatedPtrField<farm_pb::building>* out, FruitTrees::Tree& tree,
+                const ReplyContext& ctx) {
+    for (int i = 0; i < 2 + tree.stage; ++i) {
+        auto* b = out->Add();
+        Fruit(b, ctx, 2203001);
+        tree.unpicked.insert(b->objid());
+    }
+}
+
 }  // namespace
+
+void FruitTrees::Seed(const farm_pb::farmdata& farm) {
+    trees.clear();
+    for (const auto& b : farm.buildings()) {
+        if (b.base().buildingid() / 1000 != 2103) continue;
+        Tree& tree = trees[b.base().objid()];
+        tree.stage = StageOfCount(b.buildings_size());
+        for (const auto& f : b.buildings())
+            if (f.buildingid() != 0 && f.buildtime() != 0) tree.unpicked.insert(f.objid());
+    }
+}
 
 void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::protobuf::Message& replyMsg,
                const ReplyContext& ctx) {
@@ -101,13 +126,19 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
         }
         case farm_pb::cmdPlantFruitTreeReq: {
             auto& r = static_cast<farm_pb::PlantFruitTreeRsp&>(replyMsg);
-            for (int i = 0; i < 3; ++i) Fruit(r.add_fruits(), ctx, 2203001);
+            FruitTrees::Tree planted;
+            TreeFruits(r.mutable_fruits(), planted, ctx);
+            if (ctx.fruitTrees) ctx.fruitTrees->trees[r.objid()] = std::move(planted);
             break;
         }
         case farm_pb::cmdPickFruitReq: {
+            const auto& q = static_cast<const farm_pb::PickFruitReq&>(reqMsg);
             auto& r = static_cast<farm_pb::PickFruitRsp&>(replyMsg);
-            Fruit(r.add_fruits(), ctx, 0);  // the place just picked
-            Fruit(r.add_fruits(), ctx, 2203001);
+            if (!ctx.fruitTrees) break;
+            auto tree = ctx.fruitTrees->trees.find(q.objid());
+            if (tree == ctx.fruitTrees->trees.end()) break;  // a tree it does not know
+            if (tree->second.unpicked.erase(q.fruitid()) == 0 || !tree->second.unpicked.empty()) break;
+            if (++tree->second.stage <= kBearingStages) TreeFruits(r.mutable_fruits(), tree->second, ctx);
             break;
         }
         case farm_pb::cmdFruitTreeActiveReviveReq: {

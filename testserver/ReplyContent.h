@@ -5,17 +5,36 @@
 // communities).
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace google::protobuf {
 class Message;
 }
+namespace farm_pb {
+class farmdata;
+}
 
 namespace TestServer {
+
+// What each fruit tree still bears, by the tree's object id: its stage and its unpicked fruits.
+// A pick removes its fruit; only the pick that empties a tree gets fruits back (the next
+// stage's: 3 + stage - 1 of them, as the sample trees count), none after the third stage.
+struct FruitTrees {
+    struct Tree {
+        int stage = 1;
+        std::set<std::int64_t> unpicked;
+    };
+    std::map<std::int64_t, Tree> trees;
+    // The trees of a farm record (ids of kind 2103), their stage read from their fruit count.
+    void Seed(const farm_pb::farmdata& farm);
+};
 
 struct ReplyContext {
     std::function<std::int64_t()> newObjId;  // a fresh server object id
     std::int64_t now = 0;                    // server time in seconds
     std::int64_t ownUid = 0;                 // the demo player's uid
+    FruitTrees* fruitTrees = nullptr;        // kept across replies (null: picks bring no fruits)
 };
 
 // Fills `reply`, the answer to request `requestId`, from the request `req`.

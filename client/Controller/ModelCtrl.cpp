@@ -18,6 +18,9 @@
 #include "Data/InvalidAreaInfo.h"
 #include "Data/WastelandInfo.h"
 #include "Model/DecorateModel.h"
+#include "Model/FruitTreeModel.h"
+#include "Model/MillModel.h"
+#include "Model/MineModel.h"
 #include "Model/ObstacleModel.h"
 #include "Model/SceneBuildingModel.h"
 #include "Model/WastelandModel.h"
@@ -113,6 +116,25 @@ BaseModel* NewDecorate(const ModelArgs& a) {
     return model;
 }
 
+BaseModel* NewMill(const ModelArgs& a) {
+    return Register(std::make_unique<MillModel>(a.object, a.id, a.rect, a.config, a.objId, a.opIndex, a.rotate),
+                    List::Mill, {List::ScreenCheck});
+}
+
+BaseModel* NewFruitTree(const ModelArgs& a) {
+    return Register(
+        std::make_unique<FruitTreeModel>(a.object, a.id, a.rect, a.config, a.objId, a.opIndex, a.rotate),
+        List::FruitTree, {List::ScreenCheck});
+}
+
+// The mine is made once with the scene and kept for the run; its waiting ores show at once.
+BaseModel* NewMine(const ModelArgs& a) {
+    auto* mine = Register(std::make_unique<MineModel>(a.object, a.id, a.rect, a.config), List::SceneBuilding);
+    mine->RefreshDepositIcons();
+    m_mineModel = mine;
+    return mine;
+}
+
 // A row matches a kind, or one id of it (an id row stands before its kind's row). A row
 // without a maker is a kind whose model is not built yet.
 struct FactoryRow {
@@ -124,12 +146,12 @@ const FactoryRow kFactory[] = {
     {DataKind::Habitat, 0, nullptr},                // HabitatModel: pens and fields
     {DataKind::CropTree, 0, nullptr},               // CropTreeModel
     {DataKind::Animal, 0, nullptr},                 // AnimalModel
-    {DataKind::Mill, 0, nullptr},                   // MillModel
-    {DataKind::SceneBuilding, 2301005, nullptr},    // MineModel, becomes m_mineModel
+    {DataKind::Mill, 0, &NewMill},
+    {DataKind::SceneBuilding, 2301005, &NewMine},   // becomes m_mineModel
     {DataKind::SceneBuilding, 2301011, nullptr},    // the selling area, a HabitatModel: m_npcHabitat
     {DataKind::SceneBuilding, 0, &NewSceneBuilding},
     {DataKind::Obstacle, 0, &NewObstacle},
-    {DataKind::FruitTree, 0, nullptr},              // FruitTreeModel
+    {DataKind::FruitTree, 0, &NewFruitTree},
     {DataKind::Decorate, 0, &NewDecorate},
 };
 
@@ -201,6 +223,11 @@ BaseModel* FirstOverlapping(const ModelList& list, const MapRect& rect) {
 void NoModel(std::string_view operation, std::int64_t index, std::string_view what) {
     log("ModelCtrl." + std::string(operation) + "(" + std::to_string(index) + ", " + std::string(what) +
         "): no model carries that operation index");
+}
+
+// A construction site goes back to its own pool, whatever workshop it stood for.
+void ReturnSiteName(MillModel* mill) {
+    if (mill->m_tObj && mill->IsSite()) mill->m_tObj->SetName(MillModel::kSitePool);
 }
 
 std::string RewardText(const std::vector<RewardItem>& reward) {
@@ -380,6 +407,7 @@ void RecycleAllSceneModel() {
         ListOf(kind).clear();
         for (BaseModel* m : models) {
             SceneObject* object = m->m_tObj;
+            if (kind == List::Mill) ReturnSiteName(static_cast<MillModel*>(m));
             Drop(m);
             PoolCtrl::DespawnObject(object);
         }
@@ -463,7 +491,14 @@ BaseModel* GetModelById(std::int64_t configId) {
     }
 }
 
-std::optional<HarvestFruit> GetHarvestFruit(Vec2, std::int64_t) { return std::nullopt; }  // no fruit trees
+std::optional<HarvestFruit> GetHarvestFruit(Vec2 point, std::int64_t treeId) {
+    for (BaseModel* m : ListOf(List::FruitTree)) {
+        if (m->id != treeId) continue;
+        auto* tree = static_cast<FruitTreeModel*>(m);
+        if (auto k = tree->GetHarvestFruit(point)) return HarvestFruit{tree, *k};
+    }
+    return std::nullopt;
+}
 
 BaseModel* GetNpcModelById(std::int64_t npcId) {
     for (BaseModel* m : ListOf(List::Npc))
@@ -493,8 +528,12 @@ std::size_t ModelCount() { return m_models.size(); }
 
 void UpdateCropsStatus() {}
 void UpdateAnimalsStatus() {}
-void UpdateMillInfo(std::int64_t) {}
-void UpdateFruitTrees(std::int64_t) {}
+void UpdateMillInfo(std::int64_t now) {
+    for (BaseModel* m : ListOf(List::Mill)) m->UpdateStatus(now);
+}
+void UpdateFruitTrees(std::int64_t now) {
+    for (BaseModel* m : ListOf(List::FruitTree)) m->UpdateStatus(now);
+}
 void UpdateNpcStatus(std::int64_t) {}
 
 void SetHabitatSerIdByIndex(std::int64_t index, std::int64_t objId) {
@@ -504,9 +543,22 @@ void SetAnimalObjIdByIndex(std::int64_t index, std::int64_t objId) {
     NoModel("SetAnimalObjIdByIndex", index, std::to_string(objId));
 }
 void SetMillSerIdByIndex(std::int64_t index, std::int64_t objId) {
+    for (BaseModel* m : ListOf(List::Mill))
+        if (m->index == index) {
+            m->objId = objId;
+            return;
+        }
     NoModel("SetMillSerIdByIndex", index, std::to_string(objId));
 }
-void SetPeocessTaskInfoByIndex(std::int64_t index, std::int64_t, std::int64_t taskId, std::vector<RewardItem>) {
+void SetPeocessTaskInfoByIndex(std::int64_t index, std::int64_t, std::int64_t taskId,
+                               std::vector<RewardItem> extraReward) {
+    for (BaseModel* m : ListOf(List::Mill))
+        for (processItem& entry : static_cast<MillModel*>(m)->processing)
+            if (entry.index == index) {
+                entry.taskid = taskId;
+                entry.m_extraReward = std::move(extraReward);
+                return;
+            }
     NoModel("SetPeocessTaskInfoByIndex", index, std::to_string(taskId));
 }
 void SetCropTreeExtraReward(std::int64_t index, std::vector<RewardItem> reward) {
@@ -525,16 +577,29 @@ void SetDecorateObjidByIndex(std::int64_t index, std::int64_t objId) {
     NoModel("SetDecorateObjidByIndex", index, std::to_string(objId));
 }
 FruitTreeModel* SetFruitTreeObjId(std::int64_t index, std::int64_t objId) {
+    for (BaseModel* m : ListOf(List::FruitTree))
+        if (m->index == index) {
+            auto* tree = static_cast<FruitTreeModel*>(m);
+            tree->SetObjId(objId);
+            SoundCtrl::PlayMusic("sound_pay");
+            return tree;
+        }
     NoModel("SetFruitTreeObjId", index, std::to_string(objId));
     return nullptr;
 }
 void SetFruitTreeFruits(std::int64_t index, FruitList fruits) {
+    for (BaseModel* m : ListOf(List::FruitTree))
+        if (m->index == index) {
+            static_cast<FruitTreeModel*>(m)->SetFruits(std::move(fruits));
+            return;
+        }
     NoModel("SetFruitTreeFruits", index, std::to_string(fruits.size()) + " fruits");
 }
 void AddMinerals(std::vector<Mineral> minerals) {
-    // No mine on the farm: the ores have nowhere to wait. The blast is heard all the same, as it
-    // is for a blast that yields no ore.
-    log("ModelCtrl.AddMinerals(" + std::to_string(minerals.size()) + " ores): no mine on the farm");
+    if (m_mineModel)
+        static_cast<MineModel*>(m_mineModel)->AddMinerals(minerals);
+    else  // the blast is heard all the same, as it is for a blast that yields no ore
+        log("ModelCtrl.AddMinerals(" + std::to_string(minerals.size()) + " ores): no mine on the farm");
     SoundCtrl::PlayMusic("sound_mine");
 }
 

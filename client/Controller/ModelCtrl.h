@@ -10,10 +10,11 @@
 // column minus its centre row; a heavier model is drawn later, in front.
 //
 // Kinds are made by CreateModel's factory, one row per kind (see ModelCtrl.cpp). Built so far:
-// decorations (2104), obstacles (2302) and the fixed scene buildings (2301); the other kinds
-// are refused with a log until their models exist, and so are the mine (2301005) and the
-// buyers' selling area (2301011). What replies bind by operation index and the per-second
-// updates still find no model of the kinds not built (each binding is logged).
+// decorations (2104), obstacles (2302), the fixed scene buildings (2301), workshops (2102),
+// fruit trees (2103) and the mine (2301005); the other kinds are refused with a log until
+// their models exist, and so is the buyers' selling area (2301011). What replies bind by
+// operation index and the per-second updates still find no model of the kinds not built (each
+// binding is logged).
 //
 // Look-ups scan one list in registry order and answer the first match or null; none fails on
 // an empty farm. Models are owned here; see BaseModel for what dropping a model stops.
@@ -125,7 +126,7 @@ struct HarvestFruit {
     FruitTreeModel* fruitTree = nullptr;
     int fruitIndex = 0;
 };
-// A ripe fruit under the point on a tree of that config id (none until fruit trees exist).
+// A ripe fruit under the point: the first tree of that config id, in registry order, that has one.
 std::optional<HarvestFruit> GetHarvestFruit(Vec2 point, std::int64_t treeId);
 BaseModel* GetNpcModelById(std::int64_t npcId);
 BaseModel* GetFruitTreeByObjId(std::int64_t objId);

@@ -4,4 +4,6 @@ namespace SectorPanelCtrl {
 
 void UpdateMillCDTime() {}
 
+void ShowMillInfo(MillModel*) {}
+
 }  // namespace SectorPanelCtrl

@@ -122,10 +122,11 @@ protected:
     virtual void OnDispose() {}
     // A direct child of the scene object, or null.
     SceneObject* Child(std::string_view name) const;
+    // Appends the tap rectangles of "ClickArea" (with the object's scale and pivot).
+    void ReadClickAreas();
 
 private:
     void Mirror(bool on);
-    void ReadClickAreas();
 
     std::optional<std::array<float, 4>> m_dist;  // left, right, up, down
     bool m_disposed = false;

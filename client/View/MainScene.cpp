@@ -72,8 +72,17 @@ void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
         " fruits): no tree on screen");
 }
 
+void MainScene::RemoveReviveTree(std::int64_t objId) {
+    log("MainScene.RemoveReviveTree(" + std::to_string(objId) + "): no help-tree list on screen");
+}
+
 void MainScene::ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIndex) {
     log("MainScene.ShowOpenEffect(" + std::to_string(std::lround(position.x)) + ", " +
         std::to_string(std::lround(position.y)) + ", sibling " + std::to_string(siblingIndex) + "): no farm scene");
     if (effect) SceneGraph::Destroy(effect);
+}
+
+Coroutine MainScene::UpdateTutorialStatus() {
+    log("MainScene.UpdateTutorialStatus: no farm scene, no guide step");
+    co_return;
 }

@@ -9,10 +9,11 @@
 
 #include "Controller/UIPage.h"
 #include "Model/FruitTreeModel.h"
+#include "platform/CoroutineRunner.h"
 #include "platform/VectorMath.h"
 
-class SceneObject;
 struct FarmData;
+class SceneObject;
 
 class MainScene : public UIPage {
 public:
@@ -59,10 +60,16 @@ public:
     // The owner revived the helped tree `objid`: its revival entry turns to state 2 and the
     // tree starts over with the fruits. No such tree: nothing.
     static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
+    // Drops the tree from the visited farm's help-tree list (its help pulse stops). No list on
+    // screen: nothing.
+    static void RemoveReviveTree(std::int64_t objId);
     // The loaded open effect of an opened wasteland or workshop: placed under the farm's world
     // map at the world position, at that sibling index. No farm scene: the effect is dropped
     // (logged with its place).
     static void ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIndex);
+    // One run of the new-player guide's step function, always started as a timed task. No
+    // farm scene: the run has nothing to show and ends at once.
+    static Coroutine UpdateTutorialStatus();
 
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).

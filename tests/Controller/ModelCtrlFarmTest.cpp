@@ -46,13 +46,16 @@ protected:
         PlatformLog::StopCapture();
     }
     static const BuildingRecord* Config(std::int64_t id) { return BuildingInfo::GetItemInfoById(id); }
-    static bool Built(DataKind kind) { return kind == DataKind::Decorate || kind == DataKind::Obstacle; }
+    static bool Built(DataKind kind) {
+        return kind == DataKind::Decorate || kind == DataKind::Obstacle || kind == DataKind::Mill ||
+               kind == DataKind::FruitTree;
+    }
     FarmData farm;
 };
 
 TEST_F(ModelCtrlFarmTest, EveryRecordIsFiledAndEachFootprintPassesThePlacementTestAgainstTheOthers) {
     FarmBuilder::Build(farm);
-    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 4u);  // the mine is not built yet
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 5u);  // the mine among them
     EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Decorate).size(), 10u);
     EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Obstacle).size(), 2u);
 
@@ -128,9 +131,10 @@ TEST_F(ModelCtrlFarmTest, ObstaclesShowTheirLookWithinASecondUnlessDroppedFirst)
 TEST_F(ModelCtrlFarmTest, AFarmSwitchReturnsEveryObjectToItsPoolAndKeepsTheFixedParts) {
     FarmBuilder::Build(farm);
     std::vector<SceneObject*> objects;
-    for (auto list : {ModelCtrl::List::Decorate, ModelCtrl::List::Obstacle})
+    for (auto list : {ModelCtrl::List::Decorate, ModelCtrl::List::Obstacle, ModelCtrl::List::Mill,
+                      ModelCtrl::List::FruitTree})
         for (BaseModel* m : ModelCtrl::GetList(list)) objects.push_back(m->m_tObj);
-    ASSERT_EQ(objects.size(), 12u);
+    ASSERT_EQ(objects.size(), 16u);
 
     FarmBuilder::Build(FarmData{});  // a farm without buildings
     for (SceneObject* o : objects) {
@@ -142,11 +146,12 @@ TEST_F(ModelCtrlFarmTest, AFarmSwitchReturnsEveryObjectToItsPoolAndKeepsTheFixed
             if (SpawnPool* p = PoolService::Find(pool)) {
                 EXPECT_EQ(p->SpawnedCount(prefab), 0u) << prefab;
             }
-    for (auto list : {ModelCtrl::List::Decorate, ModelCtrl::List::Obstacle, ModelCtrl::List::Connect1,
-                      ModelCtrl::List::Connect2, ModelCtrl::List::ScreenCheck})
+    for (auto list : {ModelCtrl::List::Decorate, ModelCtrl::List::Obstacle, ModelCtrl::List::Mill,
+                      ModelCtrl::List::FruitTree, ModelCtrl::List::Connect1, ModelCtrl::List::Connect2,
+                      ModelCtrl::List::ScreenCheck})
         EXPECT_TRUE(ModelCtrl::GetList(list).empty());
-    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 4u);
-    EXPECT_EQ(ModelCtrl::GetLayerModels(2).size(), 4u);  // the fixed buildings' layer
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 5u);
+    EXPECT_EQ(ModelCtrl::GetLayerModels(2).size(), 5u);  // the fixed buildings' layer
     for (int layer : {3, 5, 7}) EXPECT_TRUE(ModelCtrl::GetLayerModels(layer).empty());
 
     // The same farm again: the pooled objects come back.

@@ -96,17 +96,19 @@ protected:
 };
 
 TEST_F(ModelCtrlTest, TheSceneSetUpRegistersTheFixedBuildingsItHasAModelFor) {
-    ASSERT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 1u);
+    ASSERT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 2u);
     BaseModel* home = ModelCtrl::FindSceneModelById(2301001);
     ASSERT_TRUE(home);
     EXPECT_EQ(home->mType, ModelType::SceneBuilding);
     EXPECT_EQ(home->m_tObj->Name(), "2301001");
     EXPECT_EQ((CellCoord{home->rect.x, home->rect.y}), (CellCoord{-40, 20}));
     EXPECT_EQ(ModelCtrl::GetModelById(2301001), home);
-    EXPECT_EQ(ModelCtrl::GetLayerModels(2), (ModelCtrl::ModelList{home}));
-    // The mine's model is not built yet: its node stays unregistered.
-    EXPECT_FALSE(ModelCtrl::FindSceneModelById(2301005));
-    EXPECT_FALSE(ModelCtrl::GetMineModel());
+    // The mine is the registry's mine, kept among the fixed buildings.
+    BaseModel* mine = ModelCtrl::FindSceneModelById(2301005);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->mType, ModelType::Mine);
+    EXPECT_EQ(ModelCtrl::GetMineModel(), mine);
+    EXPECT_EQ(ModelCtrl::GetLayerModels(2), (ModelCtrl::ModelList{home, mine}));
 }
 
 TEST_F(ModelCtrlTest, FilingRuleByConfigLayerAndAnchor) {
@@ -160,7 +162,6 @@ TEST_F(ModelCtrlTest, CreateModelRefusesWhatItCannotMakeAndRegistersNothing) {
         {3104001, 20, 20, "no building record"},  // an item id
         {2303001, 20, 20, "not a kind the registry makes"},
         {2101001, 20, 20, "no model of this kind yet"},
-        {2301005, 20, 20, "no model of this kind yet"},
         {2104001, 63, 0, "anchor off the grid"},
         {2104001, 0, -61, "anchor off the grid"},
     };
@@ -270,7 +271,7 @@ TEST_F(ModelCtrlTest, RemovingAnObstaclePlaysItsToolSoundAndDropsItAtOnce) {
     HostLoop::AdvanceSeconds(1);
     EXPECT_FALSE(looked);
     EXPECT_FALSE(tweened);
-    EXPECT_EQ(ModelCtrl::ModelCount(), 2u);  // the home and the other obstacle
+    EXPECT_EQ(ModelCtrl::ModelCount(), 3u);  // the home, the mine and the other obstacle
 
     SoundService::ClearPlayed();
     ModelCtrl::RemoveModel(other);  // not in the sound table
@@ -290,12 +291,13 @@ TEST_F(ModelCtrlTest, RemovalReadsTheKindFromTheObjectsName) {
 
     // A scene building is not taken out of its list: it only leaves its layer and stays.
     BaseModel* home = ModelCtrl::FindSceneModelById(2301001);
+    BaseModel* mine = ModelCtrl::GetMineModel();
     ModelCtrl::RemoveModel(home);
-    EXPECT_TRUE(ModelCtrl::GetLayerModels(2).empty());
+    EXPECT_EQ(ModelCtrl::GetLayerModels(2), (ModelCtrl::ModelList{mine}));
     EXPECT_EQ(ModelCtrl::FindSceneModelById(2301001), home);
     EXPECT_FALSE(home->IsDisposed());
     ModelCtrl::ResetAllModelLayers();
-    EXPECT_EQ(ModelCtrl::GetLayerModels(2), (ModelCtrl::ModelList{home}));
+    EXPECT_EQ(ModelCtrl::GetLayerModels(2), (ModelCtrl::ModelList{home, mine}));
     EXPECT_TRUE(ModelCtrl::GetLayerModels(5).empty());
 }
 

@@ -193,7 +193,7 @@ TEST_F(LoopbackFarm, EveryIndexEchoingRequestBindsItsReplyOrShowsTheCodesText) {
         {"CollectMinerals", 242, [](auto i) { CollectMineralsReq(i, 504); }, none, {}},
         {"WorkshopOpen", 244, [](auto i) { WorkshopOpenReq(i, 502); }, none, {}},
         {"PlantFruitTree", 246, [](auto i) { PlantFruitTreeReq(i, 2103001, 7, 7); }, [](auto i) { return Bind("SetFruitTreeObjId", i); }, {}},
-        {"PickFruit", 248, [](auto i) { PickFruitReq(i, 505, 71); }, [](auto i) { return Bind("SetFruitTreeFruits", i, "2 fruits)"); }, {}},
+        {"PickFruit", 248, [](auto i) { PickFruitReq(i, 505, 71); }, none, {}},  // a tree the server does not know
         {"WeedoutFruitTree", 250, [](auto i) { WeedoutFruitTreeReq(i, 505); }, none, {}},
         {"CropsClearcd", 288, [](auto i) { CropsClearcdReq(i, 500); }, none, {}},
         {"AnimalClearcd", 290, [](auto i) { AnimalClearcdReq(i, 501, 61); }, none, {}},

@@ -9,12 +9,17 @@
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
 #include "Controller/PoolCtrl.h"
+#include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
 #include "Data/WastelandInfo.h"
 #include "Model/DecorateModel.h"
+#include "Data/WorkShopInfo.h"
+#include "Model/FruitTreeModel.h"
+#include "Model/MillModel.h"
 #include "Model/ObstacleModel.h"
 #include "Model/WastelandModel.h"
 #include "User/UserData.h"
+#include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "platform/AssetLoader.h"
 #include "platform/HostLoop.h"
@@ -112,6 +117,72 @@ void JoinFence(DecorateModel& piece) {
     piece.ShowConnect1Part(1, n[ModelCtrl::RightFront] != nullptr);
 }
 
+// A workshop with its construction site, queue and deposits.
+void BuildMill(const PlacedBuilding& record, const BuildingRecord& config, std::int64_t now) {
+    const std::int64_t id = record.base.buildingId;
+    const bool site = record.base.buildtime > 0 && config.production_time > 0;
+    SceneObject* object = PoolCtrl::GetPoolObject(site ? MillModel::kSitePool : config.model, WorldContent());
+    if (!object) return;
+    if (site) {
+        const float half = static_cast<float>(config.width) / 2;
+        object->SetLocalScale({half, half, 1});
+        MillModel::ShowSiteLook(object, now - record.base.buildtime > config.production_time);
+    }
+    object->SetActive(true);
+    object->SetName(std::to_string(id));
+    auto* mill = static_cast<MillModel*>(ModelCtrl::CreateModel(
+        object, id, MapRect::New(record.x, record.y, config.width, config.height), record.base.objId, 0, false,
+        static_cast<int>(record.rotate)));
+    if (!mill) {
+        if (site) object->SetName(MillModel::kSitePool);
+        PoolCtrl::DespawnObject(object);
+        return;
+    }
+    mill->SetBuildTime(record.base.buildtime);
+    mill->m_slotAmount = record.maxobjects;
+    for (const auto& task : record.parasites) {
+        if (task->buildingId <= 0) continue;
+        const WorkShopRecord* recipe = WorkShopInfo::GetItemById(task->buildingId);
+        const std::int64_t time = recipe ? recipe->time : 0;
+        if (now - task->buildtime < time)
+            mill->AddProcessItem(task->buildtime, task->buildingId, time, task->objId, 0);
+        else
+            mill->AddDepositItem(task->buildingId, task->objId);
+    }
+    if (!record.parasites.empty()) mill->RefreshDepositIcons();
+    if (mill->processing.empty()) {
+        mill->SetIdleStatus();
+        mill->RefreshDepositIcons();
+    }
+}
+
+// A fruit tree with its fruits and the farm's revival record of it.
+void BuildFruitTree(const PlacedBuilding& record, const BuildingRecord& config) {
+    const std::int64_t id = record.base.buildingId;
+    SceneObject* object = PoolCtrl::GetPoolObject(config.model, WorldContent());
+    if (!object) return;
+    object->SetActive(true);
+    object->SetName(std::to_string(id));
+    FruitList fruits;
+    for (const auto& f : record.parasites) fruits.push_back({f->objId, f->buildingId, f->buildtime});
+    if (!FruitTreeModel::CreateFruitTreeModel(object, id, record.base.buildtime, record.base.objId, 0,
+                                              static_cast<int>(record.x), static_cast<int>(record.y), &fruits, false,
+                                              true, false, static_cast<int>(record.rotate),
+                                              UserInfo::GetReviveTreeByObjId(record.base.objId)))
+        PoolCtrl::DespawnObject(object);
+}
+
+// The mine stands in the scene as its own prefab (its blast and ore icons), named by its config name.
+SceneObject* MineNode(const SceneNode& n, SceneObject* layer) {
+    const BuildingRecord* config = BuildingInfo::GetSceneBuildindInfoByName(n.name);
+    if (!config || config->id != 2301005) return nullptr;
+    SceneObject* node = PoolCtrl::GetPoolObject(config->model, layer);
+    if (!node) return nullptr;
+    node->SetName(n.name);
+    node->SetAnchoredPosition(MapCtrl::GetPosByCellCoord(n.cell.x, n.cell.y).value_or(Vec2{}));
+    return node;
+}
+
 }  // namespace
 
 std::vector<SceneNode> DemoSceneNodes() {
@@ -148,6 +219,7 @@ SceneObject* SetUpScene(const std::vector<SceneNode>& nodes) {
         layers.push_back(&layer);
     }
     for (const SceneNode& n : nodes) {
+        if (MineNode(n, layers.at(static_cast<std::size_t>(n.layer - 1)))) continue;
         SceneObject& node = SceneGraph::Create(n.name, layers.at(static_cast<std::size_t>(n.layer - 1)));
         node.SetSizeDelta({240, 240});
         node.SetAnchoredPosition(MapCtrl::GetPosByCellCoord(n.cell.x, n.cell.y).value_or(Vec2{}));
@@ -182,6 +254,7 @@ void Build(const FarmData& farm) {
     ModelCtrl::ResetAllModelLayers();
     ModelCtrl::RecycleAllSceneModel();
     ModelCtrl::DisableAllWasteland();
+    const std::int64_t now = TimerCtrl::GetCurTime();
     for (const auto& record : farm.buildings) {
         const std::int64_t id = record->base.buildingId;
         const ConfigRecord* found = DataCtrl::GetDataInfoById(id);
@@ -224,6 +297,8 @@ void Build(const FarmData& farm) {
             case DataKind::Wasteland:
                 ModelCtrl::EnableWasteland(record->base.objId);
                 break;
+            case DataKind::Mill: BuildMill(*record, *config, now); break;
+            case DataKind::FruitTree: BuildFruitTree(*record, *config); break;
             default:
                 log("FarmBuilder: no model for " + std::to_string(id) + " yet, skipped");
                 break;

@@ -23,7 +23,8 @@ struct SceneNode {
     std::string name;
     CellCoord cell;
 };
-// A few fixed buildings of the demo table, clear of the demo farm.
+// A few fixed buildings of the demo table, clear of the demo farm (the mine stands as its
+// prefab, with its ore icons).
 std::vector<SceneNode> DemoSceneNodes();
 
 // Points the asset loader at the repository's assets, runs the pool chain and the
@@ -45,8 +46,10 @@ SceneObject* Layer(int layer);
 // hidden, then per record in order: scene buildings take their server id (and move when
 // movable); locked parcels show with their walls; decorations and obstacles get a pooled
 // object and a model (obstacles show their normal look within 1 s, a fence piece joins its
-// neighbours); records of kinds without a model yet are skipped with a log; then the full depth
-// sort and the water shapes.
+// neighbours); workshops come as a construction site ("BuildingCD") while under construction,
+// with their queue and deposits; fruit trees with their fruits and revival record (of the farm
+// on screen); records of kinds without a model yet are skipped with a log; then the full depth
+// sort and the water shapes. "Now" is the game clock.
 void Build(const FarmData& farm);
 
 // Empty when every registered wall counts exactly the shown parcels whose records name it and

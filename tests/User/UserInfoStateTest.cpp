@@ -370,8 +370,10 @@ TEST_F(UserTest, RevivalRecordsOfTheFarmOnScreen) {
     ASSERT_TRUE(UserInfo::GetReviveTreeByObjId(1030));
     UserInfo::SetReviveTreeState(1030, 2);
     EXPECT_EQ(UserInfo::GetReviveTreeByObjId(1030)->state, 2);
-    EXPECT_FALSE(UserInfo::GetReviveTreeByObjId(1031));
-    EXPECT_EQ(UserInfo::GetReviveTreeData()->size(), 1u);
+    ASSERT_TRUE(UserInfo::GetReviveTreeByObjId(1031));  // the demo farm's helped tree
+    EXPECT_EQ(UserInfo::GetReviveTreeByObjId(1031)->state, 1);
+    EXPECT_FALSE(UserInfo::GetReviveTreeByObjId(1032));
+    EXPECT_EQ(UserInfo::GetReviveTreeData()->size(), 2u);
 }
 
 TEST_F(UserTest, CommunityFeedsAreNewestFirstAndCutAtTwenty) {
