@@ -6,12 +6,16 @@
 #include "Controller/SoundCtrl.h"
 #include "User/UserData.h"
 #include "Utils/CommonUtils.h"
+#include "View/LoginWindow.h"
+#include "View/MainMenu.h"
 #include "View/SceneLoadingWindow.h"
 #include "platform/AppEnvironment.h"
+#include "platform/UiFuncUtil.h"
 
 namespace {
 
 int m_popWindowIndex = 0;
+bool m_isLoadEnd = false;  // the first farm build of the run has run
 
 }  // namespace
 
@@ -22,7 +26,13 @@ std::unique_ptr<MainScene> MainScene::New() { return std::make_unique<MainScene>
 
 MainScene* MainScene::Instance() { return UIPage::FindPage<MainScene>(kPageName); }
 
-void MainScene::Refresh() { SoundCtrl::InitSound(); }
+void MainScene::Refresh() {
+    SoundCtrl::InitSound();
+    if (!m_isLoadEnd) {  // the first show builds the (empty) farm and plays the enter sequence
+        m_isLoadEnd = true;
+        CoroutineRunner::Start(this, ShowEnterSceneEffect());
+    }
+}
 
 void MainScene::OnApplicationPause(bool paused) {
     if (paused && AppEnvironment::Get().isMobile) CommonUtils::BackToHomeFarm();
@@ -69,3 +79,18 @@ void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
     log("MainScene.ReviveTreeSuccess(" + std::to_string(objid) + ", " + std::to_string(fruits.size()) +
         " fruits): no tree on screen");
 }
+
+// ---- what the HUD calls ------------------------------------------------------------------
+
+bool MainScene::IsLoadEnd() { return m_isLoadEnd; }
+
+Coroutine MainScene::ShowEnterSceneEffect() {
+    constexpr double kCloudDelaySeconds = 0.6;
+    while (!LoginWindow::IsClose()) co_await WaitFrame();
+    co_await WaitSeconds(kCloudDelaySeconds);
+    MainMenu::ShowOpenClould();
+}
+
+void MainScene::HideSceneUI() {}
+
+std::string MainScene::GetGrayImgMaterial() { return UiFuncUtil::kGreyMaterial; }

@@ -5,10 +5,12 @@
 // to the own farm; the toasts and the order panel have nothing to draw.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "Controller/UIPage.h"
 #include "Model/FruitTreeModel.h"
+#include "platform/CoroutineRunner.h"
 #include "platform/VectorMath.h"
 
 struct FarmData;
@@ -58,6 +60,17 @@ public:
     // The owner revived the helped tree `objid`: its revival entry turns to state 2 and the
     // tree starts over with the fruits. No such tree: nothing.
     static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
+
+    // ---- what the HUD calls ------------------------------------------------------------
+    // True once the first farm is built: for the empty farm, from the scene's first show.
+    static bool IsLoadEnd();
+    // The enter sequence of the first show, a timed task: waits until the login screen has
+    // closed, then 0.6 s, then starts the HUD's cloud opening (MainMenu::ShowOpenClould).
+    static Coroutine ShowEnterSceneEffect();
+    // Hides the scene's status and action panels and ends a pick-up: none is up on an empty farm.
+    static void HideSceneUI();
+    // The material that greys an image; an image with no material looks normal.
+    static std::string GetGrayImgMaterial();
 
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).
