@@ -1,6 +1,7 @@
 #include "View/MainMenu.h"
 
 #include <algorithm>
+#include <any>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,6 +174,13 @@ void BindButton(SceneObject* node, void (*handler)(SceneObject*)) {
 
 void HideShipPanel() { PageNodes::SetActive(m_nodes.shipPanel.Get(), false); }
 
+// The store, level and settings buttons wait while the friend strip is open during the guide.
+void OpenWindowFromHud(std::string_view page, UIPage::ShowCallback callback, std::any data) {
+    if (FriendPanel::IsOpen() && !UserInfo::IsTutorialEnd()) return;
+    MainMenu::HideMainMenuUI();
+    UIPage::ShowPage(page, std::move(callback), std::move(data));
+}
+
 // ---- set-up ------------------------------------------------------------------------------
 
 void BindNodes(const MainMenu& page) {
@@ -261,12 +269,12 @@ std::optional<Target> TargetFor(std::int64_t itemId) {
     }
 }
 
-// The first idle record, or a new one from the pool. A record whose object is gone gets a new one.
+// The index of the first idle record, or of a new one from the pool (the list's size when none
+// could be made). Records whose object is gone are passed over.
 std::size_t GetIdleFlyIcon(SceneObject* parent) {
     for (std::size_t i = 0; i < m_flyIconList.size(); ++i) {
         FlyIconItem& rec = m_flyIconList[i];
-        if (rec.isShow) continue;
-        if (rec.obj && rec.content) {
+        if (!rec.isShow && rec.obj && rec.content) {
             rec.isShow = true;
             return i;
         }
@@ -274,14 +282,12 @@ std::size_t GetIdleFlyIcon(SceneObject* parent) {
     SceneObject* obj = PoolCtrl::GetPoolObject("FlyIcon", parent);
     if (!obj) return m_flyIconList.size();
     SceneObject* content = PageNodes::Find(obj, "Content", "FlyIcon");
-    FlyIconItem rec{true, ObjectRef(obj), ObjectRef(content), ObjectRef(content ? content->Find("Icon") : nullptr),
-                    ObjectRef(content ? content->Find("Num") : nullptr),
-                    ObjectRef(content ? content->Find("ExtraReward") : nullptr)};
     if (!content) {  // a broken prefab: the object is kept out of use
         obj->SetActive(false);
         return m_flyIconList.size();
     }
-    m_flyIconList.push_back(rec);
+    m_flyIconList.push_back(FlyIconItem{true, ObjectRef(obj), ObjectRef(content), ObjectRef(content->Find("Icon")),
+                                        ObjectRef(content->Find("Num")), ObjectRef(content->Find("ExtraReward"))});
     return m_flyIconList.size() - 1;
 }
 
@@ -544,18 +550,6 @@ void MainMenu::FriendBtnClick(SceneObject* button) {
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther) == 1 && UserInfo::IsHomeFarm())
         CoroutineRunner::Start(&kTasks, TutorialStatusUpdate());
 }
-
-namespace {
-
-// The store, level and settings buttons wait while the friend strip is open during the guide.
-bool OpenWindowFromHud(std::string_view page, UIPage::ShowCallback callback, std::any data) {
-    if (FriendPanel::IsOpen() && !UserInfo::IsTutorialEnd()) return false;
-    MainMenu::HideMainMenuUI();
-    UIPage::ShowPage(page, std::move(callback), std::move(data));
-    return true;
-}
-
-}  // namespace
 
 void MainMenu::TopUpGold(SceneObject*) { OpenWindowFromHud(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kGoldTab); }
 void MainMenu::TopUpDiamond(SceneObject*) {

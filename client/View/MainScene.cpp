@@ -28,10 +28,8 @@ MainScene* MainScene::Instance() { return UIPage::FindPage<MainScene>(kPageName)
 
 void MainScene::Refresh() {
     SoundCtrl::InitSound();
-    if (!m_isLoadEnd) {  // the first show builds the (empty) farm and plays the enter sequence
-        m_isLoadEnd = true;
-        CoroutineRunner::Start(this, ShowEnterSceneEffect());
-    }
+    m_isLoadEnd = true;  // the (empty) farm is built
+    CoroutineRunner::Start(this, ShowEnterSceneEffect());
 }
 
 void MainScene::OnApplicationPause(bool paused) {

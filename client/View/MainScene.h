@@ -22,7 +22,8 @@ public:
     static std::unique_ptr<MainScene> New();
     static MainScene* Instance();
 
-    // Every show: starts the sounds (SoundCtrl::InitSound, which loads them once per run).
+    // Every show: starts the sounds (SoundCtrl::InitSound, which loads them once per run) and
+    // the enter sequence.
     void Refresh() override;
 
     // The pop-up counter: while it is above 0 the farm scene ignores every gesture. Each
@@ -64,7 +65,7 @@ public:
     // ---- what the HUD calls ------------------------------------------------------------
     // True once the first farm is built: for the empty farm, from the scene's first show.
     static bool IsLoadEnd();
-    // The enter sequence of the first show, a timed task: waits until the login screen has
+    // The enter sequence of every show, a timed task: waits until the login screen has
     // closed, then 0.6 s, then starts the HUD's cloud opening (MainMenu::ShowOpenClould).
     static Coroutine ShowEnterSceneEffect();
     // Hides the scene's status and action panels and ends a pick-up: none is up on an empty farm.
