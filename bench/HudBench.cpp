@@ -64,7 +64,9 @@ void BM_HundredIconsInTheAir(benchmark::State& state) {
         }
         const auto start = std::chrono::steady_clock::now();
         HostLoop::StepFrames(1);
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        worst = std::max(
+            worst,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["worst_frame_ms"] = worst;
     state.counters["icons"] = static_cast<double>(MainMenu::FlyIconCount());

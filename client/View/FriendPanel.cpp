@@ -13,11 +13,17 @@ void FriendPanel::Init(SceneObject* holder) {
     m_holder = ObjectRef(holder);
     m_isOpen = false;
 }
-bool FriendPanel::IsOpen() { return m_isOpen; }
+bool FriendPanel::IsOpen() {
+    return m_isOpen;
+}
 void FriendPanel::ShowFriendPanel(SceneObject*) {
     if (m_holder) m_isOpen = true;
 }
-void FriendPanel::CloseFriendPanel(SceneObject*) { m_isOpen = false; }
-SceneObject* FriendPanel::GetChildItemFirst() { return nullptr; }
+void FriendPanel::CloseFriendPanel(SceneObject*) {
+    m_isOpen = false;
+}
+SceneObject* FriendPanel::GetChildItemFirst() {
+    return nullptr;
+}
 void FriendPanel::RefreshInfo() {}
 void FriendPanel::SetUnread() {}

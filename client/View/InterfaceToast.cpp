@@ -10,16 +10,22 @@ constexpr float kRise = 120;
 constexpr double kRiseSeconds = 2.5;
 constexpr double kShowSeconds = 2;
 
-InterfaceToast* Page() { return UIPage::FindPage<InterfaceToast>(InterfaceToast::kPageName); }
+InterfaceToast* Page() {
+    return UIPage::FindPage<InterfaceToast>(InterfaceToast::kPageName);
+}
 
 }  // namespace
 
 InterfaceToast::InterfaceToast()
     : UIPage("UIView", "tips", "InterfaceToast", UIType::Tips, UIMode::DoNothing, UICollider::None) {}
 
-std::unique_ptr<InterfaceToast> InterfaceToast::New() { return std::make_unique<InterfaceToast>(); }
+std::unique_ptr<InterfaceToast> InterfaceToast::New() {
+    return std::make_unique<InterfaceToast>();
+}
 
-SceneObject* InterfaceToast::ToastText() const { return m_text.Get(); }
+SceneObject* InterfaceToast::ToastText() const {
+    return m_text.Get();
+}
 
 void InterfaceToast::LoadFinish(UIPage& page) {
     auto* self = dynamic_cast<InterfaceToast*>(&page);
@@ -53,8 +59,9 @@ void InterfaceToast::CorShowSceneToast(Vec3 worldPosition, Vec2 offset, std::str
     node->SetAnchoredPosition(at);
     SceneTweens::AnchorPos(*node, Vec2{at.x, at.y + kRise}, kRiseSeconds);
     // Replacing the hide drops the earlier toast's: every toast keeps its full time.
-    self->m_hide = CoroutineRunner::ScopedCoroutine(CoroutineRunner::Start(self, [ref = self->m_text]() -> Coroutine {
-        co_await WaitSeconds(kShowSeconds);
-        if (SceneObject* n = ref.Get()) n->SetActive(false);
-    }));
+    self->m_hide =
+        CoroutineRunner::ScopedCoroutine(CoroutineRunner::Start(self, [ref = self->m_text]() -> Coroutine {
+            co_await WaitSeconds(kShowSeconds);
+            if (SceneObject* n = ref.Get()) n->SetActive(false);
+        }));
 }

@@ -40,8 +40,8 @@ namespace {
 using Ease = TweenService::Ease;
 
 // Buttons and the friend strip.
-constexpr std::int64_t kFriendSystem = 10;       // the friends button's unlock gate
-constexpr std::int64_t kSystemNpcUid = 100000;   // the built-in friend: nobody to invite
+constexpr std::int64_t kFriendSystem = 10;      // the friends button's unlock gate
+constexpr std::int64_t kSystemNpcUid = 100000;  // the built-in friend: nobody to invite
 constexpr float kFriendButtonClosedY = 11, kFriendButtonOpenY = 165;
 constexpr double kFriendButtonSeconds = 0.2;
 constexpr Vec2 kUnlockHintOffset{-261.2305f, 80};
@@ -130,14 +130,18 @@ SceneObject* HudRoot() {
     return hud ? hud->rootObject : nullptr;
 }
 
-SceneObject* TipsRoot() { return UIRoot::IsBuilt() ? UIRoot::Instance().tipsRoot : nullptr; }
+SceneObject* TipsRoot() {
+    return UIRoot::IsBuilt() ? UIRoot::Instance().tipsRoot : nullptr;
+}
 
 Vec2 LocalXY(const SceneObject* node) {
     const Vec3 p = node ? node->LocalPosition() : Vec3{};
     return Vec2{p.x, p.y};
 }
 
-const std::string& Str(std::string_view key) { return StringConfig::GetStringByKey(key); }
+const std::string& Str(std::string_view key) {
+    return StringConfig::GetStringByKey(key);
+}
 
 Vec3 WorldOf(const ObjectRef& ref) {
     const SceneObject* node = ref.Get();
@@ -149,7 +153,9 @@ void ButtonToast(SceneObject* button, std::string_view key) {
     Toast::ShowToast(ToastKind::Interface, button ? button->WorldPosition() : Vec3{}, Str(key));
 }
 
-void ShowGuideRefusal(Vec3 at, Vec2 offset) { MainMenu::ShowSceneToast(at, offset, Str(kGuideRefusal)); }
+void ShowGuideRefusal(Vec3 at, Vec2 offset) {
+    MainMenu::ShowSceneToast(at, offset, Str(kGuideRefusal));
+}
 
 // The shown record's owner, or null at home (or before any record).
 const UserBase* VisitedOwner() {
@@ -172,7 +178,9 @@ void BindButton(SceneObject* node, void (*handler)(SceneObject*)) {
     if (node) UiFuncUtil::AddUIButtonOnclick(node, [handler](SceneObject& clicked) { handler(&clicked); });
 }
 
-void HideShipPanel() { PageNodes::SetActive(m_nodes.shipPanel.Get(), false); }
+void HideShipPanel() {
+    PageNodes::SetActive(m_nodes.shipPanel.Get(), false);
+}
 
 // The store, level and settings buttons wait while the friend strip is open during the guide.
 void OpenWindowFromHud(std::string_view page, UIPage::ShowCallback callback, std::any data) {
@@ -219,7 +227,8 @@ void BindNodes(const MainMenu& page) {
     n.cardInvitation = find("FriendInfoPanel/Invitation");
     n.cloud = find("OpenClould");
     // The owner's farm name is player text: never read as markup.
-    if (Text* name = n.cardName.Get() ? n.cardName.Get()->GetComponent<Text>() : nullptr) name->richText = false;
+    if (Text* name = n.cardName.Get() ? n.cardName.Get()->GetComponent<Text>() : nullptr)
+        name->richText = false;
 }
 
 void ReadTargets() {
@@ -252,11 +261,13 @@ std::optional<Target> TargetFor(std::int64_t itemId) {
     if (!m_targetsRead) return std::nullopt;  // no HUD yet: nowhere to land
     switch (itemId) {
         case MoneyType::Diamond:
-            return Target{m_diamondPos, m_nodes.diamondIcon.Get(), "sound_getcoin", &MainMenu::UpdateDiamondInfo};
+            return Target{m_diamondPos, m_nodes.diamondIcon.Get(), "sound_getcoin",
+                          &MainMenu::UpdateDiamondInfo};
         case MoneyType::Gold:
             return Target{m_goldPos, m_nodes.goldIcon.Get(), "sound_getcoin", &MainMenu::UpdateGoldInfo};
         case MoneyType::Exp: {
-            const Vec2 at = UserInfo::IsHomeFarm() ? m_expPos : LocalXY(m_nodes.home.Get()) + kExpOnVisitShift;
+            const Vec2 at =
+                UserInfo::IsHomeFarm() ? m_expPos : LocalXY(m_nodes.home.Get()) + kExpOnVisitShift;
             return Target{at, m_nodes.expIcon.Get(), "sound_getEXP", &MainMenu::UpdateExpInfo};
         }
         case kShipPoints:
@@ -264,7 +275,8 @@ std::optional<Target> TargetFor(std::int64_t itemId) {
             return Target{m_shipPos, m_nodes.shipIcon.Get(), "sound_getcoin", &HideShipPanel};
         default:
             if (itemId > kGoodsAbove)
-                return Target{m_storageTarget, m_nodes.storageIcon.Get(), "sound_warehouse", &MainMenu::UpdateStorageInfo};
+                return Target{m_storageTarget, m_nodes.storageIcon.Get(), "sound_warehouse",
+                              &MainMenu::UpdateStorageInfo};
             return std::nullopt;
     }
 }
@@ -286,8 +298,9 @@ std::size_t GetIdleFlyIcon(SceneObject* parent) {
         obj->SetActive(false);
         return m_flyIconList.size();
     }
-    m_flyIconList.push_back(FlyIconItem{true, ObjectRef(obj), ObjectRef(content), ObjectRef(content->Find("Icon")),
-                                        ObjectRef(content->Find("Num")), ObjectRef(content->Find("ExtraReward"))});
+    m_flyIconList.push_back(FlyIconItem{true, ObjectRef(obj), ObjectRef(content),
+                                        ObjectRef(content->Find("Icon")), ObjectRef(content->Find("Num")),
+                                        ObjectRef(content->Find("ExtraReward"))});
     return m_flyIconList.size() - 1;
 }
 
@@ -302,7 +315,8 @@ std::size_t GetConsumeFallAnimItem(SceneObject* parent) {
     }
     SceneObject* obj = PoolCtrl::GetPoolObject("AnimalFeedAnim", parent);
     if (!obj) return m_consumeAnimList.size();
-    m_consumeAnimList.push_back(FeedIconItem{true, ObjectRef(obj), ObjectRef(PageNodes::Find(obj, "icon", "AnimalFeedAnim"))});
+    m_consumeAnimList.push_back(
+        FeedIconItem{true, ObjectRef(obj), ObjectRef(PageNodes::Find(obj, "icon", "AnimalFeedAnim"))});
     return m_consumeAnimList.size() - 1;
 }
 
@@ -318,7 +332,8 @@ void Pulse(SceneObject* icon) {
 
 // Works off one flight's landing: its sound, its counter's pulse and redraw.
 void PlayMusic(std::uint64_t serial) {
-    auto it = std::find_if(delayTable.begin(), delayTable.end(), [serial](const Landing& l) { return l.serial == serial; });
+    auto it = std::find_if(delayTable.begin(), delayTable.end(),
+                           [serial](const Landing& l) { return l.serial == serial; });
     if (it == delayTable.end()) return;
     const Landing landing = *it;
     delayTable.erase(it);
@@ -358,9 +373,11 @@ Coroutine StorageMove() {
 }
 
 void StartGoodsFlight(double flightSeconds) {
-    storageTable.push_back(static_cast<double>(TimerCtrl::GetCurTime()) + flightSeconds + kStorageSlackSeconds);
+    storageTable.push_back(static_cast<double>(TimerCtrl::GetCurTime()) + flightSeconds +
+                           kStorageSlackSeconds);
     // One watcher serves every deadline: it slides the panel back once they have all passed.
-    if (!m_storageMove.Running()) m_storageMove = CoroutineRunner::ScopedCoroutine(CoroutineRunner::Start(&kTasks, StorageMove()));
+    if (!m_storageMove.Running())
+        m_storageMove = CoroutineRunner::ScopedCoroutine(CoroutineRunner::Start(&kTasks, StorageMove()));
     SlideStorage(kStorageOutX, Ease::OutCubic);
 }
 
@@ -376,11 +393,16 @@ void ShowShipPoints() {
 }  // namespace
 
 MainMenu::MainMenu()
-    : UIPage("UIView/fullscreen", "mainmenu", "MainMenu", UIType::FullScreen, UIMode::DoNothing, UICollider::None) {}
+    : UIPage("UIView/fullscreen", "mainmenu", "MainMenu", UIType::FullScreen, UIMode::DoNothing,
+             UICollider::None) {}
 
-std::unique_ptr<MainMenu> MainMenu::New() { return std::make_unique<MainMenu>(); }
+std::unique_ptr<MainMenu> MainMenu::New() {
+    return std::make_unique<MainMenu>();
+}
 
-MainMenu* MainMenu::Instance() { return UIPage::FindPage<MainMenu>(kPageName); }
+MainMenu* MainMenu::Instance() {
+    return UIPage::FindPage<MainMenu>(kPageName);
+}
 
 void MainMenu::Refresh() {
     if (!rootObject) return;
@@ -435,24 +457,33 @@ void MainMenu::ShowUserInfo() {
     PageNodes::SetText(m_nodes.cardName.Get(), owner->farmname);
     PageNodes::SetText(m_nodes.cardLevel.Get(), std::to_string(owner->level));
     PageNodes::SetIcon(m_nodes.cardIcon.Get(), owner->iconid);
-    PageNodes::SetActive(m_nodes.cardAdd.Get(), FriendInfo::GetFriendInfo(static_cast<std::int64_t>(FriendType::FORMAL), owner->uid) == nullptr);
+    PageNodes::SetActive(
+        m_nodes.cardAdd.Get(),
+        FriendInfo::GetFriendInfo(static_cast<std::int64_t>(FriendType::FORMAL), owner->uid) == nullptr);
     SceneObject* invite = m_nodes.cardInvitation.Get();
     PageNodes::SetActive(invite, owner->uid != kSystemNpcUid);
-    if (owner->uid != kSystemNpcUid) SetMaterial(invite, owner->communityId == 0 ? std::string() : MainScene::GetGrayImgMaterial());
+    if (owner->uid != kSystemNpcUid)
+        SetMaterial(invite, owner->communityId == 0 ? std::string() : MainScene::GetGrayImgMaterial());
     PageNodes::SetActive(m_nodes.cardPrompt.Get(), FriendInfo::IsNeedHelp(owner->uid));
 }
 
 void MainMenu::UpdateTopbar(TopbarCounter playType, bool isPlay) {
     if (!isPlay) return;
     switch (playType) {
-        case TopbarCounter::Gold: return UpdateGoldInfo();
-        case TopbarCounter::Diamond: return UpdateDiamondInfo();
-        case TopbarCounter::Exp: return UpdateExpInfo();
-        case TopbarCounter::Storage: return UpdateStorageInfo();
+        case TopbarCounter::Gold:
+            return UpdateGoldInfo();
+        case TopbarCounter::Diamond:
+            return UpdateDiamondInfo();
+        case TopbarCounter::Exp:
+            return UpdateExpInfo();
+        case TopbarCounter::Storage:
+            return UpdateStorageInfo();
     }
 }
 
-void MainMenu::UpdateGoldInfo() { PageNodes::SetText(m_nodes.goldNum.Get(), std::to_string(UserInfo::GetGoldCount())); }
+void MainMenu::UpdateGoldInfo() {
+    PageNodes::SetText(m_nodes.goldNum.Get(), std::to_string(UserInfo::GetGoldCount()));
+}
 
 void MainMenu::UpdateDiamondInfo() {
     PageNodes::SetText(m_nodes.diamondNum.Get(), std::to_string(UserInfo::GetDiamondCount()));
@@ -470,7 +501,8 @@ void MainMenu::UpdateExpInfo() {
     const std::int64_t exp = UserInfo::GetExpCount();
     PageNodes::SetText(m_nodes.expLevel.Get(), std::to_string(level));
     PageNodes::SetText(m_nodes.expNum.Get(), std::to_string(exp) + "/" + std::to_string(*need));
-    SetSlider(m_nodes.expSlider.Get(), static_cast<float>(static_cast<double>(exp) / static_cast<double>(*need)));
+    SetSlider(m_nodes.expSlider.Get(),
+              static_cast<float>(static_cast<double>(exp) / static_cast<double>(*need)));
 }
 
 void MainMenu::UpdateStorageInfo() {
@@ -484,7 +516,8 @@ void MainMenu::UpdateStorageInfo() {
     }
     const std::int64_t stored = UserInfo::GetStorageCount();
     PageNodes::SetText(m_nodes.storageNum.Get(), std::to_string(stored) + "/" + std::to_string(rec->slot));
-    SetSlider(m_nodes.storageSlider.Get(), static_cast<float>(static_cast<double>(stored) / static_cast<double>(rec->slot)));
+    SetSlider(m_nodes.storageSlider.Get(),
+              static_cast<float>(static_cast<double>(stored) / static_cast<double>(rec->slot)));
 }
 
 void MainMenu::SetUnread() {
@@ -514,16 +547,16 @@ void MainMenu::CloseFriendPanel(SceneObject*) {
     if (!FriendPanel::IsOpen()) return;
     if (SceneObject* button = m_nodes.friendButton.Get()) {
         TweenService::KillTarget(button, TweenService::Property::AnchoredPosition);
-        SceneTweens::AnchorPos(*button, Vec2{button->AnchoredPosition().x, kFriendButtonClosedY}, kFriendButtonSeconds,
-                               Ease::OutSine);
+        SceneTweens::AnchorPos(*button, Vec2{button->AnchoredPosition().x, kFriendButtonClosedY},
+                               kFriendButtonSeconds, Ease::OutSine);
     }
     FriendPanel::CloseFriendPanel();
 }
 
 void MainMenu::FriendBtnClick(SceneObject* button) {
     if (button) {
-        if (!UnLockCtrl::CheckUnLock(kFriendSystem, true, UnlockHintKind::InterfaceHint, button->WorldPosition(),
-                                     kUnlockHintOffset))
+        if (!UnLockCtrl::CheckUnLock(kFriendSystem, true, UnlockHintKind::InterfaceHint,
+                                     button->WorldPosition(), kUnlockHintOffset))
             return;
         if (!UserInfo::IsTutorialFriendCanOpen()) {
             ShowGuideRefusal(button->WorldPosition(), kFriendGuideOffset);
@@ -551,12 +584,18 @@ void MainMenu::FriendBtnClick(SceneObject* button) {
         CoroutineRunner::Start(&kTasks, TutorialStatusUpdate());
 }
 
-void MainMenu::TopUpGold(SceneObject*) { OpenWindowFromHud(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kGoldTab); }
+void MainMenu::TopUpGold(SceneObject*) {
+    OpenWindowFromHud(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kGoldTab);
+}
 void MainMenu::TopUpDiamond(SceneObject*) {
     OpenWindowFromHud(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);
 }
-void MainMenu::ClickExp(SceneObject*) { OpenWindowFromHud("PlayerUpgrade", {}, false); }
-void MainMenu::ClickSystemButton(SceneObject*) { OpenWindowFromHud("SystemSetWindow", {}, false); }
+void MainMenu::ClickExp(SceneObject*) {
+    OpenWindowFromHud("PlayerUpgrade", {}, false);
+}
+void MainMenu::ClickSystemButton(SceneObject*) {
+    OpenWindowFromHud("SystemSetWindow", {}, false);
+}
 
 void MainMenu::HomeBtnClick(SceneObject* button) {
     const std::int64_t stage = UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther);
@@ -575,8 +614,10 @@ void MainMenu::ClickAddFriend(SceneObject* button) {
     const UserBase* owner = VisitedOwner();
     if (!owner) return;
     std::string_view tip;
-    if (FriendInfo::GetFriendInfo(static_cast<std::int64_t>(FriendType::BLACKLIST), owner->uid)) tip = "otherfarm_add_request_tip";
-    else if (FriendInfo::GetFriendInfo(static_cast<std::int64_t>(FriendType::INBLACKLIST), owner->uid)) tip = "otherfarm_add_friend_tip";
+    if (FriendInfo::GetFriendInfo(static_cast<std::int64_t>(FriendType::BLACKLIST), owner->uid))
+        tip = "otherfarm_add_request_tip";
+    else if (FriendInfo::GetFriendInfo(static_cast<std::int64_t>(FriendType::INBLACKLIST), owner->uid))
+        tip = "otherfarm_add_friend_tip";
     if (!tip.empty()) return ButtonToast(button, tip);
 
     const FriendList* friends = FriendInfo::GetFormalList();
@@ -601,8 +642,10 @@ void MainMenu::ClickmInvitationFriend(SceneObject* button) {
     if (owner->communityId != 0) return ButtonToast(button, "communitywindow_dialog_invite_tip");
 
     const CommunityData& community = UserInfo::GetCommunityInfo();
-    std::string content = StringConfig::ReplaceAll(Str("communitywindow_dialog_invite_message"), "{0}", owner->farmname);
-    content = StringConfig::ReplaceAll(std::move(content), "{1}", community.base ? community.base->name : std::string());
+    std::string content =
+        StringConfig::ReplaceAll(Str("communitywindow_dialog_invite_message"), "{0}", owner->farmname);
+    content = StringConfig::ReplaceAll(std::move(content), "{1}",
+                                       community.base ? community.base->name : std::string());
     const std::int64_t uid = owner->uid;
     DialogData dialog;
     dialog.type = 2;
@@ -624,9 +667,13 @@ void MainMenu::ClickPlugin() {
     UIPage::ShowPage("PluginWindow", {}, false);
 }
 
-void MainMenu::TopUpRewardShow(std::int64_t id) { UIPage::ShowPage("TopUpRewardView", {}, id); }
+void MainMenu::TopUpRewardShow(std::int64_t id) {
+    UIPage::ShowPage("TopUpRewardView", {}, id);
+}
 
-Coroutine MainMenu::TutorialStatusUpdate() { co_return; }
+Coroutine MainMenu::TutorialStatusUpdate() {
+    co_return;
+}
 
 // ---- flying rewards and effects ----------------------------------------------------------------
 
@@ -744,8 +791,16 @@ void MainMenu::OnCloudOpeningEnded() {
     PageNodes::SetActive(m_nodes.cloud.Get(), false);
 }
 
-bool MainMenu::GetClouldStop() { return isStop; }
-bool MainMenu::IsLoadEnd() { return m_isLoadEnd; }
+bool MainMenu::GetClouldStop() {
+    return isStop;
+}
+bool MainMenu::IsLoadEnd() {
+    return m_isLoadEnd;
+}
 
-std::size_t MainMenu::FlightsInTheAir() { return delayTable.size(); }
-std::size_t MainMenu::FlyIconCount() { return m_flyIconList.size(); }
+std::size_t MainMenu::FlightsInTheAir() {
+    return delayTable.size();
+}
+std::size_t MainMenu::FlyIconCount() {
+    return m_flyIconList.size();
+}

@@ -29,7 +29,9 @@ const Vec2 kScreenPoint{400, 300};
 // Stands for a window the HUD opens: records the page data it was shown with.
 class WindowProbe : public UIPage {
 public:
-    WindowProbe() : UIPage("UIView/popup", "popup_common", "DialogPanel", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
+    WindowProbe()
+        : UIPage("UIView/popup", "popup_common", "DialogPanel", UIType::PopUp, UIMode::NeedBack,
+                 UICollider::None) {}
     static std::unique_ptr<WindowProbe> New() { return std::make_unique<WindowProbe>(); }
     void Refresh() override {
         const int* tab = std::any_cast<int>(&m_data);
@@ -89,7 +91,8 @@ TEST_F(MainMenuHudTest, SetUpSendsItsFourRequestsAndDrawsTheOwnCounters) {
     const std::int64_t need = *UserLevelInfo::GetLevelExp(5);
     EXPECT_EQ(HudText("ExpPanel/Level"), "5");
     EXPECT_EQ(HudText("ExpPanel/Num"), "30/" + std::to_string(need));
-    EXPECT_NEAR(Hud("ExpPanel/Slider")->GetComponent<Slider>()->Value(), 30.0 / static_cast<double>(need), 1e-6);
+    EXPECT_NEAR(Hud("ExpPanel/Slider")->GetComponent<Slider>()->Value(), 30.0 / static_cast<double>(need),
+                1e-6);
     const std::int64_t slot = StorageInfo::GetItemByLevel(1)->slot;
     EXPECT_EQ(HudText("StoragePanel/Num"), "3/" + std::to_string(slot));
     EXPECT_TRUE(MainMenu::IsLoadEnd());
@@ -148,7 +151,8 @@ TEST_F(MainMenuHudTest, OwnerCardsOfVisitedFarms) {
         EXPECT_EQ(Shown("FriendInfoPanel/Add"), c.add);
         EXPECT_EQ(Shown("FriendInfoPanel/Invitation"), c.invitation);
         if (c.invitation) {
-            EXPECT_EQ(MaterialOf("FriendInfoPanel/Invitation"), c.grey ? MainScene::GetGrayImgMaterial() : "");
+            EXPECT_EQ(MaterialOf("FriendInfoPanel/Invitation"),
+                      c.grey ? MainScene::GetGrayImgMaterial() : "");
         }
         EXPECT_EQ(Shown("FriendInfoPanel/Prompt"), c.prompt);
     }
@@ -389,7 +393,7 @@ TEST_F(MainMenuHudTest, TheFriendsButtonRefusesBeforeItsLevelAndDuringTheGuide) 
     Advance(0.3);
     EXPECT_TRUE(FriendPanel::IsOpen());
     EXPECT_FLOAT_EQ(button->AnchoredPosition().y, 165);
-    Advance(2.1);  // the earlier toast has gone
+    Advance(2.1);                      // the earlier toast has gone
     MainMenu::FriendBtnClick(button);  // open during the guide: it stays open
     EXPECT_TRUE(FriendPanel::IsOpen());
     EXPECT_EQ(ToastText(), Key("guide_desc_26"));
