@@ -211,6 +211,7 @@ float Evaluate(Ease ease, float t) {
             u -= 2;
             return 0.5f * (u * u * ((s + 1) * u + s) + 2);
         }
+        case Ease::OutSine: return t >= 1 ? 1.0f : std::sin(t * 1.57079632679f);
     }
     return t;
 }

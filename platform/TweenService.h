@@ -35,6 +35,7 @@ enum class Ease {
     InQuad, OutQuad, InOutQuad,
     InCubic, OutCubic, InOutCubic,
     InBack, OutBack, InOutBack,
+    OutSine,
 };
 // The easing of a tween that names none.
 constexpr Ease kDefaultEase = Ease::OutQuad;

@@ -469,8 +469,6 @@ UI_TEXTS = {
     "telephonebooth_other_desc": ("{0}需要帮忙", "{0} needs help"),
     "telephonebooth_finish": ("已完成", "Done"),
     "telephonebooth_invalid": ("已过期", "Expired"),
-    "otherfarm_add_friend_tip": ("加为好友", "Add as friend"),
-    "otherfarm_add_request_tip": ("已发送好友申请", "Friend request sent"),
     "dialog_add_friend_title": ("添加好友", "Add friend"),
     "dialog_add_friend_message": ("要向{0}发送好友申请吗？", "Send {0} a friend request?"),
     "dialog_remove_friend_title": ("删除好友", "Remove friend"),
@@ -547,7 +545,6 @@ UI_TEXTS = {
     "communitywindow_dialog_promotiont_title": ("任命", "Appoint"),
     "communitywindow_dialog_promotiont_message": ("确定要任命{0}为{1}吗？", "Make {0} {1}?"),
     "communitywindow_dialog_invite_title": ("邀请", "Invite"),
-    "communitywindow_dialog_invite_message": ("邀请{0}加入社区吗？", "Invite {0} to the community?"),
     "communitywindow_dialog_invite_tip": ("对方已经在社区中。", "That player is already in a community."),
     "communitywindow_dialog_invite_succeed": ("邀请成功", "Invitation sent"),
     "communitywindow_dialog_has_invite_succeed": ("已经邀请过了", "Already invited"),
@@ -575,6 +572,14 @@ GUIDE_EN = ["Hello! Welcome to your farm. Let me show you around.", "First, harv
             "Finish the guide first."]
 for i, (zh, en) in enumerate(zip(GUIDE, GUIDE_EN), 1):
     UI_TEXTS["guide_desc_%02d" % i] = (zh, en)
+# The HUD's owner card: the tips of the add button (the owner on the own block list, the owner
+# blocking the player) and the invitation, which names the own community as {1}.
+HUD_TEXTS = {
+    "otherfarm_add_request_tip": ("对方在你的黑名单中。", "That player is on your block list."),
+    "otherfarm_add_friend_tip": ("对方不接受你的好友申请。", "That player does not accept your friend requests."),
+    "communitywindow_dialog_invite_message": ("邀请{0}加入{1}吗？", "Invite {0} to join {1}?"),
+}
+UI_TEXTS.update(HUD_TEXTS)
 for key, (zh, en) in UI_TEXTS.items():
     text(key, zh, en)
 

@@ -540,17 +540,17 @@ int64_t InsertItemToBackpack(int64_t itemId, int64_t change, int64_t /*unused*/)
     const bool isPlay = change <= 0;
     switch (itemId) {
         case MoneyType::Diamond:
-            MainMenu::UpdateTopbar(TopbarCounter::Diamonds, isPlay);
+            MainMenu::UpdateTopbar(TopbarCounter::Diamond, isPlay);
             break;
         case MoneyType::Gold:
             MainMenu::UpdateTopbar(TopbarCounter::Gold, isPlay);
             break;
         case MoneyType::Exp:
             if (!m_inLevelUp) RunLevelUp(own, *e);
-            MainMenu::UpdateTopbar(TopbarCounter::Level, isPlay);
+            MainMenu::UpdateTopbar(TopbarCounter::Exp, isPlay);
             break;
         default:
-            MainMenu::UpdateTopbar(TopbarCounter::Warehouse, isPlay);
+            MainMenu::UpdateTopbar(TopbarCounter::Storage, isPlay);
             break;
     }
     return e->amount;

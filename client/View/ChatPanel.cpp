@@ -4,6 +4,10 @@
 
 #include "Common/functions.h"
 
+void ChatPanel::Init(SceneObject*) {}
+
+void ChatPanel::CloseChatPanel(SceneObject*) {}
+
 void ChatPanel::TabRefresh(const farm_pb::community*) {}
 
 void ChatPanel::FirstAddChatInfo(const google::protobuf::RepeatedPtrField<farm_pb::MessageRecord>& records) {

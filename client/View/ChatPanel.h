@@ -1,12 +1,19 @@
 #pragma once
-// The chat panel. Until it is built it is never open: what the community data and the chat
-// replies hand it has nothing to redraw (each call is logged).
+// The chat panel. Until it is built it is never open: the HUD sets it up on its holder node,
+// and what the community data and the chat replies hand it has nothing to redraw (each call
+// is logged).
 #include <string_view>
 
 #include "Common/farm_pb.h"
 
+class SceneObject;
+
 class ChatPanel {
 public:
+    // Sets up the chat panel on the HUD's "ChatPanel" holder (at every HUD set-up).
+    static void Init(SceneObject* holder);
+    // Slides the panel out when it is open (the argument is not used).
+    static void CloseChatPanel(SceneObject* control = nullptr);
     // Redraws the community tab after the community data changed (nothing: the player left).
     static void TabRefresh(const farm_pb::community* community);
 

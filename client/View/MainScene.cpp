@@ -7,13 +7,17 @@
 #include "Controller/SoundCtrl.h"
 #include "User/UserData.h"
 #include "Utils/CommonUtils.h"
+#include "View/LoginWindow.h"
+#include "View/MainMenu.h"
 #include "View/SceneLoadingWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/SceneGraph.h"
+#include "platform/UiFuncUtil.h"
 
 namespace {
 
 int m_popWindowIndex = 0;
+bool m_isLoadEnd = false;  // the first farm build of the run has run
 
 }  // namespace
 
@@ -24,7 +28,11 @@ std::unique_ptr<MainScene> MainScene::New() { return std::make_unique<MainScene>
 
 MainScene* MainScene::Instance() { return UIPage::FindPage<MainScene>(kPageName); }
 
-void MainScene::Refresh() { SoundCtrl::InitSound(); }
+void MainScene::Refresh() {
+    SoundCtrl::InitSound();
+    m_isLoadEnd = true;  // the (empty) farm is built
+    CoroutineRunner::Start(this, ShowEnterSceneEffect());
+}
 
 void MainScene::OnApplicationPause(bool paused) {
     if (paused && AppEnvironment::Get().isMobile) CommonUtils::BackToHomeFarm();
@@ -86,3 +94,18 @@ Coroutine MainScene::UpdateTutorialStatus() {
     log("MainScene.UpdateTutorialStatus: no farm scene, no guide step");
     co_return;
 }
+
+// ---- what the HUD calls ------------------------------------------------------------------
+
+bool MainScene::IsLoadEnd() { return m_isLoadEnd; }
+
+Coroutine MainScene::ShowEnterSceneEffect() {
+    constexpr double kCloudDelaySeconds = 0.6;
+    while (!LoginWindow::IsClose()) co_await WaitFrame();
+    co_await WaitSeconds(kCloudDelaySeconds);
+    MainMenu::ShowOpenClould();
+}
+
+void MainScene::HideSceneUI() {}
+
+std::string MainScene::GetGrayImgMaterial() { return UiFuncUtil::kGreyMaterial; }

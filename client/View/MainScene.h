@@ -5,6 +5,7 @@
 // to the own farm; the toasts, the order panel and the open effect have nothing to draw.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "Controller/UIPage.h"
@@ -22,7 +23,8 @@ public:
     static std::unique_ptr<MainScene> New();
     static MainScene* Instance();
 
-    // Every show: starts the sounds (SoundCtrl::InitSound, which loads them once per run).
+    // Every show: starts the sounds (SoundCtrl::InitSound, which loads them once per run) and
+    // the enter sequence.
     void Refresh() override;
 
     // The pop-up counter: while it is above 0 the farm scene ignores every gesture. Each
@@ -70,6 +72,17 @@ public:
     // One run of the new-player guide's step function, always started as a timed task. No
     // farm scene: the run has nothing to show and ends at once.
     static Coroutine UpdateTutorialStatus();
+
+    // ---- what the HUD calls ------------------------------------------------------------
+    // True once the first farm is built: for the empty farm, from the scene's first show.
+    static bool IsLoadEnd();
+    // The enter sequence of every show, a timed task: waits until the login screen has
+    // closed, then 0.6 s, then starts the HUD's cloud opening (MainMenu::ShowOpenClould).
+    static Coroutine ShowEnterSceneEffect();
+    // Hides the scene's status and action panels and ends a pick-up: none is up on an empty farm.
+    static void HideSceneUI();
+    // The material that greys an image; an image with no material looks normal.
+    static std::string GetGrayImgMaterial();
 
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).

@@ -172,7 +172,7 @@ void MaterialBuyWindow::BuyBtnClick() {
         return;
     }
     UserInfo::ModifyDiamondCount(-m_price);
-    MainMenu::UpdateTopbar(TopbarCounter::Diamonds, true);
+    MainMenu::UpdateTopbar(TopbarCounter::Diamond, true);
     if (d->type == 1 || d->type == 2) {
         for (const ConsumeEntry& m : d->materials) UserInfo::InsertItemToBackpack(m.itemid, m.count);
         Network::BuyMaterialReq(UserInfo::GetOpIndex(), d->materials);

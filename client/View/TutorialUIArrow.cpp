@@ -27,3 +27,7 @@ void TutorialUIArrow::LoadFinish(UIPage& page) {
 }
 
 SceneObject* TutorialUIArrow::Arrow() { return m_arrow.Get(); }
+
+void TutorialUIArrow::HideObj() {
+    if (SceneObject* arrow = m_arrow.Get()) arrow->SetActive(false);
+}

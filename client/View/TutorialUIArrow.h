@@ -19,6 +19,8 @@ public:
     static void LoadFinish(UIPage& page);
     // The bound arrow, or null before the first show.
     static SceneObject* Arrow();
+    // Hides the arrow; nothing before the first show.
+    static void HideObj();
 
     void Awake() override {}
 };
