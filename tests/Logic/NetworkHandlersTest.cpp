@@ -109,6 +109,9 @@ protected:
         SocketService::SetFrameSink(Network::OnSocket);  // again after an earlier test's reset
         SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
         ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
+        // The client's connect can complete before the server has taken the connection; a push
+        // sent before then would reach no one.
+        ASSERT_TRUE(PumpUntil([&] { return server.Control("state").find("connections=1") != std::string::npos; }));
     }
     void TearDown() override {
         SocketService::Reset();
