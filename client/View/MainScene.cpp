@@ -8,10 +8,12 @@
 #include "Utils/CommonUtils.h"
 #include "View/SceneLoadingWindow.h"
 #include "platform/AppEnvironment.h"
+#include "platform/SceneGraph.h"
 
 namespace {
 
 int m_popWindowIndex = 0;
+ObjectRef m_modelsParent;
 
 }  // namespace
 
@@ -68,4 +70,13 @@ void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
 void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
     log("MainScene.ReviveTreeSuccess(" + std::to_string(objid) + ", " + std::to_string(fruits.size()) +
         " fruits): no tree on screen");
+}
+
+SceneObject* MainScene::GetModelsParent() { return m_modelsParent.Get(); }
+
+void MainScene::SetModelsParent(SceneObject* worldContent) { m_modelsParent = ObjectRef(worldContent); }
+
+void MainScene::PlayAnimalSound(std::int64_t id, bool isClick) {
+    log("MainScene.PlayAnimalSound(" + std::to_string(id) + ", " + (isClick ? "true" : "false") +
+        "): no farm scene camera");
 }

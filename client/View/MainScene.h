@@ -11,6 +11,7 @@
 #include "Model/FruitTreeModel.h"
 #include "platform/VectorMath.h"
 
+class SceneObject;
 struct FarmData;
 
 class MainScene : public UIPage {
@@ -58,6 +59,15 @@ public:
     // The owner revived the helped tree `objid`: its revival entry turns to state 2 and the
     // tree starts over with the fruits. No such tree: nothing.
     static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
+
+    // ---- the world map and its sounds --------------------------------------------------
+    // The node under which farm objects are taken from their pools: the world map
+    // "WorldContent", once the scene that holds it has named it (SetModelsParent); null before.
+    static SceneObject* GetModelsParent();
+    static void SetModelsParent(SceneObject* worldContent);
+    // A pen's animal sound when the pen comes into view (isClick false) or is tapped. The farm
+    // scene has no camera yet to tell its zoom: nothing plays (logged).
+    static void PlayAnimalSound(std::int64_t id, bool isClick);
 
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).

@@ -46,7 +46,9 @@ protected:
         PlatformLog::StopCapture();
     }
     static const BuildingRecord* Config(std::int64_t id) { return BuildingInfo::GetItemInfoById(id); }
-    static bool Built(DataKind kind) { return kind == DataKind::Decorate || kind == DataKind::Obstacle; }
+    static bool Built(DataKind kind) {
+        return kind == DataKind::Decorate || kind == DataKind::Obstacle || kind == DataKind::Habitat;
+    }
     FarmData farm;
 };
 

@@ -38,6 +38,7 @@ constexpr const char* kBuildings = R"([
   {"id": 2301001, "type": "2301", "name": "scene_home", "scene_layer": 2, "width": 4, "height": 4},
   {"id": 2301005, "type": "2301", "name": "scene_mine", "scene_layer": 2, "width": 4, "height": 4},
   {"id": 2101001, "type": "2101", "scene_layer": 1, "width": 2, "height": 2, "dist_check": "1|1|1|1"},
+  {"id": 2202001, "type": "2202", "scene_layer": 100, "width": 1, "height": 1},
   {"id": 2303001, "type": "2303", "scene_layer": 100, "width": 8, "height": 8, "v2": "0"}
 ])";
 
@@ -159,7 +160,7 @@ TEST_F(ModelCtrlTest, CreateModelRefusesWhatItCannotMakeAndRegistersNothing) {
         {2104999, 20, 20, "no building record"},
         {3104001, 20, 20, "no building record"},  // an item id
         {2303001, 20, 20, "not a kind the registry makes"},
-        {2101001, 20, 20, "no model of this kind yet"},
+        {2202001, 20, 20, "no model of this kind yet"},
         {2301005, 20, 20, "no model of this kind yet"},
         {2104001, 63, 0, "anchor off the grid"},
         {2104001, 0, -61, "anchor off the grid"},

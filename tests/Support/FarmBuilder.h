@@ -34,15 +34,17 @@ bool LoadDemoAssets();
 // The world map "WorldContent" (6400 x 3700) with "Layer_1".."Layer_7" and the given fixed
 // buildings; then the registry's part of the scene's set-up: the layer containers, the
 // no-build list, and one model per node that names a scene building (renamed after its config
-// id, anchored at its cell). Returns the world map.
+// id, anchored at its cell); the world map becomes the farm scene's models container
+// (MainScene::GetModelsParent). Returns the world map.
 SceneObject* SetUpScene(const std::vector<SceneNode>& nodes = {});
 SceneObject* WorldContent();
 SceneObject* Layer(int layer);
 
 // The farm build: the registry reset and the previous farm recycled, then per record in
-// order: scene buildings take their server id (and move when movable); decorations and
-// obstacles get a pooled object and a model (obstacles show their normal look within 1 s);
-// records of kinds without a model yet are skipped with a log; then the full depth sort.
+// order: scene buildings take their server id (and move when movable); pens and fields,
+// decorations and obstacles get a pooled object and a model (obstacles show their normal look
+// within 1 s; a field's crop is planted on it with its extra reward); records of kinds without
+// a model yet are skipped with a log; then the full depth sort.
 void Build(const FarmData& farm);
 
 // A bare object for a registry test: named after the config id, a 120 x 120 rectangle under
