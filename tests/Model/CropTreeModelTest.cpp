@@ -71,8 +71,9 @@ protected:
         if (crop && !field->AddDependModel(crop, 0)) return nullptr;
         return crop;
     }
-    static std::string Look(const CropTreeModel* crop, const char* child = "Normal") {
-        const auto* skeleton = crop->m_tObj->Find(child)->GetComponent<SkeletonAnimator>();
+    static std::string Look(const CropTreeModel* crop, const char* child = "Normal") { return Look(crop->m_tObj, child); }
+    static std::string Look(const SceneObject* object, const char* child = "Normal") {
+        const auto* skeleton = object->Find(child)->GetComponent<SkeletonAnimator>();
         const TrackEntry* e = skeleton->Current(0);
         return e ? e->animation : "";
     }
@@ -169,7 +170,8 @@ TEST_F(CropTreeModelTest, ADelayedFirstLookPlaysOnlyAtTheStageItWasMeantFor) {
         false));
     CropTreeModel* harvested = CropTreeModel::CreateCropTreeModel(3105001, kNow - 10, 0, 0, 0, 0, true, other);
     ASSERT_TRUE(harvested);
-    const std::string before = Look(harvested);
+    SceneObject* harvestedObject = harvested->m_tObj;  // the model goes when it is removed
+    const std::string before = Look(harvestedObject);
     EXPECT_EQ(Look(grows), before) << "nothing played yet";
 
     ModelCtrl::UpdateCropsStatus();  // stage 2 before the first look is due
@@ -177,7 +179,7 @@ TEST_F(CropTreeModelTest, ADelayedFirstLookPlaysOnlyAtTheStageItWasMeantFor) {
     ModelCtrl::RemoveModel(harvested);
     HostLoop::AdvanceSeconds(2.1);
     EXPECT_EQ(Look(grows), "sprout");
-    EXPECT_EQ(Look(harvested), before);
+    EXPECT_EQ(Look(harvestedObject), before);
 }
 
 TEST_F(CropTreeModelTest, ALookTheConfigDoesNotListPlaysNothing) {
