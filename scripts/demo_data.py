@@ -264,7 +264,7 @@ for i, (zh, en, lv, grow, smin, smax) in enumerate(CROPS, 1):
              open_count="%d|1" % lv, page=1 + (i - 1) // 5, index=1 + (i - 1) % 5, consume="10002|%d" % (i - 1) if i > 1 else "10002|0",
              production_time="|".join(str(t) for t in grow), product_id=2201000 + i, harvest_tool=3104001,
              harvest_items="%d|2;10003|%d" % (2201000 + i, i),
-             action_name="seed|sprout|grow|ripe|harvest|wither", action_loop="1|1|1|1|0|1",
+             action_name="seed|sprout|grow|ripe|ripe_idle|harvest", action_loop="1|1|1|0|1|0",
              **common("Crop" + en, NO_LAYER, "CropPool", 10, 2, 2, is_move=0, is_rotate=0))
 
 # --- the other tables ---------------------------------------------------------------------

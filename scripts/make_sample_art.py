@@ -85,6 +85,18 @@ def tree_parts(r, model):
             {"name": "HarvestArea", "children": stages}]
 
 
+def move_points(r, w, h, span):
+    """A field's one point at its centre; a pen's W x H points in point order: point k in column
+    ceil(k / H) (1: the anchor column, then leftwards) and row (k - 1) % H + 1 (1: the anchor row)."""
+    if str(r.get("id")) == "2101001":
+        return [{"name": "1", "position": span["anchoredPosition"] + [0]}]
+    points = []
+    for k in range(1, w * h + 1):
+        dx, dy = -((k - 1) // h), (k - 1) % h
+        points.append({"name": str(k), "position": [60 * (dx + dy), 30 * (dy - dx), 0]})
+    return points
+
+
 def model_prefab(r):
     """The prefab of a farm model. The footprint's cells lie left-back and right-back of the anchor
     cell, whose centre is the object's origin: x from -60 width to 60 height, y from -30 up."""
@@ -115,6 +127,15 @@ def model_prefab(r):
     elif kind == "2102":  # workshops (their construction site is the pooled "BuildingCD")
         kids += [skeleton("model", model, freeze=False), icon_points(9),
                  {"name": "OpenEffectPos", "position": [0, 30 * (w + h) + 40, 0]}]
+    elif kind == "2101":  # pens and fields: the ground, the dependants' "Root" and their move points
+        kids.append(skeleton("model", model))
+        if r.get("coloranim") and "fence" in str(r["coloranim"]).split(";"):
+            kids.append(skeleton("fence", model + "_fence"))
+        kids += [{"name": "Root"}, {"name": "MovePoints", "children": move_points(r, w, h, span)}]
+    elif kind == "3105":  # planted crops: the growing looks and the harvest
+        return {"name": model, "rect": prefab["rect"],
+                "children": [skeleton("Normal", model, freeze=False),
+                             dict(skeleton("Harvest", model + "_harvest", freeze=False), active=False)]}
     else:
         prefab = {"name": model, "position": [0, 0, 0],
                   "components": [{"type": "Image", "sprite": model, "raycastTarget": False}]}

@@ -15,10 +15,13 @@
 #include "Controller/PoolCtrl.h"
 #include "Controller/ResCtrl.h"
 #include "Controller/SoundCtrl.h"
+#include "Controller/TimerCtrl.h"
 #include "Data/InvalidAreaInfo.h"
 #include "Data/WastelandInfo.h"
+#include "Model/CropTreeModel.h"
 #include "Model/DecorateModel.h"
 #include "Model/FruitTreeModel.h"
+#include "Model/HabitatModel.h"
 #include "Model/MillModel.h"
 #include "Model/MineModel.h"
 #include "Model/ObstacleModel.h"
@@ -28,6 +31,7 @@
 #include "View/MainScene.h"
 #include "platform/HostLoop.h"
 #include "platform/SceneGraph.h"
+#include "platform/SkeletonAnimator.h"
 
 namespace ModelCtrl {
 namespace {
@@ -135,6 +139,27 @@ BaseModel* NewMine(const ModelArgs& a) {
     return mine;
 }
 
+BaseModel* NewHabitat(const ModelArgs& a) {
+    return Register(
+        std::make_unique<HabitatModel>(a.object, a.id, a.rect, a.config, a.objId, a.opIndex, a.rotate),
+        List::Habitat, {List::ScreenCheck});
+}
+
+// The buyers' selling area: a fixed habitat whose buyers stroll slower and more often.
+BaseModel* NewSellArea(const ModelArgs& a) {
+    auto* area = Register(std::make_unique<HabitatModel>(a.object, a.id, a.rect, a.config, 0, 0, 0),
+                          List::SceneBuilding, {List::ScreenCheck});
+    area->m_moveCheckInterval = HabitatModel::kSellAreaMoveCheckInterval;
+    area->m_moveProb = HabitatModel::kSellAreaMoveProb;
+    m_npcHabitat = area;
+    return area;
+}
+
+BaseModel* NewCropTree(const ModelArgs& a) {
+    return Register(std::make_unique<CropTreeModel>(a.object, a.id, a.rect, a.config, a.objId, a.opIndex),
+                    List::CropTree);
+}
+
 // A row matches a kind, or one id of it (an id row stands before its kind's row). A row
 // without a maker is a kind whose model is not built yet.
 struct FactoryRow {
@@ -143,12 +168,12 @@ struct FactoryRow {
     BaseModel* (*make)(const ModelArgs&);
 };
 const FactoryRow kFactory[] = {
-    {DataKind::Habitat, 0, nullptr},                // HabitatModel: pens and fields
-    {DataKind::CropTree, 0, nullptr},               // CropTreeModel
+    {DataKind::Habitat, 0, &NewHabitat},            // HabitatModel: pens and fields
+    {DataKind::CropTree, 0, &NewCropTree},          // CropTreeModel
     {DataKind::Animal, 0, nullptr},                 // AnimalModel
     {DataKind::Mill, 0, &NewMill},
     {DataKind::SceneBuilding, 2301005, &NewMine},   // becomes m_mineModel
-    {DataKind::SceneBuilding, 2301011, nullptr},    // the selling area, a HabitatModel: m_npcHabitat
+    {DataKind::SceneBuilding, 2301011, &NewSellArea},  // the selling area, a HabitatModel: m_npcHabitat
     {DataKind::SceneBuilding, 0, &NewSceneBuilding},
     {DataKind::Obstacle, 0, &NewObstacle},
     {DataKind::FruitTree, 0, &NewFruitTree},
@@ -228,6 +253,104 @@ void NoModel(std::string_view operation, std::int64_t index, std::string_view wh
 // A construction site goes back to its own pool, whatever workshop it stood for.
 void ReturnSiteName(MillModel* mill) {
     if (mill->m_tObj && mill->IsSite()) mill->m_tObj->SetName(MillModel::kSitePool);
+}
+
+// The first model of the list that carries the operation index, or null.
+BaseModel* ByIndex(List list, std::int64_t index) {
+    for (BaseModel* m : ListOf(list))
+        if (m->index == index) return m;
+    return nullptr;
+}
+
+// Ticks every model of a kind list, in registry order.
+void UpdateList(List list, std::int64_t now) {
+    const ModelList& models = ListOf(list);
+    for (std::size_t i = 0; i < models.size(); ++i) models[i]->UpdateStatus(now);
+}
+
+// The guide's field: the largest anchor row, then the smallest column; the first on a full tie.
+BaseModel* GuideField(bool planted) {
+    BaseModel* best = nullptr;
+    for (BaseModel* m : ListOf(List::Habitat)) {
+        if (m->id != 2101001 || static_cast<HabitatModel*>(m)->GetDependModels().empty() == planted) continue;
+        if (!best || m->rect.y > best->rect.y || (m->rect.y == best->rect.y && m->rect.x < best->rect.x)) best = m;
+    }
+    return best;
+}
+
+// ---- tints ---------------------------------------------------------------------------------
+
+constexpr Color kSelected{0.6f, 0.6f, 0.6f, 1};
+constexpr Color kWastelandCleared{0.55f, 0.18f, 0.6f, 1};
+
+Color* ColorOf(const ColorPart& part) {
+    if (part.skeleton) return &part.skeleton->color;
+    if (part.image) return &part.image->color;
+    return nullptr;
+}
+
+void Tint(const std::vector<ColorPart>& parts, Color c) {
+    for (const ColorPart& part : parts)
+        if (Color* color = ColorOf(part)) *color = Color{c.r, c.g, c.b, color->a};
+}
+
+// The parts that the config's `coloranim` paths name: each child's skeleton, else its image.
+std::vector<ColorPart> FindColorParts(const SceneObject* object, const BuildingRecord* config) {
+    std::vector<ColorPart> parts;
+    if (!object || !config || !config->coloranim) return parts;
+    for (const std::string& path : *config->coloranim) {
+        const SceneObject* child = object->Find(path);
+        if (!child) continue;
+        if (auto* skeleton = child->GetComponent<SkeletonAnimator>()) parts.push_back({skeleton, nullptr});
+        else if (auto* image = child->GetComponent<Image>()) parts.push_back({nullptr, image});
+    }
+    return parts;
+}
+
+// A construction site's looks.
+void AddBuildingSkeletons(const SceneObject* object, std::vector<ColorPart>& parts) {
+    if (!object) return;
+    for (const char* name : {"Building", "BuildingEnd"})
+        if (const SceneObject* child = object->Find(name))
+            if (auto* skeleton = child->GetComponent<SkeletonAnimator>()) parts.push_back({skeleton, nullptr});
+}
+
+// The drag tint's parts, held by their objects: a preview object may be destroyed mid-drag.
+struct DragPart {
+    ObjectRef owner;
+    bool skeleton = false;
+    Color* Get() const {
+        SceneObject* o = owner.Get();
+        if (!o) return nullptr;
+        if (skeleton) {
+            auto* s = o->GetComponent<SkeletonAnimator>();
+            return s ? &s->color : nullptr;
+        }
+        auto* i = o->GetComponent<Image>();
+        return i ? &i->color : nullptr;
+    }
+};
+bool isPlayDragModelAnim = false;
+bool isLandAvailable = true;
+std::vector<DragPart> draggingAnimParts;
+CoroutineRunner::CoroutineId m_dragTask = 0;
+
+// The pulse: from 180, 2 a frame; free place 178..252 grey, blocked place 98..182 red.
+Coroutine DragPulse() {
+    int level = 180;
+    bool rising = true;
+    while (isPlayDragModelAnim) {
+        if (!draggingAnimParts.empty()) {
+            level += rising ? 2 : -2;
+            if (rising && level > (isLandAvailable ? 250 : 180)) rising = false;
+            else if (!rising && level < (isLandAvailable ? 180 : 100)) rising = true;
+            const float v = static_cast<float>(level) / 255.0f;
+            const Color c = isLandAvailable ? Color{v, v, v, 1} : Color{1, v, v, 1};
+            for (const DragPart& part : draggingAnimParts)
+                if (Color* color = part.Get()) *color = c;
+        }
+        co_await WaitFrame{};
+    }
 }
 
 std::string RewardText(const std::vector<RewardItem>& reward) {
@@ -472,7 +595,9 @@ BaseModel* FindModelByClickArea(CellCoord cell, Vec2 point) {
     return nullptr;
 }
 
-BaseModel* FindNpcModelByClickArea(Vec2) { return nullptr; }  // no selling area, no buyers
+BaseModel* FindNpcModelByClickArea(Vec2 point) {
+    return m_npcHabitat ? static_cast<HabitatModel*>(m_npcHabitat)->GetDependModelByClick(point) : nullptr;
+}
 
 BaseModel* FindSceneModelById(std::int64_t configId) {
     for (BaseModel* m : ListOf(List::SceneBuilding))
@@ -513,8 +638,8 @@ BaseModel* GetFruitTreeByObjId(std::int64_t objId) {
 }
 
 BaseModel* GetMineModel() { return m_mineModel; }
-BaseModel* GetHarvestField() { return nullptr; }  // no crop fields yet
-BaseModel* GetEmptyField() { return nullptr; }
+BaseModel* GetHarvestField() { return GuideField(true); }
+BaseModel* GetEmptyField() { return GuideField(false); }
 
 const ModelList& GetList(List list) { return ListOf(list); }
 
@@ -526,29 +651,83 @@ const ModelList& GetLayerModels(int layer) {
 const std::vector<MapRect>& GetInvalidAreaRects() { return allInvalidAreaRect; }
 std::size_t ModelCount() { return m_models.size(); }
 
-void UpdateCropsStatus() {}
-void UpdateAnimalsStatus() {}
-void UpdateMillInfo(std::int64_t now) {
-    for (BaseModel* m : ListOf(List::Mill)) m->UpdateStatus(now);
+void UpdateCropsStatus() { UpdateList(List::CropTree, TimerCtrl::GetCurTime()); }
+void UpdateAnimalsStatus() { UpdateList(List::Animal, TimerCtrl::GetCurTime()); }
+void UpdateMillInfo(std::int64_t now) { UpdateList(List::Mill, now); }
+void UpdateFruitTrees(std::int64_t now) { UpdateList(List::FruitTree, now); }
+void UpdateNpcStatus(std::int64_t) {}  // buyers arrive by their orders once buyers exist
+
+void SetModelTouchColor(BaseModel* model) {
+    if (!model) return;
+    std::vector<ColorPart> parts = model->colorChangeParts.value_or(std::vector<ColorPart>{});
+    if (!model->colorChangeParts) {
+        parts = FindColorParts(model->m_tObj, model->info);
+        if (model->info && model->info->coloranim && !model->info->coloranim->empty()) model->SetColorChangeParts(parts);
+    }
+    if (parts.empty()) {
+        AddBuildingSkeletons(model->m_tObj, parts);
+        model->SetColorChangeParts(parts);
+    }
+    Tint(parts, kSelected);
 }
-void UpdateFruitTrees(std::int64_t now) {
-    for (BaseModel* m : ListOf(List::FruitTree)) m->UpdateStatus(now);
+
+void ClearModelTouchColor(BaseModel* model) {
+    if (!model || !model->colorChangeParts) return;
+    Tint(*model->colorChangeParts, model->mType == ModelType::Wasteland ? kWastelandCleared : Color::White());
 }
-void UpdateNpcStatus(std::int64_t) {}
+
+void PlayModelDraggingAnim(SceneObject* object, BaseModel* model) {
+    // One pulse at a time: a start restarts it, also right after a stop in the same frame.
+    if (m_dragTask) CoroutineRunner::Stop(m_dragTask);
+    isPlayDragModelAnim = true;
+    const BuildingRecord* config = nullptr;
+    std::vector<ColorPart> parts;
+    if (model) {
+        object = model->m_tObj;
+        config = model->info;
+        if (model->colorChangeParts) parts = *model->colorChangeParts;
+    } else if (object) {
+        const ConfigRecord* record = DataCtrl::GetDataInfoById(JsonReader::ParseInt(object->Name()).value_or(0));
+        config = record ? record->AsBuilding() : nullptr;
+    }
+    if (!model || !model->colorChangeParts) parts = FindColorParts(object, config);
+    AddBuildingSkeletons(object, parts);
+    draggingAnimParts.clear();
+    for (const ColorPart& part : parts)
+        draggingAnimParts.push_back(part.skeleton ? DragPart{ObjectRef(part.skeleton->Owner()), true}
+                                                  : DragPart{ObjectRef(part.image->Owner()), false});
+    m_dragTask = CoroutineRunner::Start(&draggingAnimParts, DragPulse());
+}
+
+void SetDraggingLandAvailable(bool free) { isLandAvailable = free; }
+
+void StopModelDraggingAnim() {
+    isPlayDragModelAnim = false;
+    if (m_dragTask) CoroutineRunner::Stop(m_dragTask);
+    m_dragTask = 0;
+    for (const DragPart& part : draggingAnimParts)
+        if (Color* color = part.Get()) *color = Color::White();
+    draggingAnimParts.clear();
+}
+
+bool IsPlayDragModelAnim() { return isPlayDragModelAnim; }
 
 void SetHabitatSerIdByIndex(std::int64_t index, std::int64_t objId) {
-    NoModel("SetHabitatSerIdByIndex", index, std::to_string(objId));
+    BaseModel* m = ByIndex(List::Habitat, index);
+    if (!m) return NoModel("SetHabitatSerIdByIndex", index, std::to_string(objId));
+    m->objId = objId;
+    SoundCtrl::PlayMusic("sound_pay");
 }
 void SetAnimalObjIdByIndex(std::int64_t index, std::int64_t objId) {
-    NoModel("SetAnimalObjIdByIndex", index, std::to_string(objId));
+    BaseModel* m = ByIndex(List::Animal, index);
+    if (!m) return NoModel("SetAnimalObjIdByIndex", index, std::to_string(objId));
+    m->objId = objId;
+    SoundCtrl::PlayMusic("sound_pay");
 }
 void SetMillSerIdByIndex(std::int64_t index, std::int64_t objId) {
-    for (BaseModel* m : ListOf(List::Mill))
-        if (m->index == index) {
-            m->objId = objId;
-            return;
-        }
-    NoModel("SetMillSerIdByIndex", index, std::to_string(objId));
+    BaseModel* m = ByIndex(List::Mill, index);
+    if (!m) return NoModel("SetMillSerIdByIndex", index, std::to_string(objId));
+    m->objId = objId;
 }
 void SetPeocessTaskInfoByIndex(std::int64_t index, std::int64_t, std::int64_t taskId,
                                std::vector<RewardItem> extraReward) {
@@ -562,19 +741,19 @@ void SetPeocessTaskInfoByIndex(std::int64_t index, std::int64_t, std::int64_t ta
     NoModel("SetPeocessTaskInfoByIndex", index, std::to_string(taskId));
 }
 void SetCropTreeExtraReward(std::int64_t index, std::vector<RewardItem> reward) {
-    NoModel("SetCropTreeExtraReward", index, RewardText(reward));
+    BaseModel* m = ByIndex(List::CropTree, index);
+    if (!m) return NoModel("SetCropTreeExtraReward", index, RewardText(reward));
+    static_cast<CropTreeModel*>(m)->SetCropTreeExtraReward(std::move(reward));
 }
+// Animals come with their kind: the list is empty until then.
 void SetAnimalExtraReward(std::int64_t index, std::vector<RewardItem> reward) {
     NoModel("SetAnimalExtraReward", index, RewardText(reward));
 }
 void SetDecorateObjidByIndex(std::int64_t index, std::int64_t objId) {
-    for (BaseModel* m : ListOf(List::Decorate))
-        if (m->index == index) {
-            m->objId = objId;
-            SoundCtrl::PlayMusic("sound_pay");
-            return;
-        }
-    NoModel("SetDecorateObjidByIndex", index, std::to_string(objId));
+    BaseModel* m = ByIndex(List::Decorate, index);
+    if (!m) return NoModel("SetDecorateObjidByIndex", index, std::to_string(objId));
+    m->objId = objId;
+    SoundCtrl::PlayMusic("sound_pay");
 }
 FruitTreeModel* SetFruitTreeObjId(std::int64_t index, std::int64_t objId) {
     for (BaseModel* m : ListOf(List::FruitTree))
@@ -794,7 +973,16 @@ void ProcessAllWaterDecorate() {
         CheckDecorateWaterStatus(static_cast<DecorateModel*>(piece), nullptr, Anchor(piece->rect));
 }
 
+BaseModel* AdoptModel(std::unique_ptr<BaseModel> model, List home, std::initializer_list<List> also) {
+    return Register(std::move(model), home, also);
+}
+
 void Reset() {
+    if (m_dragTask) CoroutineRunner::Stop(m_dragTask);
+    m_dragTask = 0;
+    isPlayDragModelAnim = false;
+    isLandAvailable = true;
+    draggingAnimParts.clear();
     for (auto& [raw, owned] : m_models) owned.model->Dispose();
     m_models.clear();
     for (ModelList& l : m_lists) l.clear();

@@ -10,17 +10,19 @@
 // column minus its centre row; a heavier model is drawn later, in front.
 //
 // Kinds are made by CreateModel's factory, one row per kind (see ModelCtrl.cpp). Built so far:
-// decorations (2104), obstacles (2302), the fixed scene buildings (2301), workshops (2102),
-// fruit trees (2103) and the mine (2301005); the other kinds are refused with a log until
-// their models exist, and so is the buyers' selling area (2301011). What replies bind by
-// operation index and the per-second updates still find no model of the kinds not built (each
-// binding is logged).
+// decorations (2104), obstacles (2302), the fixed scene buildings (2301), pens and fields
+// (2101), the buyers' selling area (2301011), crops (3105), workshops (2102), fruit trees
+// (2103) and the mine (2301005); the other kinds are refused with a log until their models
+// exist. What replies bind by operation index and the per-second updates find no model of the
+// kinds not built (a binding that finds none is logged).
 //
 // Look-ups scan one list in registry order and answer the first match or null; none fails on
 // an empty farm. Models are owned here; see BaseModel for what dropping a model stops.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -117,7 +119,7 @@ BaseModel* FindModelByCell(const MapRect& rect);
 BaseModel* FindModelByCellAndType(const MapRect& rect, ModelType kind);
 // The frontmost model of the touch zone's layer whose tap rectangles hold the point.
 BaseModel* FindModelByClickArea(CellCoord cell, Vec2 point);
-// The visiting buyer in the selling area under the point (none until buyers exist).
+// The dependant of the selling area (a visiting buyer) whose tap rectangles hold the point.
 BaseModel* FindNpcModelByClickArea(Vec2 point);
 BaseModel* FindSceneModelById(std::int64_t configId);
 // Scene buildings (2301) and workshops (2102) only.
@@ -131,7 +133,8 @@ std::optional<HarvestFruit> GetHarvestFruit(Vec2 point, std::int64_t treeId);
 BaseModel* GetNpcModelById(std::int64_t npcId);
 BaseModel* GetFruitTreeByObjId(std::int64_t objId);
 BaseModel* GetMineModel();
-// The guide's crop field with a crop, and its empty field (none until fields exist).
+// The guide's crop field with a crop, and its empty field: among the fields (2101001) with a
+// dependant, or with none, the one with the largest anchor row, then the smallest column.
 BaseModel* GetHarvestField();
 BaseModel* GetEmptyField();
 
@@ -199,17 +202,38 @@ const ModelList& GetLayerModels(int layer);  // 1..7
 const std::vector<MapRect>& GetInvalidAreaRects();
 std::size_t ModelCount();  // models registered, the fixed ones included
 
-// The per-second updates of the game clock's tick.
+// The per-second updates of the game clock's tick, in the tick's order: every crop, animal,
+// workshop and fruit tree of the farm on screen, each list in registry order (UpdateStatus of
+// the model); then the visiting buyers' arrivals (none until buyers exist).
 void UpdateCropsStatus();
 void UpdateAnimalsStatus();
 void UpdateMillInfo(std::int64_t now);
 void UpdateFruitTrees(std::int64_t now);
 void UpdateNpcStatus(std::int64_t now);
 
+// ---- tints -----------------------------------------------------------------------------------
+// The selection tint: (0.6, 0.6, 0.6) on the model's tint parts, each part's alpha kept. The
+// parts are found once and cached on the model: the skeletons (else images) of its config's
+// `coloranim` paths, else the skeletons of its children "Building" and "BuildingEnd".
+void SetModelTouchColor(BaseModel* model);
+// The selection tint removed: white, a wasteland (0.55, 0.18, 0.6), alpha kept; nothing for a
+// model whose parts were never found.
+void ClearModelTouchColor(BaseModel* model);
+// The drag tint of a placed model (object null) or of the build shop's preview object (model
+// null; the object is named after its config id): a pulse, once per frame, grey on a free
+// place and red on a blocked one. Starting it again restarts the one pulse.
+void PlayModelDraggingAnim(SceneObject* object, BaseModel* model);
+// Whether the place under the carried object is free; kept from one drag to the next.
+void SetDraggingLandAvailable(bool free);
+// Ends the pulse: every carried part turns opaque white.
+void StopModelDraggingAnim();
+bool IsPlayDragModelAnim();
+
 // ---- what replies bind by operation index ------------------------------------------------
 // Each walks the models of its kind and acts on the first whose operation index equals
-// `index`; when none does, nothing happens. Callers never pass an index of 0 or below: models
-// loaded from the farm record carry none. Until the kinds are built these find no model.
+// `index`; when none does, nothing happens (logged) and no sound plays. Callers never pass an
+// index of 0 or below: models loaded from the farm record carry none. Kinds not built yet
+// (animals, workshops, fruit trees, the mine) have no model to find.
 
 // The field or pen gets its server object id; "sound_pay" plays.
 void SetHabitatSerIdByIndex(std::int64_t index, std::int64_t objId);
@@ -235,6 +259,10 @@ void SetFruitTreeFruits(std::int64_t index, FruitList fruits);
 // The mine appends the ores to its waiting ores and redraws their icons; "sound_mine" plays,
 // also for an empty list.
 void AddMinerals(std::vector<Mineral> minerals);
+
+// Registers a model made outside the factory in its home list and the others given; the
+// registry owns it from then on (tests' stand-ins for kinds not built yet).
+BaseModel* AdoptModel(std::unique_ptr<BaseModel> model, List home, std::initializer_list<List> also = {});
 
 // Drops every model without touching the scene, and forgets the layers (tests).
 void Reset();

@@ -102,6 +102,16 @@ public:
     virtual void SetStage(int stage, int subStage = 0) { (void)stage, (void)subStage; }
     virtual void ClearCd() {}
     virtual void RefreshDepositIcons() {}
+
+    // ---- standing in a pen, a field or the selling area (crops, animals, buyers) -------------
+    int pos = 0;            // the habitat's move point it stands on (from 1; 0: none)
+    int stage = 0;          // the kind's own stage (crop stage, animal or buyer stage)
+    bool m_isMove = false;  // a walker on its way between two move points
+    // Animals and buyers walk between their habitat's move points; a crop does not.
+    bool IsWalker() const { return mType == ModelType::Animal || mType == ModelType::Npc; }
+    // A walker's step to a local position under its habitat's "Root"; direction 1 or 0 tells
+    // how it faces. A kind that overrides it adds `using BaseModel::MoveTo;`.
+    virtual void MoveTo(Vec3 localPos, int direction) { (void)localPos, (void)direction; }
     // The culling test of the kinds on the registry's culling list: hides the object while its
     // extents (config `dist_check`) lie outside the view around the camera, shows it again
     // inside. A model without the four extents is never culled.

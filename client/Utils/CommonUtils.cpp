@@ -1,7 +1,9 @@
 #include "Utils/CommonUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "Logic/Network.h"
 #include "User/UserInfo.h"
@@ -161,10 +163,23 @@ void InitMathRandom(std::int64_t seconds) { Engine().seed(static_cast<std::mt199
 
 std::mt19937& Random() { return Engine(); }
 
+namespace {
+std::function<int(int, int)> m_randomIntSource;
+}  // namespace
+
+int RandomInt(int min, int max) {
+    if (max < min) std::swap(min, max);
+    if (m_randomIntSource) return std::clamp(m_randomIntSource(min, max), min, max);
+    return std::uniform_int_distribution<int>(min, max)(Engine());
+}
+
+void SetRandomIntSource(std::function<int(int, int)> source) { m_randomIntSource = std::move(source); }
+
 void Reset() {
     if (m_release) CoroutineRunner::Stop(m_release);
     m_release = 0;
     m_isPress = false;
+    m_randomIntSource = nullptr;
 }
 
 }  // namespace CommonUtils

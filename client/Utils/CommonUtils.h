@@ -7,6 +7,7 @@
 // here redraws the farm's order panel afterwards, also for an absent or empty list. Nothing
 // here sends a request: callers tell the server themselves.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
@@ -76,8 +77,12 @@ void IconShakeEffect(SceneObject* icon);
 // Seeds the system's one random generator (with the game clock, whenever it is set).
 void InitMathRandom(std::int64_t seconds);
 std::mt19937& Random();
+// A whole number drawn uniformly from [min, max] with Random(): the farm's delays and walk
+// decisions. A test can script the draws (SetRandomIntSource; an empty function restores it).
+int RandomInt(int min, int max);
+void SetRandomIntSource(std::function<int(int min, int max)> source);
 
-// Forgets the press flag and its pending release (tests).
+// Forgets the press flag, its pending release and a scripted draw source (tests).
 void Reset();
 
 }  // namespace CommonUtils

@@ -18,6 +18,7 @@ namespace {
 
 int m_popWindowIndex = 0;
 bool m_isLoadEnd = false;  // the first farm build of the run has run
+ObjectRef m_modelsParent;
 
 }  // namespace
 
@@ -109,3 +110,12 @@ Coroutine MainScene::ShowEnterSceneEffect() {
 void MainScene::HideSceneUI() {}
 
 std::string MainScene::GetGrayImgMaterial() { return UiFuncUtil::kGreyMaterial; }
+
+SceneObject* MainScene::GetModelsParent() { return m_modelsParent.Get(); }
+
+void MainScene::SetModelsParent(SceneObject* worldContent) { m_modelsParent = ObjectRef(worldContent); }
+
+void MainScene::PlayAnimalSound(std::int64_t id, bool isClick) {
+    log("MainScene.PlayAnimalSound(" + std::to_string(id) + ", " + (isClick ? "true" : "false") +
+        "): no farm scene camera");
+}

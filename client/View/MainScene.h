@@ -13,6 +13,7 @@
 #include "platform/CoroutineRunner.h"
 #include "platform/VectorMath.h"
 
+class SceneObject;
 struct FarmData;
 class SceneObject;
 
@@ -83,6 +84,15 @@ public:
     static void HideSceneUI();
     // The material that greys an image; an image with no material looks normal.
     static std::string GetGrayImgMaterial();
+
+    // ---- the world map and its sounds --------------------------------------------------
+    // The node under which farm objects are taken from their pools: the world map
+    // "WorldContent", once the scene that holds it has named it (SetModelsParent); null before.
+    static SceneObject* GetModelsParent();
+    static void SetModelsParent(SceneObject* worldContent);
+    // A pen's animal sound when the pen comes into view (isClick false) or is tapped. The farm
+    // scene has no camera yet to tell its zoom: nothing plays (logged).
+    static void PlayAnimalSound(std::int64_t id, bool isClick);
 
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).

@@ -8,6 +8,8 @@
 #include "Controller/PoolCtrl.h"
 #include "Controller/SoundCtrl.h"
 #include "Data/BuildingInfo.h"
+#include "Model/CropTreeModel.h"
+#include "Model/HabitatModel.h"
 #include "Model/ObstacleModel.h"
 #include "Support/FarmBuilder.h"
 #include "User/PlayerFixture.h"
@@ -48,7 +50,7 @@ protected:
     static const BuildingRecord* Config(std::int64_t id) { return BuildingInfo::GetItemInfoById(id); }
     static bool Built(DataKind kind) {
         return kind == DataKind::Decorate || kind == DataKind::Obstacle || kind == DataKind::Mill ||
-               kind == DataKind::FruitTree;
+               kind == DataKind::FruitTree || kind == DataKind::Habitat;
     }
     FarmData farm;
 };
@@ -158,6 +160,43 @@ TEST_F(ModelCtrlFarmTest, AFarmSwitchReturnsEveryObjectToItsPoolAndKeepsTheFixed
     FarmBuilder::Build(farm);
     EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Decorate).size(), 10u);
     HostLoop::StepFrames(1);  // the dropped models go at the end of the pass
+}
+
+TEST_F(ModelCtrlFarmTest, FieldsCarryTheirRecordedCropsAndThePenItsFootprint) {
+    FarmBuilder::Build(farm);
+    const auto& habitats = ModelCtrl::GetList(ModelCtrl::List::Habitat);
+    ASSERT_EQ(habitats.size(), 4u);  // three fields and the cow pasture
+    const auto& crops = ModelCtrl::GetList(ModelCtrl::List::CropTree);
+    ASSERT_EQ(crops.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        auto* field = static_cast<HabitatModel*>(habitats[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(field->GetDependModels().size(), 1u);
+        auto* crop = static_cast<CropTreeModel*>(field->GetDependModels().front());
+        EXPECT_EQ(crop, crops[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(crop->objId, 5001 + i);
+        EXPECT_EQ(crop->rect, field->rect);
+        EXPECT_EQ(crop->m_tObj->Parent(), field->dependRoot);
+        EXPECT_EQ(crop->index, 0);
+    }
+    auto* second = static_cast<CropTreeModel*>(crops[1]);
+    ASSERT_TRUE(second->m_extraReward);
+    EXPECT_EQ(second->m_extraReward->front().id, 3107001);
+    EXPECT_FALSE(static_cast<CropTreeModel*>(crops[0])->m_extraReward);
+    EXPECT_EQ(ModelCtrl::GetEmptyField()->objId, 1003);
+    EXPECT_EQ(ModelCtrl::GetHarvestField()->objId, 1001);  // both on row 8: the smaller column
+    auto* pen = static_cast<HabitatModel*>(habitats[3]);
+    EXPECT_EQ(pen->m_rotate, 1);
+    EXPECT_EQ(pen->MovePoints().size(), 16u);
+    EXPECT_TRUE(pen->GetDependModels().empty());  // animals come with their kind
+    EXPECT_TRUE(PlatformLog::Contains("no model for dependant 2202001 yet"));
+
+    // Recycled with the farm: the crops' objects go back to their pool with the fields'.
+    SceneObject* cropObject = crops[0]->m_tObj;
+    FarmBuilder::Build(FarmData{});
+    EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::CropTree).empty());
+    EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Habitat).empty());
+    EXPECT_EQ(cropObject->Parent(), PoolCtrl::PoolRoot());
+    EXPECT_EQ(CoroutineRunner::Count(), 0u) << "no look or walk of the old farm is left";
 }
 
 }  // namespace

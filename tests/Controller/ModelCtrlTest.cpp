@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <random>
 
 #include "Controller/MapCtrl.h"
 #include "Controller/SoundCtrl.h"
+#include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
 #include "Data/InvalidAreaInfo.h"
+#include "Model/CropTreeModel.h"
+#include "Model/HabitatModel.h"
 #include "Model/ObstacleModel.h"
 #include "Model/WastelandModel.h"
 #include "Support/AssetFixture.h"
@@ -18,6 +23,7 @@
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
 #include "platform/SceneTweens.h"
+#include "platform/SkeletonAnimator.h"
 #include "platform/SoundService.h"
 #include "platform/TweenService.h"
 
@@ -38,6 +44,10 @@ constexpr const char* kBuildings = R"([
   {"id": 2301001, "type": "2301", "name": "scene_home", "scene_layer": 2, "width": 4, "height": 4},
   {"id": 2301005, "type": "2301", "name": "scene_mine", "scene_layer": 2, "width": 4, "height": 4},
   {"id": 2101001, "type": "2101", "scene_layer": 1, "width": 2, "height": 2, "dist_check": "1|1|1|1"},
+  {"id": 2202001, "type": "2202", "scene_layer": 100, "width": 1, "height": 1},
+  {"id": 3105001, "type": "3105", "scene_layer": 100, "width": 2, "height": 2, "production_time": "60"},
+  {"id": 2104008, "type": "2104", "scene_layer": 1, "width": 1, "height": 1, "coloranim": "model;shadow;missing;bare"},
+  {"id": 2104009, "type": "2104", "scene_layer": 1, "width": 1, "height": 1},
   {"id": 2303001, "type": "2303", "scene_layer": 100, "width": 8, "height": 8, "v2": "0"}
 ])";
 
@@ -161,7 +171,7 @@ TEST_F(ModelCtrlTest, CreateModelRefusesWhatItCannotMakeAndRegistersNothing) {
         {2104999, 20, 20, "no building record"},
         {3104001, 20, 20, "no building record"},  // an item id
         {2303001, 20, 20, "not a kind the registry makes"},
-        {2101001, 20, 20, "no model of this kind yet"},
+        {2202001, 20, 20, "no model of this kind yet"},
         {2104001, 63, 0, "anchor off the grid"},
         {2104001, 0, -61, "anchor off the grid"},
     };
@@ -435,6 +445,216 @@ TEST_F(ModelCtrlTest, ABlastIsHeardAlsoWithoutOresWhileABindingThatFindsNoModelI
     ModelCtrl::SetDecorateObjidByIndex(5, 902);
     EXPECT_EQ(ModelCtrl::SetFruitTreeObjId(5, 903), nullptr);
     EXPECT_TRUE(SoundService::Played().empty());
+}
+
+// Children of a tinted object: a skeleton "model" and an image "shadow", both half transparent,
+// a child "bare" with neither, and a construction site's "Building".
+constexpr const char* kTinted =
+    R"({"name": "model", "components": [{"type": "SkeletonAnimator", "color": [1, 1, 1, 0.5]}]},)"
+    R"({"name": "shadow", "components": [{"type": "Image", "color": [1, 1, 1, 0.5]}]}, {"name": "bare"},)"
+    R"({"name": "Building", "components": [{"type": "SkeletonAnimator"}]})";
+
+Color SkeletonColor(const BaseModel* m, const char* child) {
+    return m->m_tObj->Find(child)->GetComponent<SkeletonAnimator>()->color;
+}
+Color ImageColor(const BaseModel* m, const char* child) { return m->m_tObj->Find(child)->GetComponent<Image>()->color; }
+
+TEST_F(ModelCtrlTest, SelectionTintsTheConfiguredPartsOrTheConstructionSiteAndKeepsTheirAlpha) {
+    BaseModel* deco = Place(2104008, 20, 20, 1, 1, false, kTinted);
+    ModelCtrl::SetModelTouchColor(deco);
+    ASSERT_TRUE(deco->colorChangeParts);
+    EXPECT_EQ(deco->colorChangeParts->size(), 2u);
+    EXPECT_EQ(SkeletonColor(deco, "model"), (Color{0.6f, 0.6f, 0.6f, 0.5f}));
+    EXPECT_EQ(ImageColor(deco, "shadow"), (Color{0.6f, 0.6f, 0.6f, 0.5f}));
+    EXPECT_EQ(SkeletonColor(deco, "Building"), Color::White()) << "the config names its parts";
+    ModelCtrl::ClearModelTouchColor(deco);
+    EXPECT_EQ(SkeletonColor(deco, "model"), (Color{1, 1, 1, 0.5f}));
+
+    // No configured parts: the construction site's skeleton; neither: nothing.
+    BaseModel* site = Place(2104009, 22, 20, 1, 1, false, kTinted);
+    ModelCtrl::SetModelTouchColor(site);
+    EXPECT_EQ(SkeletonColor(site, "Building"), (Color{0.6f, 0.6f, 0.6f, 1}));
+    EXPECT_EQ(SkeletonColor(site, "model"), (Color{1, 1, 1, 0.5f}));
+    BaseModel* plain = Place(2104009, 24, 20, 1, 1, false, R"({"name": "model", "components": [{"type": "Image"}]})");
+    ModelCtrl::SetModelTouchColor(plain);
+    EXPECT_EQ(ImageColor(plain, "model"), Color::White());
+
+    // A wasteland's selection clears to its own purple.
+    const BuildingRecord* config = BuildingInfo::GetItemInfoById(2303001);
+    BaseModel* land = ModelCtrl::CreateWastelandModel(FarmBuilder::MakeObject(2303001, kTinted), 2303001,
+                                                      MapRect::New(20, 30, 8, 8), 901, config, nullptr);
+    land->SetColorChangeParts({{nullptr, land->m_tObj->Find("shadow")->GetComponent<Image>()}});
+    ModelCtrl::ClearModelTouchColor(land);
+    EXPECT_EQ(ImageColor(land, "shadow"), (Color{0.55f, 0.18f, 0.6f, 0.5f}));
+}
+
+TEST_F(ModelCtrlTest, TheDragPulseRisesAndFallsByTwoAFrameAndOneStartReplacesTheLast) {
+    BaseModel* deco = Place(2104008, 20, 20, 1, 1, false, kTinted);
+    auto level = [&] { return SkeletonColor(deco, "model").g * 255; };
+    ModelCtrl::PlayModelDraggingAnim(nullptr, deco);
+    EXPECT_NEAR(level(), 182, 1e-3);
+    EXPECT_EQ(SkeletonColor(deco, "model").a, 1);
+    EXPECT_NEAR(SkeletonColor(deco, "Building").g * 255, 182, 1e-3) << "the site's skeleton joins the parts";
+    HostLoop::StepFrames(35);
+    EXPECT_NEAR(level(), 252, 1e-3);
+    HostLoop::StepFrames(1);
+    EXPECT_NEAR(level(), 250, 1e-3);
+
+    // Blocked at 240 while rising: red-tinted 242, then down to 98 and up again.
+    ModelCtrl::StopModelDraggingAnim();
+    ModelCtrl::PlayModelDraggingAnim(nullptr, deco);
+    HostLoop::StepFrames(29);
+    ASSERT_NEAR(level(), 240, 1e-3);
+    ModelCtrl::SetDraggingLandAvailable(false);
+    HostLoop::StepFrames(1);
+    EXPECT_NEAR(level(), 242, 1e-3);
+    EXPECT_EQ(SkeletonColor(deco, "model").r, 1);
+    HostLoop::StepFrames(72);
+    EXPECT_NEAR(level(), 98, 1e-3);
+    HostLoop::StepFrames(1);
+    EXPECT_NEAR(level(), 100, 1e-3);
+
+    // A stop and a start in one frame: one pulse, still 2 a frame, red as the last drag ended.
+    ModelCtrl::StopModelDraggingAnim();
+    EXPECT_EQ(SkeletonColor(deco, "model"), Color::White());
+    EXPECT_EQ(ImageColor(deco, "shadow"), Color::White()) << "opaque, whatever its alpha was";
+    ModelCtrl::PlayModelDraggingAnim(nullptr, deco);
+    HostLoop::StepFrames(1);
+    EXPECT_NEAR(level(), 180, 1e-3);  // 182 on a blocked place turns, then falls
+    HostLoop::StepFrames(1);
+    EXPECT_NEAR(level(), 178, 1e-3);
+    EXPECT_EQ(SkeletonColor(deco, "model").r, 1);
+
+    // The shop's preview object, named by its config id, and destroyed before the stop.
+    ModelCtrl::StopModelDraggingAnim();
+    ModelCtrl::SetDraggingLandAvailable(true);
+    SceneObject* preview = FarmBuilder::MakeObject(2104008, kTinted);
+    ModelCtrl::PlayModelDraggingAnim(preview, nullptr);
+    EXPECT_NEAR(preview->Find("shadow")->GetComponent<Image>()->color.g * 255, 182, 1e-3);
+    SceneGraph::Destroy(preview);
+    HostLoop::StepFrames(2);
+    ModelCtrl::StopModelDraggingAnim();
+    EXPECT_FALSE(ModelCtrl::IsPlayDragModelAnim());
+}
+
+// Every reply binding: the first model of its kind that carries the index takes what the reply
+// returns and its sound plays; any other index binds nothing and plays nothing.
+TEST_F(ModelCtrlTest, EachReplyBindsTheFirstModelOfItsKindCarryingItsIndex) {
+    struct Binding {
+        const char* op;
+        std::function<BaseModel*(std::int64_t index)> make;  // null: the kind is not built yet
+        std::function<void(std::int64_t index)> bind;
+        std::function<bool(const BaseModel&)> bound;
+        const char* sound;  // "" for none
+    };
+    auto model = [](std::int64_t id, int x, int y, int w, int h) {
+        return [=](std::int64_t index) {
+            return ModelCtrl::CreateModel(FarmBuilder::MakeObject(id), id, MapRect::New(x, y, w, h), 0, index, false);
+        };
+    };
+    int n = 0;
+    auto at = [&n](int base) { return base + 3 * n; };
+    const std::vector<Binding> rows = {
+        {"SetHabitatSerIdByIndex", [&](auto i) { return model(2101001, at(20), 20, 2, 2)(i); },
+         [](auto i) { ModelCtrl::SetHabitatSerIdByIndex(i, 700); }, [](const BaseModel& m) { return m.objId == 700; },
+         "sound_pay"},
+        {"SetCropTreeExtraReward", [&](auto i) { return model(3105001, at(20), 30, 2, 2)(i); },
+         [](auto i) { ModelCtrl::SetCropTreeExtraReward(i, {{10003, 5}}); },
+         [](const BaseModel& m) {
+             const auto& r = static_cast<const CropTreeModel&>(m).m_extraReward;
+             return r && r->size() == 1 && r->front().id == 10003 && r->front().count == 5;
+         },
+         ""},
+        {"SetDecorateObjidByIndex", [&](auto i) { return model(2104001, at(20), 40, 1, 1)(i); },
+         [](auto i) { ModelCtrl::SetDecorateObjidByIndex(i, 701); }, [](const BaseModel& m) { return m.objId == 701; },
+         "sound_pay"},
+        {"SetAnimalObjIdByIndex", nullptr, [](auto i) { ModelCtrl::SetAnimalObjIdByIndex(i, 702); }, nullptr, ""},
+        {"SetAnimalExtraReward", nullptr, [](auto i) { ModelCtrl::SetAnimalExtraReward(i, {{10002, 30}}); }, nullptr, ""},
+        {"SetMillSerIdByIndex", nullptr, [](auto i) { ModelCtrl::SetMillSerIdByIndex(i, 703); }, nullptr, ""},
+        {"SetPeocessTaskInfoByIndex", nullptr, [](auto i) { ModelCtrl::SetPeocessTaskInfoByIndex(i, 0, 77); }, nullptr, ""},
+        {"SetFruitTreeObjId", nullptr, [](auto i) { EXPECT_EQ(ModelCtrl::SetFruitTreeObjId(i, 704), nullptr); }, nullptr, ""},
+        {"SetFruitTreeFruits", nullptr, [](auto i) { ModelCtrl::SetFruitTreeFruits(i, {{1, 2203001, 5}}); }, nullptr, ""},
+    };
+    for (const Binding& row : rows) {
+        SCOPED_TRACE(row.op);
+        ++n;
+        const std::int64_t index = 40 + n;
+        BaseModel* first = row.make ? row.make(index) : nullptr;
+        BaseModel* second = row.make ? row.make(index) : nullptr;
+        BaseModel* other = row.make ? row.make(index + 100) : nullptr;
+        if (row.make) {
+            ASSERT_TRUE(first && second && other);
+        }
+
+        SoundService::ClearPlayed();
+        PlatformLog::ClearCaptured();
+        row.bind(index + 50);  // no model carries it
+        EXPECT_TRUE(Played().empty());
+        EXPECT_TRUE(PlatformLog::Contains("ModelCtrl." + std::string(row.op) + "(" + std::to_string(index + 50)));
+        for (BaseModel* m : {first, second, other}) {
+            if (m) {
+                EXPECT_FALSE(row.bound(*m));
+            }
+        }
+
+        row.bind(index);
+        if (!row.make) continue;
+        EXPECT_TRUE(row.bound(*first));
+        EXPECT_FALSE(row.bound(*second));
+        EXPECT_FALSE(row.bound(*other));
+        EXPECT_EQ(Played(), *row.sound ? std::vector<std::string>{row.sound} : std::vector<std::string>{});
+    }
+}
+
+// A model that notes its tick.
+class TickRecorder : public BaseModel {
+public:
+    TickRecorder(ModelType kind, std::string name, std::vector<std::string>* log)
+        : BaseModel(nullptr, 0, MapRect::New(0, 0, 1, 1), kind, nullptr, 0, 0, 0), m_name(std::move(name)), m_log(log) {}
+    void UpdateStatus(std::int64_t now) override { m_log->push_back(m_name + "@" + std::to_string(now)); }
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+TEST_F(ModelCtrlTest, TheTickUpdatesCropsAnimalsWorkshopsAndTreesInThatOrderEachInRegistryOrder) {
+    std::vector<std::string> log;
+    using L = ModelCtrl::List;
+    const std::pair<L, ModelType> kinds[] = {{L::FruitTree, ModelType::FruitTree}, {L::Mill, ModelType::Mill},
+                                             {L::Animal, ModelType::Animal}, {L::CropTree, ModelType::CropTree}};
+    for (int round = 1; round <= 2; ++round)
+        for (auto [list, kind] : kinds) {
+            const std::string name = std::to_string(static_cast<int>(kind)) + "." + std::to_string(round);
+            ModelCtrl::AdoptModel(std::make_unique<TickRecorder>(kind, name, &log), list);
+        }
+    TimerCtrl::SetCurTime(500);
+    TimerCtrl::TimerUpdate();
+    EXPECT_EQ(log, (std::vector<std::string>{"1.1@501", "1.2@501", "3.1@501", "3.2@501", "5.1@501", "5.2@501",
+                                             "9.1@501", "9.2@501"}));
+    TimerCtrl::Reset();
+}
+
+TEST_F(ModelCtrlTest, TheGuideFindsTheFrontmostPlantedAndEmptyFields) {
+    auto field = [](int x, int y) {
+        return static_cast<HabitatModel*>(ModelCtrl::CreateModel(
+            FarmBuilder::MakeObject(2101001, R"({"name": "Root"}, {"name": "MovePoints", "children": [{"name": "1"}]})"),
+            2101001, MapRect::New(x, y, 2, 2), 0, 0, false));
+    };
+    auto plant = [](HabitatModel* f) {
+        BaseModel* crop = ModelCtrl::CreateModel(FarmBuilder::MakeObject(3105001), 3105001, f->rect, 0, 0, false);
+        return f->AddDependModel(crop, 0);
+    };
+    EXPECT_EQ(ModelCtrl::GetHarvestField(), nullptr);
+    HabitatModel* a = field(3, 10);
+    HabitatModel* b = field(-2, 10);
+    HabitatModel* empty = field(20, 20);
+    ASSERT_TRUE(plant(a) && plant(b));
+    EXPECT_EQ(ModelCtrl::GetHarvestField(), b);
+    HabitatModel* c = field(3, 14);
+    ASSERT_TRUE(plant(c));
+    EXPECT_EQ(ModelCtrl::GetHarvestField(), c);
+    EXPECT_EQ(ModelCtrl::GetEmptyField(), empty);
 }
 
 }  // namespace

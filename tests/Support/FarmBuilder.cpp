@@ -16,11 +16,14 @@
 #include "Data/WorkShopInfo.h"
 #include "Model/FruitTreeModel.h"
 #include "Model/MillModel.h"
+#include "Model/CropTreeModel.h"
+#include "Model/HabitatModel.h"
 #include "Model/ObstacleModel.h"
 #include "Model/WastelandModel.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
+#include "View/MainScene.h"
 #include "platform/AssetLoader.h"
 #include "platform/HostLoop.h"
 #include "platform/SceneGraph.h"
@@ -34,7 +37,7 @@ ObjectRef m_world;
 
 // The obstacle's normal look after a random 0 to 1 s; stopped if the model goes first.
 void DelayNormalModel(ObstacleModel* model) {
-    const double delay = std::uniform_int_distribution<int>(0, 10000)(CommonUtils::Random()) / 10000.0;
+    const double delay = CommonUtils::RandomInt(0, 10000) / 10000.0;
     model->StartTask([model, delay]() -> Coroutine {
         co_await WaitSeconds(delay);
         model->ShowNormalModel();
@@ -183,6 +186,29 @@ SceneObject* MineNode(const SceneNode& n, SceneObject* layer) {
     return node;
 }
 
+// A pen's or field's dependants: a field's crop (3105) with its extra reward; animals come with
+// their kind. One the habitat cannot take goes back to its pool.
+void AddDependants(HabitatModel* habitat, const PlacedBuilding& record) {
+    for (const auto& p : record.parasites) {
+        if (DataType::KindOfId(p->buildingId) != DataKind::CropTree) {
+            log("FarmBuilder: no model for dependant " + std::to_string(p->buildingId) + " yet, skipped");
+            continue;
+        }
+        CropTreeModel* crop = CropTreeModel::CreateCropTreeModel(p->buildingId, p->buildtime, p->objId, 0, record.x,
+                                                                 record.y, true, habitat);
+        if (!crop) continue;
+        if (!habitat->AddDependModel(crop, 0)) {
+            logWarn("FarmBuilder: field " + std::to_string(record.base.objId) + " has no room for crop " +
+                    std::to_string(p->objId) + ", skipped");
+            SceneObject* object = crop->m_tObj;
+            ModelCtrl::RemoveModel(crop);
+            PoolCtrl::DespawnObject(object);
+            continue;
+        }
+        if (p->materials) crop->SetCropTreeExtraReward(*p->materials);
+    }
+}
+
 }  // namespace
 
 std::vector<SceneNode> DemoSceneNodes() {
@@ -212,6 +238,7 @@ SceneObject* SetUpScene(const std::vector<SceneNode>& nodes) {
     SceneObject& world = SceneGraph::Create("WorldContent");
     world.SetSizeDelta({6400, 3700});
     m_world = ObjectRef(&world);
+    MainScene::SetModelsParent(&world);
     std::vector<SceneObject*> layers;
     for (int i = 1; i <= ModelCtrl::kLayerCount; ++i) {
         SceneObject& layer = SceneGraph::Create("Layer_" + std::to_string(i), &world);
@@ -276,6 +303,7 @@ void Build(const FarmData& farm) {
                     }
                 }
                 break;
+            case DataKind::Habitat:
             case DataKind::Decorate:
             case DataKind::Obstacle: {
                 SceneObject* object = PoolCtrl::GetPoolObject(config->model, WorldContent());
@@ -292,6 +320,7 @@ void Build(const FarmData& farm) {
                 if (config->kind == DataKind::Obstacle) DelayNormalModel(static_cast<ObstacleModel*>(model));
                 if (config->kind == DataKind::Decorate && config->connect_type == 1)
                     JoinFence(*static_cast<DecorateModel*>(model));
+                if (config->kind == DataKind::Habitat) AddDependants(static_cast<HabitatModel*>(model), *record);
                 break;
             }
             case DataKind::Wasteland:
