@@ -5,9 +5,11 @@
 #include "Common/functions.h"
 #include "Controller/SoundCtrl.h"
 #include "User/UserData.h"
+#include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/SceneLoadingWindow.h"
 #include "platform/AppEnvironment.h"
+#include "platform/UiFuncUtil.h"
 
 namespace {
 
@@ -69,3 +71,16 @@ void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
     log("MainScene.ReviveTreeSuccess(" + std::to_string(objid) + ", " + std::to_string(fruits.size()) +
         " fruits): no tree on screen");
 }
+
+// ---- what the trading screens call -------------------------------------------------------------
+
+void MainScene::SetRoadsideTip() {
+    const bool show = UserInfo::IsHomeFarm() && UserInfo::ReceiveRoadsideShopCount() > 0;
+    log(std::string("MainScene.SetRoadsideTip: ") + (show ? "sold goods wait" : "hidden") + "; no stall building on screen");
+}
+
+std::string_view MainScene::GetGrayImgMaterial() { return UiFuncUtil::kGreyMaterial; }
+
+std::string_view MainScene::GetDefaultImgMaterial() { return {}; }
+
+Coroutine MainScene::UpdateTutorialStatus() { co_return; }

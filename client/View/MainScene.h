@@ -9,6 +9,7 @@
 
 #include "Controller/UIPage.h"
 #include "Model/FruitTreeModel.h"
+#include "platform/CoroutineRunner.h"
 #include "platform/VectorMath.h"
 
 struct FarmData;
@@ -58,6 +59,19 @@ public:
     // The owner revived the helped tree `objid`: its revival entry turns to state 2 and the
     // tree starts over with the fruits. No such tree: nothing.
     static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
+
+    // ---- what the trading screens call (stall, phone booth) -----------------------------
+    // The collect tip over the stall building: shown on the own farm while a shelf of the own
+    // stall holds sold goods, hidden otherwise. Until the farm scene is built there is no
+    // building to show it over: the call only logs what the tip would show.
+    static void SetRoadsideTip();
+    // The shared grey image material of a disabled control, and the default one that gives it
+    // its normal look back (the empty name does the same).
+    static std::string_view GetGrayImgMaterial();
+    static std::string_view GetDefaultImgMaterial();
+    // The guide's step machine, run as a coroutine after the player's acts. Until the guide is
+    // built it has no step to take and ends at once.
+    static Coroutine UpdateTutorialStatus();
 
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).
