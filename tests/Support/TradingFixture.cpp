@@ -1,5 +1,8 @@
 #include "Support/TradingFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "Controller/TimerCtrl.h"
 #include "Data/GolbalDataInfo.h"
 #include "Data/ItemInfo.h"
@@ -13,6 +16,7 @@
 #include "User/UserInfo.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
+#include "platform/HostLoop.h"
 #include "platform/SocketService.h"
 
 void TradingFixture::SetUp() {
@@ -55,6 +59,16 @@ void TradingFixture::TearDown() {
     PlayerState::Clear();
     TimerCtrl::Reset();
     PopupFixture::TearDown();
+}
+
+bool TradingFixture::RunUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        HostLoop::StepFrames(1);
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 void TradingFixture::SetClock(std::int64_t seconds) { TimerCtrl::SetCurTime(seconds); }

@@ -3,6 +3,7 @@
 // prefabs, the manual clock at a fixed second, small stall, level, item and text tables, and
 // an own record with a stall and a booth. Requests go to a recording peer on loopback.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,19 +47,25 @@ protected:
     static void SetFriends(int n);
 
     static void SetClock(std::int64_t seconds);
-    // The frames of that id the peer received since the test began, parsed.
+    // The frames of that id the peer received since the test began, parsed; with `wait`, the
+    // loop runs until that many of them arrived (or the time limit passed).
     template <typename Msg>
-    std::vector<Msg> Sent(std::uint16_t id, std::size_t atLeast = 0) {
-        if (atLeast) peer->WaitFrames(atLeast);
-        std::vector<Msg> out;
-        for (const auto& f : peer->Frames())
-            if (f.id == id) {
-                Msg m;
-                m.ParseFromString(f.payload);
-                out.push_back(m);
-            }
-        return out;
+    std::vector<Msg> Sent(std::uint16_t id, std::size_t wait = 0) {
+        auto parsed = [&] {
+            std::vector<Msg> out;
+            for (const auto& f : peer->Frames())
+                if (f.id == id) {
+                    Msg m;
+                    m.ParseFromString(f.payload);
+                    out.push_back(m);
+                }
+            return out;
+        };
+        if (wait) RunUntil([&] { return parsed().size() >= wait; });
+        return parsed();
     }
+    // Runs the loop (one frame at a time) until `done` holds, at most a few seconds.
+    static bool RunUntil(const std::function<bool()>& done);
     // Runs the loop until `n` frames arrived at the peer in all.
     bool WaitFrames(std::size_t n) { return peer->WaitFrames(n); }
     std::size_t FrameCount() { return peer->Frames().size(); }

@@ -259,7 +259,7 @@ TEST_F(StallTest, TheGoldPopUpRoadBuysOnceTheMissingGoldIsPaid) {
     auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
     ASSERT_TRUE(buy && buy->IsWindowOpen());
     buy->BuyBtnClick();
-    ASSERT_EQ(Sent<farm_pb::BuygoodsReq>(farm_pb::cmdBuygoodsReq, 2).size(), 1u);  // after the material purchase
+    ASSERT_EQ(Sent<farm_pb::BuygoodsReq>(farm_pb::cmdBuygoodsReq, 1).size(), 1u);  // after the material purchase
     RoadsideStallWindow::GoodsChangUpdate({StallOperationType::Buy, 1, 20001, 9001});
     EXPECT_EQ(Amount(kGold), 0);
     EXPECT_EQ(Amount(kWheat), 5);
