@@ -82,10 +82,7 @@ bool ChangGoodsWindow::IsActive() {
     return page && page->rootObject && page->rootObject->ActiveSelf();
 }
 
-int64_t ChangGoodsWindow::DeleteFee() {
-    if (m.fee) return *m.fee;
-    const KeyValueRecord& r = RoadsideShopInfo::GetInfoByKey("delshopcost");
-    const std::string text = r.value ? r.value->AsText() : std::string();
+int64_t ChangGoodsWindow::FeeOf(std::string_view text) {
     const auto parts = SplitText::Split(text, '|');
     int64_t fee = 0;
     bool ok = parts.size() >= 2;
@@ -94,12 +91,17 @@ int64_t ChangGoodsWindow::DeleteFee() {
         const auto res = std::from_chars(f.data(), f.data() + f.size(), fee);
         ok = res.ec == std::errc{} && res.ptr == f.data() + f.size() && fee >= 0;
     }
-    if (!ok) {
-        logWarn("ChangGoodsWindow: \"delshopcost\" (\"" + text + "\") has no fee as its second field; the fee is 0");
-        fee = 0;
+    if (ok) return fee;
+    logWarn("ChangGoodsWindow: \"delshopcost\" (\"" + std::string(text) + "\") has no fee as its second field; the fee is 0");
+    return 0;
+}
+
+int64_t ChangGoodsWindow::DeleteFee() {
+    if (!m.fee) {
+        const KeyValueRecord& r = RoadsideShopInfo::GetInfoByKey("delshopcost");
+        m.fee = FeeOf(r.value ? r.value->AsText() : std::string());
     }
-    m.fee = fee;
-    return fee;
+    return *m.fee;
 }
 
 void ChangGoodsWindow::LoadFinish(UIPage& page) {
@@ -149,6 +151,7 @@ void ChangGoodsWindow::ShowGoods() {
     PageNodes::SetText(m.amount.Get(), std::to_string(d.amount));
     PageNodes::SetText(m.total.Get(), std::to_string(d.amount * d.price));
     ShowAdvert(Advert::None);
+    m.cdEnd = 0;  // a countdown of an earlier opening ends
     PageNodes::SetText(m.title.Get(), Str("roadsidestall_chang_goods"));
     if (!StallMode()) return;
     if (d.adtime != 0 && RoadsideStallWindow::Setting("adtime:i") >= TimerCtrl::GetCurTime() - d.adtime)

@@ -54,6 +54,7 @@ public:
     // The withdrawal fee in diamonds: the second "|"-field of "delshopcost" (0, reported, when
     // there is none).
     static std::int64_t DeleteFee();
+    static std::int64_t FeeOf(std::string_view delshopcost);
     // Which advert widget shows.
     enum class Advert { None, Running, Free, Paid };
     static Advert AdvertShown();

@@ -40,6 +40,7 @@ struct GoodsUpState {
     std::optional<GoodsUpWindow::Selection> selected;
     int holdCounter = 0;  // shared by the four steppers, kept across openings
     std::array<bool, 4> held{};
+    std::array<CoroutineRunner::CoroutineId, 4> repeat{};  // one repeat routine per stepper
     bool advert = false;
     int64_t cdEnd = 0;
     CoroutineRunner::CoroutineId countdown = 0;
@@ -346,8 +347,11 @@ void GoodsUpWindow::SelectGoods(SceneObject& tile) {
 }
 
 void GoodsUpWindow::PressStepper(Stepper s) {
-    m.held[static_cast<std::size_t>(s)] = true;
-    CoroutineRunner::Start(Page(), [s]() -> Coroutine {
+    const auto i = static_cast<std::size_t>(s);
+    m.held[i] = true;
+    // The routine of an earlier press may still wait out its 0.3 s: a new press replaces it.
+    CoroutineRunner::Stop(m.repeat[i]);
+    m.repeat[i] = CoroutineRunner::Start(Page(), [s]() -> Coroutine {
         while (m.held[static_cast<std::size_t>(s)] && CanMove(s)) {
             Step(s);
             ++m.holdCounter;
