@@ -16,7 +16,6 @@
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
 #include "platform/CoroutineRunner.h"
-#include "platform/SceneTweens.h"
 #include "platform/SplitText.h"
 
 namespace {
@@ -138,11 +137,7 @@ void ChangGoodsWindow::LoadFinish(UIPage& page) {
 }
 
 void ChangGoodsWindow::ShowPanel() {
-    if (SceneObject* content = m.content.Get()) {
-        TweenService::KillTarget(content);
-        content->SetLocalScale(Vec3{0, 0, 0});
-        SceneTweens::Scale(*content, Vec3::One(), 0.3, TweenService::Ease::OutBack);
-    }
+    PageNodes::ScaleIn(m.content.Get());
 }
 
 void ChangGoodsWindow::ShowGoods() {

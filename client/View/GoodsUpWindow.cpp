@@ -22,7 +22,6 @@
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
 #include "platform/CoroutineRunner.h"
-#include "platform/SceneTweens.h"
 #include "platform/UiFuncUtil.h"
 #include "platform/UiWidgets.h"
 
@@ -278,11 +277,7 @@ void GoodsUpWindow::LoadFinish(UIPage& page) {
 void GoodsUpWindow::ShowGoodsPanel() {
     GoodsUpWindow* page = Page();
     if (page && page->rootObject) page->rootObject->SetActive(true);
-    if (SceneObject* content = m.content.Get()) {
-        TweenService::KillTarget(content);
-        content->SetLocalScale(Vec3{0, 0, 0});
-        SceneTweens::Scale(*content, Vec3::One(), 0.3, TweenService::Ease::OutBack);
-    }
+    PageNodes::ScaleIn(m.content.Get());
 }
 
 void GoodsUpWindow::ShowCapacity() {

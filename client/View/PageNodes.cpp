@@ -8,6 +8,7 @@
 #include "Controller/UIRoot.h"
 #include "View/MainScene.h"
 #include "platform/SceneGraph.h"
+#include "platform/SceneTweens.h"
 #include "platform/UiFuncUtil.h"
 #include "platform/UiWidgets.h"
 
@@ -52,6 +53,13 @@ Vec2 ScreenPoint(const SceneObject* node) {
     if (!cam) return {};
     const Vec3 p = cam->WorldToScreenPoint(node->WorldPosition());
     return {p.x, p.y};
+}
+
+void ScaleIn(SceneObject* node) {
+    if (!node) return;
+    TweenService::KillTarget(node);
+    node->SetLocalScale(Vec3{0, 0, 0});
+    SceneTweens::Scale(*node, Vec3::One(), 0.3, TweenService::Ease::OutBack);
 }
 
 void BindClick(SceneObject* node, std::function<void()> onClick) {

@@ -32,6 +32,9 @@ void SetGrey(SceneObject* node, bool grey);
 // origin when there is no node or camera.
 Vec2 ScreenPoint(const SceneObject* node);
 
+// The pop-ups' opening: the node scales from 0 to 1 in 0.3 s with an out-back ease.
+void ScaleIn(SceneObject* node);
+
 // Binds a click of the node's Button (added when missing); replaces an earlier binding.
 void BindClick(SceneObject* node, std::function<void()> onClick);
 // Binds the press notices of the node (pointer down, pointer up); replaces earlier ones.

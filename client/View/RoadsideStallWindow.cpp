@@ -24,7 +24,6 @@
 #include "View/PageNodes.h"
 #include "View/TopUpWindow.h"
 #include "platform/CoroutineRunner.h"
-#include "platform/SceneTweens.h"
 #include "platform/SplitText.h"
 #include "platform/UiFuncUtil.h"
 #include "platform/UiWidgets.h"
@@ -298,11 +297,7 @@ void RoadsideStallWindow::LoadFinish(UIPage& page) {
 }
 
 void RoadsideStallWindow::ShowPanel() {
-    if (SceneObject* content = m.content.Get()) {
-        TweenService::KillTarget(content);
-        content->SetLocalScale(Vec3{0, 0, 0});
-        SceneTweens::Scale(*content, Vec3::One(), 0.3, TweenService::Ease::OutBack);
-    }
+    PageNodes::ScaleIn(m.content.Get());
 }
 
 void RoadsideStallWindow::ShowStallCommodity() {

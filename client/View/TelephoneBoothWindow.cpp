@@ -20,7 +20,6 @@
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "platform/CoroutineRunner.h"
-#include "platform/SceneTweens.h"
 #include "platform/UiFuncUtil.h"
 #include "platform/UiWidgets.h"
 
@@ -410,10 +409,8 @@ void TelephoneBoothWindow::LoadFinish(UIPage& page) {
         PageNodes::BindClick(Find(content, "AssistPanel/Detail/HelpBtn"), [] { ClickAssistFriend(); });
     }
     page.rootObject->SetActive(true);
+    PageNodes::ScaleIn(m.content.Get());
     if (SceneObject* content = m.content.Get()) {
-        TweenService::KillTarget(content);
-        content->SetLocalScale(Vec3{0, 0, 0});
-        SceneTweens::Scale(*content, Vec3::One(), 0.3, TweenService::Ease::OutBack);
         for (std::string_view tab : {kMyTab, kHelpTab})
             PageNodes::SetActive(content->Find("Tabs/" + std::string(tab) + "/Focus"), false);
     }
