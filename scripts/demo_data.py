@@ -451,7 +451,7 @@ UI_TEXTS = {
     "roadsidestall_title": ("{0}的路边摊", "{0}'s roadside stall"),
     "roadsidestall_advertisement": ("打广告", "Advertise"),
     "roadsidestall_advertisement_time": ("广告持续{0}小时", "The advert runs {0} hours"),
-    "roadsidestall_cd": ("下次广告：{0}", "Next advert in {0}"),
+    "roadsidestall_cd": ("下次广告：", "Next advert in "),
     "roadsidestall_level_unlock": ("{0}级解锁", "Unlocks at level {0}"),
     "roadsidestall_friend_add_slot": ("再邀请{0}位好友解锁", "Invite {0} more friends to unlock"),
     "roadsidestall_chang_goods": ("修改商品", "Change the goods"),

@@ -12,14 +12,18 @@
 #include "Controller/UIPage.h"
 #include "Utils/TextUtils.h"
 #include "View/AchievementCompleteTips.h"
+#include "View/ChangGoodsWindow.h"
 #include "View/DialogPanel.h"
+#include "View/GoodsUpWindow.h"
 #include "View/InterfaceToast.h"
 #include "View/LoginWindow.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/ProductInfoTips.h"
+#include "View/RoadsideStallWindow.h"
 #include "View/SceneLoadingWindow.h"
+#include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
 #include "View/TouchRootPanel.h"
 #include "View/TutorialUIArrow.h"
@@ -72,11 +76,11 @@ const ScreenModule kScreenModules[] = {
     {"DialogPanel", &LoadPage<DialogPanel>},
     {"WastelandOpenWindow", nullptr},
     {"SceneLoadingWindow", &LoadPage<SceneLoadingWindow>},
-    {"RoadsideStallWindow", nullptr},
+    {"RoadsideStallWindow", &LoadPage<RoadsideStallWindow>},
     {"MailBoxWindow", nullptr},
-    {"GoodsUpWindow", nullptr},
-    {"ChangGoodsWindow", nullptr},
-    {"TelephoneBoothWindow", nullptr},
+    {"GoodsUpWindow", &LoadPage<GoodsUpWindow>},
+    {"ChangGoodsWindow", &LoadPage<ChangGoodsWindow>},
+    {"TelephoneBoothWindow", &LoadPage<TelephoneBoothWindow>},
     {"NpcBuyWindow", nullptr},
     {"PlayerInfoWindow", nullptr},
     {"PlayerUpgrade", nullptr},

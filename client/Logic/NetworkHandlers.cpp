@@ -98,35 +98,45 @@ RoadsideShop* OwnStall() {
 }
 
 // A new shelf of the own stall (`shelfId` 0: the next number after the shelf count), opened by
-// UserInfo unless a shelf of that id is open already.
-void AddOwnShelf(int64_t shelfId, int64_t type) {
+// UserInfo unless a shelf of that id is open already; true when it was added.
+bool AddOwnShelf(int64_t shelfId, int64_t type) {
     RoadsideShop* shop = OwnStall();
-    if (!shop) return;
+    if (!shop) return false;
     const int64_t id = shelfId == 0 ? shop->shelves + 1 : shelfId;
     for (const auto& s : shop->roadsideshop)
         if (s->id == id) {
             logWarn("Network: shelf " + std::to_string(id) + " is open already");
-            return;
+            return false;
         }
     UserInfo::AddRoadsideShopSlot(shelfId, type);
+    return true;
 }
 
 void StallChange(const EventArgs& args, std::uint16_t replyId, std::string_view reply, StallOperationType collectOrBuy) {
     auto note = NoteFor(replyId, reply);
     farm_pb::BuygoodsRsp rsp;  // the three stall replies carry the same result field
+    bool accepted = false;
     if (replyId == farm_pb::cmdModifySellgoodsRsp) {
         farm_pb::ModifySellgoodsRsp m;
-        if (!ReadSuccess(args, m)) return;
+        if (!ReadMessage(args, m)) return;
+        accepted = CheckResult(m.result());
     } else if (replyId == farm_pb::cmdReceiveRoadsideshopIncomeRsp) {
         farm_pb::ReceiveRoadsideshopIncomeRsp m;
-        if (!ReadSuccess(args, m)) return;
-    } else if (!ReadSuccess(args, rsp)) {
-        return;
+        if (!ReadMessage(args, m)) return;
+        accepted = CheckResult(m.result());
+    } else {
+        if (!ReadMessage(args, rsp)) return;
+        accepted = CheckResult(rsp.result());
     }
     if (!note) return;
+    if (!accepted) {
+        // A refused purchase is no longer in flight; its listing stays as it was.
+        if (collectOrBuy == StallOperationType::Buy) RoadsideStallWindow::GoodsBuyFailed(note->value);
+        return;
+    }
     StallAction action{collectOrBuy, note->objId, note->uid, note->value};
     if (replyId == farm_pb::cmdModifySellgoodsRsp)
-        action.op = note->type == 2 ? StallOperationType::Advertise : StallOperationType::Withdraw;
+        action.op = note->type == 2 ? StallOperationType::Advertise : StallOperationType::Delete;
     RoadsideStallWindow::GoodsChangUpdate(action);
 }
 
@@ -361,13 +371,13 @@ void SellgoodsRsp(const EventArgs& args) {
 }
 
 void ModifySellgoodsRsp(const EventArgs& args) {
-    StallChange(args, farm_pb::cmdModifySellgoodsRsp, "ModifySellgoodsRsp", StallOperationType::Withdraw);
+    StallChange(args, farm_pb::cmdModifySellgoodsRsp, "ModifySellgoodsRsp", StallOperationType::Delete);
 }
 void BuygoodsRsp(const EventArgs& args) {
     StallChange(args, farm_pb::cmdBuygoodsRsp, "BuygoodsRsp", StallOperationType::Buy);
 }
 void ReceiveRoadsideshopIncomeRsp(const EventArgs& args) {
-    StallChange(args, farm_pb::cmdReceiveRoadsideshopIncomeRsp, "ReceiveRoadsideshopIncomeRsp", StallOperationType::Collect);
+    StallChange(args, farm_pb::cmdReceiveRoadsideshopIncomeRsp, "ReceiveRoadsideshopIncomeRsp", StallOperationType::CollectIncome);
 }
 
 void SoldgoodsEvent(const EventArgs& args) {
@@ -387,15 +397,15 @@ void SoldgoodsEvent(const EventArgs& args) {
 void OpenRoadsideshelfRsp(const EventArgs& args) {
     farm_pb::OpenRoadsideshelfRsp rsp;
     if (!ReadSuccess(args, rsp)) return;
-    AddOwnShelf(rsp.shelfid(), 2);  // the id the reply names, bought with diamonds
-    RoadsideStallWindow::OpenRoadsideshelf(rsp.shelfid());
+    // The id the reply names, bought with diamonds; one open already is neither added nor paid.
+    if (AddOwnShelf(rsp.shelfid(), 2)) RoadsideStallWindow::OpenRoadsideshelf(rsp.shelfid());
 }
 
 void RoadsideshopOpenshelvesEvent(const EventArgs& args) {
     farm_pb::RoadsideshopOpenshelvesEvent push;
     if (!ReadMessage(args, push)) return;
-    AddOwnShelf(0, 4);  // one shelf per push, whatever the open count says
-    if (UserInfo::IsHomeFarm()) RoadsideStallWindow::RoadsideshopOpenshelvesEvent(push.opencount());
+    // One shelf per push, whatever the open count says.
+    if (AddOwnShelf(0, 4) && UserInfo::IsHomeFarm()) RoadsideStallWindow::RoadsideshopOpenshelvesEvent(push.opencount());
 }
 
 void RoadsideshopUpdataEvent(const EventArgs& args) {

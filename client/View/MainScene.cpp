@@ -6,6 +6,7 @@
 #include "Common/functions.h"
 #include "Controller/SoundCtrl.h"
 #include "User/UserData.h"
+#include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/LoginWindow.h"
 #include "View/MainMenu.h"
@@ -119,3 +120,12 @@ void MainScene::PlayAnimalSound(std::int64_t id, bool isClick) {
     log("MainScene.PlayAnimalSound(" + std::to_string(id) + ", " + (isClick ? "true" : "false") +
         "): no farm scene camera");
 }
+
+// ---- what the trading screens call -------------------------------------------------------------
+
+void MainScene::SetRoadsideTip() {
+    const bool show = UserInfo::IsHomeFarm() && UserInfo::ReceiveRoadsideShopCount() > 0;
+    log(std::string("MainScene.SetRoadsideTip: ") + (show ? "sold goods wait" : "hidden") + "; no stall building on screen");
+}
+
+std::string MainScene::GetDefaultImgMaterial() { return {}; }

@@ -94,6 +94,15 @@ public:
     // scene has no camera yet to tell its zoom: nothing plays (logged).
     static void PlayAnimalSound(std::int64_t id, bool isClick);
 
+    // ---- what the trading screens call (stall, phone booth) -----------------------------
+    // The collect tip over the stall building: shown on the own farm while a shelf of the own
+    // stall holds sold goods, hidden otherwise. Until the farm scene is built there is no
+    // building to show it over: the call only logs what the tip would show.
+    static void SetRoadsideTip();
+    // The default image material that gives a greyed control its normal look back (the empty
+    // name does the same; the grey one is GetGrayImgMaterial).
+    static std::string GetDefaultImgMaterial();
+
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).
     void OnApplicationPause(bool paused) override;

@@ -5,7 +5,10 @@
 #include "Common/functions.h"
 #include "Controller/IconCtrl.h"
 #include "Controller/UIPage.h"
+#include "Controller/UIRoot.h"
+#include "View/MainScene.h"
 #include "platform/SceneGraph.h"
+#include "platform/SceneTweens.h"
 #include "platform/UiFuncUtil.h"
 #include "platform/UiWidgets.h"
 
@@ -36,6 +39,27 @@ void SetSprite(SceneObject* node, std::string_view sprite) {
 void SetIcon(SceneObject* node, std::int64_t id) {
     const Sprite* s = IconCtrl::GetIconById(id);
     SetSprite(node, s ? s->name : std::string_view{});
+}
+
+void SetGrey(SceneObject* node, bool grey) {
+    if (!node) return;
+    if (Image* img = node->GetComponent<Image>())
+        img->material = std::string(grey ? MainScene::GetGrayImgMaterial() : MainScene::GetDefaultImgMaterial());
+}
+
+Vec2 ScreenPoint(const SceneObject* node) {
+    if (!node || !UIRoot::IsBuilt() || !UIRoot::Instance().uiCamera) return {};
+    const Camera* cam = UIRoot::Instance().uiCamera->GetComponent<Camera>();
+    if (!cam) return {};
+    const Vec3 p = cam->WorldToScreenPoint(node->WorldPosition());
+    return {p.x, p.y};
+}
+
+void ScaleIn(SceneObject* node) {
+    if (!node) return;
+    TweenService::KillTarget(node);
+    node->SetLocalScale(Vec3{0, 0, 0});
+    SceneTweens::Scale(*node, Vec3::One(), 0.3, TweenService::Ease::OutBack);
 }
 
 void BindClick(SceneObject* node, std::function<void()> onClick) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/VectorMath.h"
+
 class SceneObject;
 class UIPage;
 
@@ -23,6 +25,15 @@ void SetActive(SceneObject* node, bool on);
 void SetSprite(SceneObject* node, std::string_view sprite);
 // Shows the cached icon of an item or configuration id (no sprite while it has not loaded).
 void SetIcon(SceneObject* node, std::int64_t id);
+
+// Gives the node's Image the grey material of a disabled control, or its default look back.
+void SetGrey(SceneObject* node, bool grey);
+// The node's place as a screen point of the UI camera (where a flying icon starts); the
+// origin when there is no node or camera.
+Vec2 ScreenPoint(const SceneObject* node);
+
+// The pop-ups' opening: the node scales from 0 to 1 in 0.3 s with an out-back ease.
+void ScaleIn(SceneObject* node);
 
 // Binds a click of the node's Button (added when missing); replaces an earlier binding.
 void BindClick(SceneObject* node, std::function<void()> onClick);
