@@ -12,7 +12,9 @@
 #include "Controller/UIPage.h"
 #include "Utils/TextUtils.h"
 #include "View/AchievementCompleteTips.h"
+#include "View/CommunityWindow.h"
 #include "View/DialogPanel.h"
+#include "View/DonateWindow.h"
 #include "View/InterfaceToast.h"
 #include "View/LoginWindow.h"
 #include "View/MainMenu.h"
@@ -93,7 +95,8 @@ const ScreenModule kScreenModules[] = {
     {"TutorialRewardWindow", nullptr},
     {"ShipRankWindow", nullptr},
     {"InterfaceToast", &LoadPage<InterfaceToast>},
-    {"CommunityWindow", nullptr},
+    {"CommunityWindow", &LoadPage<CommunityWindow>},
+    {"DonateWindow", &LoadPage<DonateWindow>},
     {"TopUpRewardView", nullptr},
 };
 
