@@ -278,7 +278,7 @@ private:
     std::int64_t m_curLimitLevel = kLimitLevelMin;
     BadgeParts m_form, m_edit;
     ColorPart m_colorPart = ColorPart::None;
-    LimitStepper m_plus{true}, m_minus{false};
+    LimitStepper m_plus{true, 1, {}}, m_minus{false, 1, {}};
 
     // search and info view
     std::optional<std::vector<farm_pb::community_search_rsp>> m_searchInfo;  // curSearchInfo
