@@ -8,7 +8,9 @@ namespace TestServer {
 namespace {
 
 using I32 = std::int32_t;
-constexpr I32 N(std::int64_t v) { return static_cast<I32>(v); }
+constexpr I32 N(std::int64_t v) {
+    return static_cast<I32>(v);
+}
 constexpr int kMissing = 300;  // "error_community_missing"
 
 farm_pb::community Listed(std::int64_t id, const std::string& name, int jointype) {
@@ -54,16 +56,17 @@ void CommunityState::Leave(std::int64_t uid) {
     farm_pb::community* c = Own();
     if (c) {
         auto* members = c->mutable_members();
-        members->erase(std::remove_if(members->begin(), members->end(),
-                                      [&](const farm_pb::community_member& m) { return m.ubase().uid() == uid; }),
-                       members->end());
+        members->erase(
+            std::remove_if(members->begin(), members->end(),
+                           [&](const farm_pb::community_member& m) { return m.ubase().uid() == uid; }),
+            members->end());
         if (members->empty()) m_all.erase(m_ownId);
     }
     m_ownId = 0;
 }
 
-bool CommunityState::Answer(const farm_pb::CommunityReq& req, farm_pb::CommunityRsp& rsp, const farm_pb::userbase& self,
-                            const std::function<std::int64_t()>& newId) {
+bool CommunityState::Answer(const farm_pb::CommunityReq& req, farm_pb::CommunityRsp& rsp,
+                            const farm_pb::userbase& self, const std::function<std::int64_t()>& newId) {
     farm_pb::community* own = Own();
     switch (req.cmd()) {
         case 1:
@@ -130,7 +133,9 @@ bool CommunityState::Answer(const farm_pb::CommunityReq& req, farm_pb::Community
         case 14: {
             const std::string& text = req.searchreq().nameorid();
             for (const auto& [id, c] : m_all) {
-                if (!text.empty() && c.base().name().find(text) == std::string::npos && std::to_string(id) != text) continue;
+                if (!text.empty() && c.base().name().find(text) == std::string::npos &&
+                    std::to_string(id) != text)
+                    continue;
                 auto* e = rsp.add_searchrsp();
                 const auto& b = c.base();
                 e->set_id(b.id());
@@ -147,8 +152,10 @@ bool CommunityState::Answer(const farm_pb::CommunityReq& req, farm_pb::Community
         }
         case 20: {
             auto it = m_all.find(req.lookupreq().id());
-            if (it == m_all.end()) rsp.set_result(kMissing);
-            else *rsp.mutable_lookuprsp() = it->second;
+            if (it == m_all.end())
+                rsp.set_result(kMissing);
+            else
+                *rsp.mutable_lookuprsp() = it->second;
             return false;
         }
         case 21: {
@@ -165,7 +172,8 @@ bool CommunityState::Answer(const farm_pb::CommunityReq& req, farm_pb::Community
             b->set_levellimit(q.levellimit());
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

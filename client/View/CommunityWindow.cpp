@@ -26,28 +26,40 @@
 
 std::string_view JoinType::Text(std::int64_t type) {
     switch (type) {
-        case Open: return "communitywindow_jointype_not";
-        case Request: return "communitywindow_jointype_request";
-        case Invitation: return "communitywindow_jointype_invitation";
-        default: return {};
+        case Open:
+            return "communitywindow_jointype_not";
+        case Request:
+            return "communitywindow_jointype_request";
+        case Invitation:
+            return "communitywindow_jointype_invitation";
+        default:
+            return {};
     }
 }
 
 std::string_view memberType::Text(std::int64_t rank) {
     switch (rank) {
-        case Member: return "communitywindow_member_type_member";
-        case Elders: return "communitywindow_member_type_elders";
-        case Deputy: return "communitywindow_member_type_deputy";
-        case Leader: return "communitywindow_member_type_leader";
-        default: return {};
+        case Member:
+            return "communitywindow_member_type_member";
+        case Elders:
+            return "communitywindow_member_type_elders";
+        case Deputy:
+            return "communitywindow_member_type_deputy";
+        case Leader:
+            return "communitywindow_member_type_leader";
+        default:
+            return {};
     }
 }
 
 std::string_view LanguageType::Text(std::int64_t language) {
     switch (language) {
-        case Chinese: return "systemset_chinese";
-        case English: return "systemset_english";
-        default: return {};
+        case Chinese:
+            return "systemset_chinese";
+        case English:
+            return "systemset_english";
+        default:
+            return {};
     }
 }
 
@@ -68,17 +80,23 @@ namespace {
 
 constexpr std::string_view kCreateCost = "10002|500";
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
-constexpr std::int64_t kRanks[] = {memberType::Leader, memberType::Deputy, memberType::Elders, memberType::Member};
+constexpr std::int64_t kRanks[] = {memberType::Leader, memberType::Deputy, memberType::Elders,
+                                   memberType::Member};
 
 const ConsumeList& CreateConsume() {
     static const ConsumeList cost = ListText::ParseConsumeList(kCreateCost).value_or(ConsumeList{});
     return cost;
 }
 
-std::string Str(std::string_view key) { return StringConfig::GetStringByKey(key); }
+std::string Str(std::string_view key) {
+    return StringConfig::GetStringByKey(key);
+}
 // A text key's text, or "" for no key (a value outside its table).
-std::string TextOrEmpty(std::string_view key) { return key.empty() ? std::string() : Str(key); }
-std::string Fill(std::string_view key, std::string_view v0, std::optional<std::string_view> v1 = std::nullopt) {
+std::string TextOrEmpty(std::string_view key) {
+    return key.empty() ? std::string() : Str(key);
+}
+std::string Fill(std::string_view key, std::string_view v0,
+                 std::optional<std::string_view> v1 = std::nullopt) {
     std::string s = StringConfig::ReplaceAll(Str(key), "{0}", v0);
     return v1 ? StringConfig::ReplaceAll(std::move(s), "{1}", *v1) : s;
 }
@@ -98,19 +116,35 @@ std::string Cut(std::string text, int limit) {
     return text;
 }
 
-bool OnlySpaces(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+bool OnlySpaces(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
 
 void SetColor(SceneObject* node, Color c) {
     if (!node) return;
     if (Image* img = node->GetComponent<Image>()) img->color = c;
 }
 
-void SetTint(SceneObject* node, std::int64_t colorIndex) { SetColor(node, IconColor(colorIndex).value_or(Color::White())); }
+void SetTint(SceneObject* node, std::int64_t colorIndex) {
+    SetColor(node, IconColor(colorIndex).value_or(Color::White()));
+}
 
 // A part icon of the editor: the part's icon tinted, fitted to the editor's part height.
 void DrawPart(SceneObject* node, std::optional<std::int64_t> icon, std::optional<Color> tint) {
-    CommunityWindow::IconZoom(node, icon && tint ? IconCtrl::GetIconById(*icon) : nullptr, CommunityWindow::kPartHeight);
+    CommunityWindow::IconZoom(node, icon && tint ? IconCtrl::GetIconById(*icon) : nullptr,
+                              CommunityWindow::kPartHeight);
     SetColor(node, tint.value_or(Color::White()));
+}
+
+// The confirm dialog of a community step; its content names players or communities.
+void Confirm(std::string_view titleKey, std::string content, std::function<void()> submit) {
+    DialogData dialog;
+    dialog.type = 2;
+    dialog.title = Str(titleKey);
+    dialog.content = std::move(content);
+    dialog.plainText = true;
+    dialog.submitCB = std::move(submit);
+    DialogPanel::Show(std::move(dialog));
 }
 
 void ScrollToTop(SceneObject* node) {
@@ -123,11 +157,16 @@ void ScrollToTop(SceneObject* node) {
 // ---- page ------------------------------------------------------------------------------------
 
 CommunityWindow::CommunityWindow()
-    : UIPage("UIView/popup", "popup_common", "CommunityWindow", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
+    : UIPage("UIView/popup", "popup_common", "CommunityWindow", UIType::PopUp, UIMode::NeedBack,
+             UICollider::None) {}
 
-std::unique_ptr<CommunityWindow> CommunityWindow::New() { return std::make_unique<CommunityWindow>(); }
+std::unique_ptr<CommunityWindow> CommunityWindow::New() {
+    return std::make_unique<CommunityWindow>();
+}
 
-CommunityWindow* CommunityWindow::Instance() { return UIPage::FindPage<CommunityWindow>(kPageName); }
+CommunityWindow* CommunityWindow::Instance() {
+    return UIPage::FindPage<CommunityWindow>(kPageName);
+}
 
 bool CommunityWindow::IsActive() {
     const CommunityWindow* w = Instance();
@@ -229,7 +268,9 @@ void CommunityWindow::OnShow() {
 void CommunityWindow::Bind() {
     m_bound = true;
     m_content = ObjectRef(PageNodes::Find(*this, "Window"));
-    auto click = [this](std::string_view path, auto fn) { PageNodes::BindClick(Node(path), [this, fn] { (this->*fn)(); }); };
+    auto click = [this](std::string_view path, auto fn) {
+        PageNodes::BindClick(Node(path), [this, fn] { (this->*fn)(); });
+    };
     click("CloseBtn", &CommunityWindow::HidePanel);
     for (const char* tab : {"Tab/CreateTab", "Tab/SearchTab"})
         if (SceneObject* t = Node(tab)) PageNodes::BindClick(t, [this, t] { TabItemClick(t); });
@@ -241,23 +282,29 @@ void CommunityWindow::Bind() {
         f->GetComponent<InputField>()->characterLimit = kDescLimit;
     click("CreateWindow/Content/MicroCap/EditBtn", &CommunityWindow::ShowIconSetWindow);
     click("CreateWindow/Content/Language/CurLanguage", &CommunityWindow::ShowLanguageSelect);
-    PageNodes::BindClick(Node("LanguageSelect/ChineseButton"), [this] { ClickChangLanguageBtn(LanguageType::Chinese); });
-    PageNodes::BindClick(Node("LanguageSelect/EnglishButton"), [this] { ClickChangLanguageBtn(LanguageType::English); });
+    PageNodes::BindClick(Node("LanguageSelect/ChineseButton"),
+                         [this] { ClickChangLanguageBtn(LanguageType::Chinese); });
+    PageNodes::BindClick(Node("LanguageSelect/EnglishButton"),
+                         [this] { ClickChangLanguageBtn(LanguageType::English); });
     click("LanguageSelect/CloseBtn", &CommunityWindow::ClickCloseLanguageBtn);
     click("CreateWindow/Content/JoinType/LeftBtn", &CommunityWindow::ClickJoinTypeLeftArrowBtn);
     click("CreateWindow/Content/JoinType/RightBtn", &CommunityWindow::ClickJoinTypeRightArrowBtn);
     // The level arrows step on the press; their click adds nothing.
     for (bool add : {false, true}) {
-        SceneObject* arrow = Node(add ? "CreateWindow/Content/LimitLevel/RightBtn" : "CreateWindow/Content/LimitLevel/LeftBtn");
+        SceneObject* arrow = Node(add ? "CreateWindow/Content/LimitLevel/RightBtn"
+                                      : "CreateWindow/Content/LimitLevel/LeftBtn");
         PageNodes::BindClick(arrow, [] {});
-        PageNodes::BindPress(arrow, [this, add](SceneObject&) { PressLimit(add); }, [this, add](SceneObject&) { ReleaseLimit(add); });
+        PageNodes::BindPress(
+            arrow, [this, add](SceneObject&) { PressLimit(add); },
+            [this, add](SceneObject&) { ReleaseLimit(add); });
     }
     click("CreateWindow/Content/CreateBtn", &CommunityWindow::ClickCreateBtn);
     click("CreateWindow/Content/SaveBtn", &CommunityWindow::ClickSaveEditBtn);
     click("ShellWindow/CloseBtn", &CommunityWindow::ClickCloseShellWindow);
     const std::int64_t cost = CreateConsume().empty() ? 0 : CreateConsume().front().count;
     PageNodes::SetText(Node("CreateWindow/Content/CreateBtn/Price/Text"), std::to_string(cost));
-    if (!CreateConsume().empty()) PageNodes::SetIcon(Node("CreateWindow/Content/CreateBtn/Price/Icon"), CreateConsume().front().itemid);
+    if (!CreateConsume().empty())
+        PageNodes::SetIcon(Node("CreateWindow/Content/CreateBtn/Price/Icon"), CreateConsume().front().itemid);
 
     // badge editor and colour picker
     click("IconSetWindow/Content/Symbol/LeftBtn", &CommunityWindow::ClickSymbolLeftArrowBtn);
@@ -266,7 +313,8 @@ void CommunityWindow::Bind() {
     click("IconSetWindow/Content/Style/RightBtn", &CommunityWindow::ClickStyleRightArrowBtn);
     click("IconSetWindow/Content/BackGround/LeftBtn", &CommunityWindow::ClickBackGroundLeftArrowBtn);
     click("IconSetWindow/Content/BackGround/RightBtn", &CommunityWindow::ClickBackGroundRightArrowBtn);
-    for (const char* row : {"IconSetWindow/Content/Symbol/ColorBtn", "IconSetWindow/Content/BackGround/ColorBtn"})
+    for (const char* row :
+         {"IconSetWindow/Content/Symbol/ColorBtn", "IconSetWindow/Content/BackGround/ColorBtn"})
         if (SceneObject* b = Node(row)) PageNodes::BindClick(b, [this, b] { ClickSelectColor(*b); });
     click("IconSetWindow/FinishBtn", &CommunityWindow::ClickIconWindowFinishBtn);
     click("IconSetWindow/CloseBtn", &CommunityWindow::ClickIconWindowCloseBtn);
@@ -299,13 +347,16 @@ void CommunityWindow::Bind() {
             if (SceneObject* b = PageNodes::Find(hooks->Child(i), "Btn", assetname)) {
                 b->SetName(std::to_string(kRanks[i]));
                 PageNodes::BindClick(b, [this, b] { ClickHooks(*b); });
-                PageNodes::SetText(PageNodes::Find(hooks->Child(i), "Name", assetname), Str(memberType::Text(kRanks[i])));
+                PageNodes::SetText(PageNodes::Find(hooks->Child(i), "Name", assetname),
+                                   Str(memberType::Text(kRanks[i])));
             }
 
     m_searchList = ObjectRef(Node("SearchWindow/ScrollRect"));
     m_memberList = ObjectRef(Node("CommunityInfo/ScrollRect"));
     for (const ObjectRef& list : {m_searchList, m_memberList})
-        UiFuncUtil::AddScrollRectCallback(list.Get(), [this](SceneObject& l, int index, SceneObject& row) { UpdateCallback(l, index, row); });
+        UiFuncUtil::AddScrollRectCallback(list.Get(), [this](SceneObject& l, int index, SceneObject& row) {
+            UpdateCallback(l, index, row);
+        });
 
     TouchManager::DefineModule(std::string(kPageName), GestureHandlers{.On_DragStart = [](const Gesture&) {
                                    if (CommunityWindow* w = Instance()) w->On_DragStart();
@@ -320,7 +371,8 @@ void CommunityWindow::HidePanel() {
 }
 
 void CommunityWindow::HideObj() {
-    if (SceneObject* tab = m_curTab.Get()) PageNodes::SetActive(PageNodes::Find(tab, "Focus", assetname), false);
+    if (SceneObject* tab = m_curTab.Get())
+        PageNodes::SetActive(PageNodes::Find(tab, "Focus", assetname), false);
     TouchManager::removeTouchEventListener(kPageName);
     TouchManager::remove2FingersEventListener(kPageName);
     m_plus.repeat.Reset();
@@ -346,11 +398,14 @@ void CommunityWindow::HideWindow() {
     m_infoShown = false;
 }
 
-void CommunityWindow::SetTitle(std::string_view key) { PageNodes::SetText(Node("Title/Text"), Str(key)); }
+void CommunityWindow::SetTitle(std::string_view key) {
+    PageNodes::SetText(Node("Title/Text"), Str(key));
+}
 
 void CommunityWindow::TabItemClick(SceneObject* tab) {
     if (!tab || m_curTab.Get() == tab) return;
-    if (SceneObject* old = m_curTab.Get()) PageNodes::SetActive(PageNodes::Find(old, "Focus", assetname), false);
+    if (SceneObject* old = m_curTab.Get())
+        PageNodes::SetActive(PageNodes::Find(old, "Focus", assetname), false);
     PageNodes::SetActive(PageNodes::Find(tab, "Focus", assetname), true);
     m_curTab = ObjectRef(tab);
     HideWindow();
@@ -365,9 +420,7 @@ void CommunityWindow::TabItemClick(SceneObject* tab) {
         }
     } else if (tab->Name() == "SearchTab") {
         SetTitle("communitywindow_search_title");
-        m_searchInfo.reset();
-        ShowSearchWindow(google::protobuf::RepeatedPtrField<farm_pb::community_search_rsp>{});
-        m_searchInfo.reset();  // the empty list shown is no search result
+        ShowSearchList(std::nullopt);  // empty until the server's default list comes
         Network::CommunityReqData d;
         d.nameorid = "";
         Network::CommunityReq(14, d);
@@ -375,7 +428,8 @@ void CommunityWindow::TabItemClick(SceneObject* tab) {
 }
 
 void CommunityWindow::SelectFirstTab() {
-    if (SceneObject* old = m_curTab.Get()) PageNodes::SetActive(PageNodes::Find(old, "Focus", assetname), false);
+    if (SceneObject* old = m_curTab.Get())
+        PageNodes::SetActive(PageNodes::Find(old, "Focus", assetname), false);
     m_curTab = ObjectRef();
     TabItemClick(Node("Tab/CreateTab"));
 }
@@ -410,8 +464,8 @@ void CommunityWindow::ShowCreateWindow() {
     ClearInput(Node("CreateWindow/Content/Name/Input"));
     ClearInput(Node("CreateWindow/Content/Desc/Input"));
     const UserBase* own = UserInfo::GetUserBaseData();
-    m_editMode = own && own->communityId != 0;
-    if (!m_editMode) {
+    const bool editMode = own && own->communityId != 0;
+    if (!editMode) {
         m_curLanguage = LanguageType::Chinese;
         m_curJoinType = JoinType::Open;
         m_curLimitLevel = kLimitLevelMin;
@@ -426,38 +480,47 @@ void CommunityWindow::ShowCreateWindow() {
         m_curLimitLevel = stored.levellimit;
         m_form = BadgeParts::From(IntConvent(stored.badge));
     }
-    PageNodes::SetActive(Node("CreateWindow/Content/Name/Input"), !m_editMode);
-    PageNodes::SetActive(Node("CreateWindow/Content/Name/Default"), m_editMode);
-    PageNodes::SetActive(Node("CreateWindow/Content/CreateBtn"), !m_editMode);
-    PageNodes::SetActive(Node("CreateWindow/Content/SaveBtn"), m_editMode);
+    PageNodes::SetActive(Node("CreateWindow/Content/Name/Input"), !editMode);
+    PageNodes::SetActive(Node("CreateWindow/Content/Name/Default"), editMode);
+    PageNodes::SetActive(Node("CreateWindow/Content/CreateBtn"), !editMode);
+    PageNodes::SetActive(Node("CreateWindow/Content/SaveBtn"), editMode);
     DrawForm();
 }
 
 void CommunityWindow::DrawForm() {
-    PageNodes::SetText(Node("CreateWindow/Content/Language/CurLanguage/Text"), TextOrEmpty(LanguageType::Text(m_curLanguage)));
-    PageNodes::SetText(Node("CreateWindow/Content/JoinType/Text"), TextOrEmpty(JoinType::Text(m_curJoinType)));
+    PageNodes::SetText(Node("CreateWindow/Content/Language/CurLanguage/Text"),
+                       TextOrEmpty(LanguageType::Text(m_curLanguage)));
+    PageNodes::SetText(Node("CreateWindow/Content/JoinType/Text"),
+                       TextOrEmpty(JoinType::Text(m_curJoinType)));
     PageNodes::SetText(Node("CreateWindow/Content/LimitLevel/Text"), std::to_string(m_curLimitLevel));
     SetCommunityIcon(Node("CreateWindow/Content/MicroCap/Icon"), m_form.Fields(), kFormHeight);
 }
 
-void CommunityWindow::ShowLanguageSelect() { PageNodes::SetActive(Node("LanguageSelect"), true); }
+void CommunityWindow::ShowLanguageSelect() {
+    PageNodes::SetActive(Node("LanguageSelect"), true);
+}
 
 void CommunityWindow::ClickChangLanguageBtn(std::int64_t language) {
     m_curLanguage = language;
-    PageNodes::SetText(Node("CreateWindow/Content/Language/CurLanguage/Text"), TextOrEmpty(LanguageType::Text(language)));
+    PageNodes::SetText(Node("CreateWindow/Content/Language/CurLanguage/Text"),
+                       TextOrEmpty(LanguageType::Text(language)));
     PageNodes::SetActive(Node("LanguageSelect"), false);
 }
 
-void CommunityWindow::ClickCloseLanguageBtn() { PageNodes::SetActive(Node("LanguageSelect"), false); }
+void CommunityWindow::ClickCloseLanguageBtn() {
+    PageNodes::SetActive(Node("LanguageSelect"), false);
+}
 
 void CommunityWindow::ClickJoinTypeLeftArrowBtn() {
     m_curJoinType = m_curJoinType <= JoinType::Open ? JoinType::Invitation : m_curJoinType - 1;
-    PageNodes::SetText(Node("CreateWindow/Content/JoinType/Text"), TextOrEmpty(JoinType::Text(m_curJoinType)));
+    PageNodes::SetText(Node("CreateWindow/Content/JoinType/Text"),
+                       TextOrEmpty(JoinType::Text(m_curJoinType)));
 }
 
 void CommunityWindow::ClickJoinTypeRightArrowBtn() {
     m_curJoinType = m_curJoinType >= JoinType::Invitation ? JoinType::Open : m_curJoinType + 1;
-    PageNodes::SetText(Node("CreateWindow/Content/JoinType/Text"), TextOrEmpty(JoinType::Text(m_curJoinType)));
+    PageNodes::SetText(Node("CreateWindow/Content/JoinType/Text"),
+                       TextOrEmpty(JoinType::Text(m_curJoinType)));
 }
 
 bool CommunityWindow::StepLimit(LimitStepper& s) {
@@ -488,10 +551,18 @@ void CommunityWindow::ReleaseLimit(bool add) {
     s.step = 1;
 }
 
-void CommunityWindow::PressLimitAdd() { PressLimit(true); }
-void CommunityWindow::ReleaseLimitAdd() { ReleaseLimit(true); }
-void CommunityWindow::PressLimitSub() { PressLimit(false); }
-void CommunityWindow::ReleaseLimitSub() { ReleaseLimit(false); }
+void CommunityWindow::PressLimitAdd() {
+    PressLimit(true);
+}
+void CommunityWindow::ReleaseLimitAdd() {
+    ReleaseLimit(true);
+}
+void CommunityWindow::PressLimitSub() {
+    PressLimit(false);
+}
+void CommunityWindow::ReleaseLimitSub() {
+    ReleaseLimit(false);
+}
 
 void CommunityWindow::Refuse(SceneObject* at, std::string_view key) {
     Toast::ShowToast(ToastKind::Interface, at ? at->WorldPosition() : Vec3{}, Str(key));
@@ -543,7 +614,8 @@ void CommunityWindow::SendCreate() {
     m_creating = true;
 }
 
-std::optional<std::string> CommunityWindow::CheckDesc(const std::string& desc, SceneObject* at, bool clearSpaces) {
+std::optional<std::string> CommunityWindow::CheckDesc(const std::string& desc, SceneObject* at,
+                                                      bool clearSpaces) {
     if (desc.empty()) {
         Refuse(at, "communitywindow_desc_tip");
         return std::nullopt;
@@ -598,9 +670,11 @@ void CommunityWindow::ShowIconSetWindow() {
 }
 
 void CommunityWindow::DrawEditor() {
-    DrawPart(Node("IconSetWindow/Content/Symbol/Icon"), SymbolIcon.Icon(m_edit.symbol), IconColor(m_edit.color[0]));
+    DrawPart(Node("IconSetWindow/Content/Symbol/Icon"), SymbolIcon.Icon(m_edit.symbol),
+             IconColor(m_edit.color[0]));
     DrawPart(Node("IconSetWindow/Content/Style/Icon"), StyleIcon.Icon(m_edit.style), Color::White());
-    DrawPart(Node("IconSetWindow/Content/BackGround/Icon"), BackGroundIcon.Icon(m_edit.background), IconColor(m_edit.color[1]));
+    DrawPart(Node("IconSetWindow/Content/BackGround/Icon"), BackGroundIcon.Icon(m_edit.background),
+             IconColor(m_edit.color[1]));
     SetTint(Node("IconSetWindow/Content/Symbol/ColorBtn"), m_edit.color[0]);
     SetTint(Node("IconSetWindow/Content/BackGround/ColorBtn"), m_edit.color[1]);
     SetCommunityIcon(Node("IconSetWindow/Content/Preview"), m_edit.Fields(), kPreviewHeight);
@@ -612,12 +686,24 @@ void CommunityWindow::StepEditorPart(std::int64_t BadgeParts::*part, std::int64_
     DrawEditor();
 }
 
-void CommunityWindow::ClickSymbolLeftArrowBtn() { StepEditorPart(&BadgeParts::symbol, SymbolIcon.count, -1); }
-void CommunityWindow::ClickSymbolRightArrowBtn() { StepEditorPart(&BadgeParts::symbol, SymbolIcon.count, 1); }
-void CommunityWindow::ClickStyleLeftArrowBtn() { StepEditorPart(&BadgeParts::style, StyleIcon.count, -1); }
-void CommunityWindow::ClickStyleRightArrowBtn() { StepEditorPart(&BadgeParts::style, StyleIcon.count, 1); }
-void CommunityWindow::ClickBackGroundLeftArrowBtn() { StepEditorPart(&BadgeParts::background, BackGroundIcon.count, -1); }
-void CommunityWindow::ClickBackGroundRightArrowBtn() { StepEditorPart(&BadgeParts::background, BackGroundIcon.count, 1); }
+void CommunityWindow::ClickSymbolLeftArrowBtn() {
+    StepEditorPart(&BadgeParts::symbol, SymbolIcon.count, -1);
+}
+void CommunityWindow::ClickSymbolRightArrowBtn() {
+    StepEditorPart(&BadgeParts::symbol, SymbolIcon.count, 1);
+}
+void CommunityWindow::ClickStyleLeftArrowBtn() {
+    StepEditorPart(&BadgeParts::style, StyleIcon.count, -1);
+}
+void CommunityWindow::ClickStyleRightArrowBtn() {
+    StepEditorPart(&BadgeParts::style, StyleIcon.count, 1);
+}
+void CommunityWindow::ClickBackGroundLeftArrowBtn() {
+    StepEditorPart(&BadgeParts::background, BackGroundIcon.count, -1);
+}
+void CommunityWindow::ClickBackGroundRightArrowBtn() {
+    StepEditorPart(&BadgeParts::background, BackGroundIcon.count, 1);
+}
 
 void CommunityWindow::ClickSelectColor(SceneObject& button) {
     const SceneObject* row = button.Parent();
@@ -626,7 +712,8 @@ void CommunityWindow::ClickSelectColor(SceneObject& button) {
     SceneObject* picker = Node("ColorSelect");
     if (!picker) return;
     picker->SetWorldPosition(button.WorldPosition());
-    SetTint(PageNodes::Find(picker, "Current", assetname), m_edit.color[m_colorPart == ColorPart::Symbol ? 0 : 1]);
+    SetTint(PageNodes::Find(picker, "Current", assetname),
+            m_edit.color[m_colorPart == ColorPart::Symbol ? 0 : 1]);
     picker->SetActive(true);
 }
 
@@ -638,7 +725,9 @@ void CommunityWindow::ClickColorBtn(SceneObject& swatch) {
     PageNodes::SetActive(Node("ColorSelect"), false);
 }
 
-void CommunityWindow::ClickCloseColorBtn() { PageNodes::SetActive(Node("ColorSelect"), false); }
+void CommunityWindow::ClickCloseColorBtn() {
+    PageNodes::SetActive(Node("ColorSelect"), false);
+}
 
 void CommunityWindow::ClickIconWindowFinishBtn() {
     PageNodes::SetActive(Node("IconSetWindow"), false);
@@ -690,14 +779,18 @@ void CommunityWindow::SetSearchItem(SceneObject& row, const farm_pb::community_s
     row.SetName(std::to_string(e.id()));
     PageNodes::BindClick(&row, [this, r = &row] { ClickSearchItem(*r); });
     PageNodes::SetText(PageNodes::Find(&row, "Name", assetname), e.name());
-    PageNodes::SetText(PageNodes::Find(&row, "JoinType", assetname), TextOrEmpty(JoinType::Text(e.jointype())));
+    PageNodes::SetText(PageNodes::Find(&row, "JoinType", assetname),
+                       TextOrEmpty(JoinType::Text(e.jointype())));
     SetCommunityIcon(PageNodes::Find(&row, "Icon", assetname), IntConvent(e.badge()), kFormHeight);
-    const std::pair<const char*, bool> marks[] = {
-        {"Grid/Language", e.language() == 0}, {"Grid/Level", e.farmlevelaverage() >= 5}, {"Grid/Friend", false}};
+    const std::pair<const char*, bool> marks[] = {{"Grid/Language", e.language() == 0},
+                                                  {"Grid/Level", e.farmlevelaverage() >= 5},
+                                                  {"Grid/Friend", false}};
     for (const auto& [path, shown] : marks) {
         SceneObject* mark = PageNodes::Find(&row, path, assetname);
         PageNodes::SetActive(mark, shown);
-        PageNodes::BindPress(mark, [this](SceneObject& m) { ProductIconPress(m); }, [this](SceneObject&) { ProductIconRelease(); });
+        PageNodes::BindPress(
+            mark, [this](SceneObject& m) { ProductIconPress(m); },
+            [this](SceneObject&) { ProductIconRelease(); });
     }
     PageNodes::SetText(PageNodes::Find(&row, "Grid/Count/Text", assetname),
                        std::to_string(e.members()) + "/" + std::to_string(kMemberCap));
@@ -705,10 +798,14 @@ void CommunityWindow::SetSearchItem(SceneObject& row, const farm_pb::community_s
 
 void CommunityWindow::ProductIconPress(SceneObject& mark) {
     std::string_view key;
-    if (mark.Name() == "Language") key = "communitywindow_search_language";
-    else if (mark.Name() == "Level") key = "communitywindow_search_level";
-    else if (mark.Name() == "Friend") key = "communitywindow_search_friend";
-    else return;
+    if (mark.Name() == "Language")
+        key = "communitywindow_search_language";
+    else if (mark.Name() == "Level")
+        key = "communitywindow_search_level";
+    else if (mark.Name() == "Friend")
+        key = "communitywindow_search_friend";
+    else
+        return;
     ProductTipData tip;
     tip.type = ProductTipType::DescInfo;
     tip.desc = Str(key);
@@ -716,7 +813,9 @@ void CommunityWindow::ProductIconPress(SceneObject& mark) {
     ProductInfoTips::Show(std::move(tip));
 }
 
-void CommunityWindow::ProductIconRelease() { ProductInfoTips::HideObj(); }
+void CommunityWindow::ProductIconRelease() {
+    ProductInfoTips::HideObj();
+}
 
 void CommunityWindow::ClickSearchItem(SceneObject& row) {
     const auto id = NumberOf(row.Name());
@@ -733,14 +832,18 @@ void CommunityWindow::ClickSearchItem(SceneObject& row) {
 
 // ---- the info view ------------------------------------------------------------------------------
 
-std::int64_t CommunityWindow::OwnRank() const { return m_ownInfo ? m_ownInfo->type : 0; }
+std::int64_t CommunityWindow::OwnRank() const {
+    return m_ownInfo ? m_ownInfo->type : 0;
+}
 
 const CommunityData* CommunityWindow::ShownCommunity() const {
     if (!m_infoShown) return nullptr;
     return m_lookedUp ? &*m_lookedUp : &UserInfo::GetCommunityInfo();
 }
 
-bool CommunityWindow::ShowsOwnCommunity() const { return m_infoShown && !m_searchInfo; }
+bool CommunityWindow::ShowsOwnCommunity() const {
+    return m_infoShown && !m_searchInfo;
+}
 
 void CommunityWindow::ShowInfo(const CommunityData& community) {
     HideWindow();
@@ -767,7 +870,8 @@ void CommunityWindow::DrawInfo() {
         PageNodes::SetActive(Node("CommunityInfo/OutBtn"), false);
         PageNodes::SetActive(Node("CommunityInfo/EditBtn"), false);
         // Join still answers a tap (with a hint) when the player is in a community already.
-        if (Image* img = join ? join->GetComponent<Image>() : nullptr) img->material = inNone ? "" : UiFuncUtil::kGreyMaterial;
+        if (Image* img = join ? join->GetComponent<Image>() : nullptr)
+            img->material = inNone ? "" : UiFuncUtil::kGreyMaterial;
     } else {
         PageNodes::SetActive(join, false);
         PageNodes::SetActive(Node("CommunityInfo/OutBtn"), true);
@@ -778,12 +882,17 @@ void CommunityWindow::DrawInfo() {
         return value.empty() ? std::string() : Fill(key, Str(value));
     };
     PageNodes::SetText(Node("CommunityInfo/Name"), base.name);
-    PageNodes::SetText(Node("CommunityInfo/Count"),
-                       Fill("communitywindow_info_count", std::to_string(m_members.size()), std::to_string(kMemberCap)));
-    PageNodes::SetText(Node("CommunityInfo/Type"), line("communitywindow_info_type", JoinType::Text(base.jointype)));
-    PageNodes::SetText(Node("CommunityInfo/LimitLevel"), Fill("communitywindow_info_limitlevel", std::to_string(base.levellimit)));
-    PageNodes::SetText(Node("CommunityInfo/Language"), line("communitywindow_info_language", LanguageType::Text(base.language)));
-    PageNodes::SetText(Node("CommunityInfo/Label"), Fill("communitywindow_info_label", std::to_string(base.id)));
+    PageNodes::SetText(
+        Node("CommunityInfo/Count"),
+        Fill("communitywindow_info_count", std::to_string(m_members.size()), std::to_string(kMemberCap)));
+    PageNodes::SetText(Node("CommunityInfo/Type"),
+                       line("communitywindow_info_type", JoinType::Text(base.jointype)));
+    PageNodes::SetText(Node("CommunityInfo/LimitLevel"),
+                       Fill("communitywindow_info_limitlevel", std::to_string(base.levellimit)));
+    PageNodes::SetText(Node("CommunityInfo/Language"),
+                       line("communitywindow_info_language", LanguageType::Text(base.language)));
+    PageNodes::SetText(Node("CommunityInfo/Label"),
+                       Fill("communitywindow_info_label", std::to_string(base.id)));
     PageNodes::SetText(Node("CommunityInfo/Desc"), base.desc);
     SetCommunityIcon(Node("CommunityInfo/Icon"), IntConvent(base.badge), kInfoHeight);
     LayoutMemberList();
@@ -794,13 +903,15 @@ void CommunityWindow::SetInfoItem(SceneObject& row, const CommunityMember& m) {
     PageNodes::BindClick(&row, [this, r = &row] { ClickCommunityInfoItem(*r); });
     PageNodes::SetText(PageNodes::Find(&row, "Name", assetname), m.ubase.farmname);
     PageNodes::SetText(PageNodes::Find(&row, "Level/Text", assetname), std::to_string(m.ubase.level));
-    PageNodes::SetText(PageNodes::Find(&row, "Position/Text", assetname), TextOrEmpty(memberType::Text(m.type)));
+    PageNodes::SetText(PageNodes::Find(&row, "Position/Text", assetname),
+                       TextOrEmpty(memberType::Text(m.type)));
 }
 
 void CommunityWindow::ClickCommunityInfoItem(SceneObject& row) {
     const auto uid = NumberOf(row.Name());
     if (!uid || *uid == UserInfo::GetUID().value_or(0) || m_searchInfo) return;
-    const auto it = std::find_if(m_members.begin(), m_members.end(), [&](const auto& m) { return m.ubase.uid == *uid; });
+    const auto it =
+        std::find_if(m_members.begin(), m_members.end(), [&](const auto& m) { return m.ubase.uid == *uid; });
     if (it == m_members.end()) return;
     m_curItemInfo = *it;
     SceneObject* tip = Node("CommunityInfo/Tip");
@@ -825,7 +936,9 @@ void CommunityWindow::ClickInfoItemVisitBtn() {
     HidePanel();
 }
 
-void CommunityWindow::ClickInfoItemEditBtn() { ShowAppointment(); }
+void CommunityWindow::ClickInfoItemEditBtn() {
+    ShowAppointment();
+}
 
 void CommunityWindow::ClickInfoAddBtn() {
     const UserBase* own = UserInfo::GetUserBaseData();
@@ -836,31 +949,29 @@ void CommunityWindow::ClickInfoAddBtn() {
     d.id = m_searchItem->id();
     d.jointype = m_searchItem->jointype();
     switch (d.jointype) {
-        case JoinType::Open: Network::CommunityReq(3, d); break;
+        case JoinType::Open:
+            Network::CommunityReq(3, d);
+            break;
         case JoinType::Request: {
-            DialogData dialog;
-            dialog.type = 2;
-            dialog.title = Str("communitywindow_dialog_join_title");
-            dialog.content = Fill("communitywindow_dialog_join_message", m_searchItem->name());
-            dialog.plainText = true;
-            dialog.submitCB = [d] { Network::CommunityReq(3, d); };
-            DialogPanel::Show(std::move(dialog));
+            Confirm("communitywindow_dialog_join_title",
+                    Fill("communitywindow_dialog_join_message", m_searchItem->name()),
+                    [d] { Network::CommunityReq(3, d); });
             break;
         }
-        case JoinType::Invitation: Refuse(button, "communitywindow_invite_tip_message"); break;
-        default: log("CommunityWindow: community " + std::to_string(d.id) + " has no join type the client knows"); break;
+        case JoinType::Invitation:
+            Refuse(button, "communitywindow_invite_tip_message");
+            break;
+        default:
+            log("CommunityWindow: community " + std::to_string(d.id) + " has no join type the client knows");
+            break;
     }
 }
 
 void CommunityWindow::ClickInfoOutBtn() {
-    DialogData dialog;
-    dialog.type = 2;
-    dialog.title = Str("communitywindow_dialog_out_title");
-    dialog.content = Fill("communitywindow_dialog_out_message",
-                          UserInfo::GetCommunityInfo().base.value_or(CommunityBase{}).name);
-    dialog.plainText = true;
-    dialog.submitCB = [] { Network::CommunityReq(10); };
-    DialogPanel::Show(std::move(dialog));
+    Confirm("communitywindow_dialog_out_title",
+            Fill("communitywindow_dialog_out_message",
+                 UserInfo::GetCommunityInfo().base.value_or(CommunityBase{}).name),
+            [] { Network::CommunityReq(10); });
 }
 
 void CommunityWindow::ClickInfoEditBtn() {
@@ -879,7 +990,8 @@ void CommunityWindow::ShowAppointment() {
     ScrollToTop(view);
     m_curHook = -1;
     PageNodes::SetText(Node("Appointment/Content/Name"), m_curItemInfo->ubase.farmname);
-    PageNodes::SetText(Node("Appointment/Content/Position"), TextOrEmpty(memberType::Text(m_curItemInfo->type)));
+    PageNodes::SetText(Node("Appointment/Content/Position"),
+                       TextOrEmpty(memberType::Text(m_curItemInfo->type)));
     PageNodes::SetText(Node("Appointment/Content/Level"), std::to_string(m_curItemInfo->ubase.level));
     ShowAppointmentRows();
 }
@@ -920,13 +1032,9 @@ void CommunityWindow::ClickAppointmentSaveBtn() {
     d.uid = m_curItemInfo->ubase.uid;
     d.type = m_curHook;
     if (OwnRank() == memberType::Leader && m_curHook == memberType::Leader) {
-        DialogData dialog;
-        dialog.type = 2;
-        dialog.title = Str("communitywindow_dialog_promotiont_title");
-        dialog.content = Fill("communitywindow_dialog_promotiont_message", m_curItemInfo->ubase.farmname);
-        dialog.plainText = true;
-        dialog.submitCB = [d] { Network::CommunityReq(13, d); };
-        DialogPanel::Show(std::move(dialog));
+        Confirm("communitywindow_dialog_promotiont_title",
+                Fill("communitywindow_dialog_promotiont_message", m_curItemInfo->ubase.farmname),
+                [d] { Network::CommunityReq(13, d); });
         return;
     }
     Network::CommunityReq(13, d);
@@ -936,16 +1044,14 @@ void CommunityWindow::ClickAppointmentOutBtn() {
     if (!m_curItemInfo) return;
     Network::CommunityReqData d;
     d.uid = m_curItemInfo->ubase.uid;
-    DialogData dialog;
-    dialog.type = 2;
-    dialog.title = Str("communitywindow_dialog_kickout_title");
-    dialog.content = Fill("communitywindow_dialog_kickout_message", m_curItemInfo->ubase.farmname);
-    dialog.plainText = true;
-    dialog.submitCB = [d] { Network::CommunityReq(9, d); };
-    DialogPanel::Show(std::move(dialog));
+    Confirm("communitywindow_dialog_kickout_title",
+            Fill("communitywindow_dialog_kickout_message", m_curItemInfo->ubase.farmname),
+            [d] { Network::CommunityReq(9, d); });
 }
 
-void CommunityWindow::ClickAppointmentCloseBtn() { PageNodes::SetActive(Node("Appointment"), false); }
+void CommunityWindow::ClickAppointmentCloseBtn() {
+    PageNodes::SetActive(Node("Appointment"), false);
+}
 
 // ---- reply callbacks --------------------------------------------------------------------------------
 
@@ -957,8 +1063,8 @@ void CommunityWindow::ShowCommunityInfo(const farm_pb::community&) {
         const SceneObject* n = w->Node(view);
         return n && n->ActiveSelf();
     };
-    const bool waiting = w->m_curTab.Get() == w->Node("Tab/CreateTab") && !w->m_infoShown && !shown("CreateWindow") &&
-                         !shown("IconSetWindow") && !shown("ShellWindow");
+    const bool waiting = w->m_curTab.Get() == w->Node("Tab/CreateTab") && !w->m_infoShown &&
+                         !shown("CreateWindow") && !shown("IconSetWindow") && !shown("ShellWindow");
     if (!waiting && !w->ShowsOwnCommunity()) return;
     const UserBase* own = UserInfo::GetUserBaseData();
     if (!own || own->communityId == 0) {
@@ -1023,18 +1129,23 @@ void CommunityWindow::SetAppointmentInfo(std::int64_t uid, std::int64_t type) {
     w->ShowInfo(UserInfo::GetCommunityInfo());
 }
 
-void CommunityWindow::ShowSearchWindow(const google::protobuf::RepeatedPtrField<farm_pb::community_search_rsp>& found) {
+void CommunityWindow::ShowSearchWindow(
+    const google::protobuf::RepeatedPtrField<farm_pb::community_search_rsp>& found) {
     CommunityWindow* w = Instance();
     // A list for the search tab only: a reply after another tab was chosen is dropped.
     if (!IsActive() || !w->m_curTab || w->m_curTab.Get()->Name() != "SearchTab") return;
-    w->HideWindow();
-    w->m_searchInfo.emplace(found.begin(), found.end());
-    w->m_searchItem.reset();
-    w->m_lookedUp.reset();
-    w->ClearInput(w->Node("SearchWindow/Input"));
-    w->m_curOpenWindow = OpenList::Search;
-    PageNodes::SetActive(w->Node("SearchWindow"), true);
-    w->LayoutSearchList();
+    w->ShowSearchList(std::vector<farm_pb::community_search_rsp>(found.begin(), found.end()));
+}
+
+void CommunityWindow::ShowSearchList(std::optional<std::vector<farm_pb::community_search_rsp>> found) {
+    HideWindow();
+    m_searchInfo = std::move(found);
+    m_searchItem.reset();
+    m_lookedUp.reset();
+    ClearInput(Node("SearchWindow/Input"));
+    m_curOpenWindow = OpenList::Search;
+    PageNodes::SetActive(Node("SearchWindow"), true);
+    LayoutSearchList();
 }
 
 void CommunityWindow::ShowSearchCommunityInfo(const farm_pb::community& community) {

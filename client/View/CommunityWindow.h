@@ -212,7 +212,8 @@ public:
     // Appoint (13): member `uid` took rank `type`.
     static void SetAppointmentInfo(std::int64_t uid, std::int64_t type);
     // Search (14) and look-up (20).
-    static void ShowSearchWindow(const google::protobuf::RepeatedPtrField<farm_pb::community_search_rsp>& found);
+    static void ShowSearchWindow(
+        const google::protobuf::RepeatedPtrField<farm_pb::community_search_rsp>& found);
     static void ShowSearchCommunityInfo(const farm_pb::community& community);
     // Edit (21): back to the first tab, which loads the own community.
     static void EditRefresh();
@@ -245,6 +246,7 @@ private:
     void DrawInfo();
     void SetSearchItem(SceneObject& row, const farm_pb::community_search_rsp& entry);
     void SetInfoItem(SceneObject& row, const CommunityMember& member);
+    void ShowSearchList(std::optional<std::vector<farm_pb::community_search_rsp>> found);
     void LayoutSearchList();
     void LayoutMemberList();
     void SelectFirstTab();
@@ -272,7 +274,6 @@ private:
     ObjectRef m_content, m_curTab, m_searchList, m_memberList;
 
     // form and editor
-    bool m_editMode = false;
     std::int64_t m_curJoinType = JoinType::Open;
     std::int64_t m_curLanguage = LanguageType::Chinese;
     std::int64_t m_curLimitLevel = kLimitLevelMin;

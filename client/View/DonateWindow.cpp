@@ -9,18 +9,25 @@
 #include "platform/UiWidgets.h"
 
 DonateWindow::DonateWindow()
-    : UIPage("UIView/popup", "popup_common", "DonateWindow", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
+    : UIPage("UIView/popup", "popup_common", "DonateWindow", UIType::PopUp, UIMode::NeedBack,
+             UICollider::None) {}
 
-std::unique_ptr<DonateWindow> DonateWindow::New() { return std::make_unique<DonateWindow>(); }
+std::unique_ptr<DonateWindow> DonateWindow::New() {
+    return std::make_unique<DonateWindow>();
+}
 
-DonateWindow* DonateWindow::Instance() { return UIPage::FindPage<DonateWindow>(kPageName); }
+DonateWindow* DonateWindow::Instance() {
+    return UIPage::FindPage<DonateWindow>(kPageName);
+}
 
 bool DonateWindow::IsActive() {
     const DonateWindow* w = Instance();
     return w && w->m_isOpen && w->IsOpen();
 }
 
-SceneObject* DonateWindow::Node(std::string_view path) const { return PageNodes::Find(m_content.Get(), path, assetname); }
+SceneObject* DonateWindow::Node(std::string_view path) const {
+    return PageNodes::Find(m_content.Get(), path, assetname);
+}
 
 void DonateWindow::LoadFinish(UIPage& page) {
     if (auto* self = dynamic_cast<DonateWindow*>(&page)) self->OnShow();
@@ -53,13 +60,15 @@ void DonateWindow::Bind() {
     m_needsList = ObjectRef(Node("CommunityNeeds/ScrollRect"));
     m_lastList = ObjectRef(Node("DonateLast/ScrollRect"));
     for (const ObjectRef& list : {m_needsList, m_lastList})
-        UiFuncUtil::AddScrollRectCallback(list.Get(), [this](SceneObject& l, int i, SceneObject& row) { UpdateCallback(l, i, row); });
+        UiFuncUtil::AddScrollRectCallback(
+            list.Get(), [this](SceneObject& l, int i, SceneObject& row) { UpdateCallback(l, i, row); });
     PageNodes::SetActive(Node("CommunityNeeds/Tip"), false);
 }
 
 void DonateWindow::TabItemClick(SceneObject* tab) {
     if (!tab || m_curTab.Get() == tab) return;
-    if (SceneObject* old = m_curTab.Get()) PageNodes::SetActive(PageNodes::Find(old, "Focus", assetname), false);
+    if (SceneObject* old = m_curTab.Get())
+        PageNodes::SetActive(PageNodes::Find(old, "Focus", assetname), false);
     PageNodes::SetActive(PageNodes::Find(tab, "Focus", assetname), true);
     m_curTab = ObjectRef(tab);
     const bool needs = tab->Name() == "CommunityNeedsTab";
@@ -95,8 +104,12 @@ void DonateWindow::ShowDonateLast(const farm_pb::community_donatedate_rsp&) {
     LayOut(m_lastList.Get());
 }
 
-void DonateWindow::ClickRequestBtn() { log("DonateWindow: asking for a donation is not offered yet"); }
-void DonateWindow::ClickReplaceBtn() { log("DonateWindow: replacing a request is not offered yet"); }
+void DonateWindow::ClickRequestBtn() {
+    log("DonateWindow: asking for a donation is not offered yet");
+}
+void DonateWindow::ClickReplaceBtn() {
+    log("DonateWindow: replacing a request is not offered yet");
+}
 
 void DonateWindow::UpdateCallback(SceneObject& list, int, SceneObject& row) {
     const std::string_view tab = m_curTab ? std::string_view(m_curTab.Get()->Name()) : std::string_view();
@@ -105,7 +118,8 @@ void DonateWindow::UpdateCallback(SceneObject& list, int, SceneObject& row) {
 }
 
 void DonateWindow::SetCommunityNeedsItem(SceneObject& row, bool own) {
-    for (const char* part : {"Me", "InfoBtn", "Other", "DonateBtn"}) PageNodes::SetActive(row.Find(part), false);
+    for (const char* part : {"Me", "InfoBtn", "Other", "DonateBtn"})
+        PageNodes::SetActive(row.Find(part), false);
     PageNodes::SetActive(row.Find(own ? "Me" : "Other"), true);
     PageNodes::SetActive(row.Find(own ? "InfoBtn" : "DonateBtn"), true);
 }
@@ -144,7 +158,9 @@ void DonateWindow::ProductIconPress(SceneObject& button, const std::vector<Donat
     tip->SetActive(true);
 }
 
-void DonateWindow::ProductIconRelease() { PageNodes::SetActive(Node("CommunityNeeds/Tip"), false); }
+void DonateWindow::ProductIconRelease() {
+    PageNodes::SetActive(Node("CommunityNeeds/Tip"), false);
+}
 
 void DonateWindow::HidePanel() {
     if (m_isClosing || !m_isOpen) return;
@@ -154,7 +170,8 @@ void DonateWindow::HidePanel() {
 }
 
 void DonateWindow::HideObj() {
-    if (SceneObject* tab = m_curTab.Get()) PageNodes::SetActive(PageNodes::Find(tab, "Focus", assetname), false);
+    if (SceneObject* tab = m_curTab.Get())
+        PageNodes::SetActive(PageNodes::Find(tab, "Focus", assetname), false);
     if (rootObject) rootObject->SetActive(false);
     m_curTab = ObjectRef();
     MainScene::DecreasePopWindowIndex();

@@ -49,7 +49,8 @@ std::string Level16Fixture() {
     google::protobuf::util::JsonPrintOptions options;
     options.preserve_proto_field_names = true;
     (void)google::protobuf::util::MessageToJsonString(*player, &json, options);
-    const std::string path = std::filesystem::temp_directory_path() / ("farm-level16-" + std::to_string(::getpid()) + ".json");
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("farm-level16-" + std::to_string(::getpid()) + ".json");
     std::ofstream(path) << json;
     return path;
 }
@@ -61,9 +62,12 @@ protected:
         PlatformLog::SetEcho(false);
         AssetLoader::SetDebug(true);
         ASSERT_TRUE(server.Ready());
-        ASSERT_TRUE(StringConfig::LoadText(ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_string/stringconfig.json")));
-        ASSERT_TRUE(SystemUnlockInfo::LoadText(ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_common/systemunlock.json")));
-        ASSERT_TRUE(ProFileInfo::LoadText(ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_common/profile.json")));
+        ASSERT_TRUE(StringConfig::LoadText(
+            ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_string/stringconfig.json")));
+        ASSERT_TRUE(SystemUnlockInfo::LoadText(
+            ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_common/systemunlock.json")));
+        ASSERT_TRUE(
+            ProFileInfo::LoadText(ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_common/profile.json")));
         auto player = PlayerFixture::Load(m_fixture);
         ASSERT_TRUE(player);
         ASSERT_NE(UserInfo::DecodeMyselfUserData(*player), nullptr);
@@ -92,7 +96,9 @@ protected:
         ASSERT_TRUE(UnLockCtrl::CheckUnLock(13));
         UIPage::ShowPage("CommunityWindow", CommunityWindow::LoadFinish);
     }
-    static std::string At(std::string_view path) { return "PopUpRoot/CommunityWindow/Window/" + std::string(path); }
+    static std::string At(std::string_view path) {
+        return "PopUpRoot/CommunityWindow/Window/" + std::string(path);
+    }
     static bool On(std::string_view path) { return Shown(At(path)); }
     static bool Until(const std::function<bool()>& done) { return PumpUntil(done, 10); }
     static std::int64_t CommunityId() { return UserInfo::GetUserBaseData()->communityId; }
@@ -150,9 +156,9 @@ TEST_F(CommunityEndToEnd, FoundSearchLookUpJoinAndLeave) {
     EXPECT_EQ(UserInfo::GetCommunityMembersInfoByUid(*UserInfo::GetUID())->type, memberType::Member);
     EXPECT_FALSE(On("CommunityInfo/EditBtn"));
     ASSERT_TRUE(LeaveTheCommunity());
-    EXPECT_FALSE(UserInfo::GetCommunityInfo().base.has_value());
     EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
-    // The server agrees: a reload finds the player in none.
+    // The server agrees: a reload (also the one its notice of the leave causes) finds the player
+    // in none.
     Network::CommunityReq(1);
     ASSERT_TRUE(Until([] { return CommunityId() == 0 && UserInfo::GetCommunityInfo().base.has_value(); }));
     EXPECT_EQ(UserInfo::GetCommunityInfo().base->id, 0);

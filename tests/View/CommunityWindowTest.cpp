@@ -40,7 +40,9 @@ namespace {
 
 constexpr std::int64_t kOwn = 1001;  // PlayerState's uid
 
-std::string Str(std::string_view key) { return StringConfig::GetStringByKey(key); }
+std::string Str(std::string_view key) {
+    return StringConfig::GetStringByKey(key);
+}
 
 class CommunityWindowTest : public PopupFixture {
 protected:
@@ -81,7 +83,9 @@ protected:
     }
 
     static CommunityWindow* W() { return CommunityWindow::Instance(); }
-    static std::string At(std::string_view path) { return "PopUpRoot/CommunityWindow/Window/" + std::string(path); }
+    static std::string At(std::string_view path) {
+        return "PopUpRoot/CommunityWindow/Window/" + std::string(path);
+    }
     static SceneObject* N(std::string_view path) { return Node(At(path)); }
     static bool On(std::string_view path) { return Shown(At(path)); }
     static void Open() {
@@ -97,7 +101,9 @@ protected:
         auto* toast = UIPage::FindPage<InterfaceToast>(InterfaceToast::kPageName);
         if (toast && toast->ToastText()) toast->ToastText()->SetActive(false);
     }
-    static void Type(std::string_view path, std::string_view text) { N(path)->GetComponent<InputField>()->text = std::string(text); }
+    static void Type(std::string_view path, std::string_view text) {
+        N(path)->GetComponent<InputField>()->text = std::string(text);
+    }
     static std::string Input(std::string_view path) { return N(path)->GetComponent<InputField>()->text; }
 
     // The community requests that reached the peer since the last call.
@@ -216,7 +222,8 @@ TEST(CommunityBadge, PacksSixFieldsOfFourBitsFromTheLowest) {
     EXPECT_EQ(CommunityWindow::IntConvent(0x7F462053), (CommunityBadge{3, 5, 0, 2, 6, 4}));  // bits above 23
     for (int i = 0; i < 200; ++i) {
         const BadgeParts b = CommunityWindow::RandomIcon();
-        ASSERT_TRUE(b.symbol >= 1 && b.symbol <= 7 && b.style >= 1 && b.style <= 4 && b.background >= 1 && b.background <= 4);
+        ASSERT_TRUE(b.symbol >= 1 && b.symbol <= 7 && b.style >= 1 && b.style <= 4 && b.background >= 1 &&
+                    b.background <= 4);
         ASSERT_TRUE(b.color[0] >= 1 && b.color[0] <= 6 && b.color[1] >= 1 && b.color[1] <= 6);
         ASSERT_EQ(BadgeParts::From(CommunityWindow::IntConvent(CommunityWindow::BitConvent(b.Fields()))), b);
     }
@@ -333,7 +340,8 @@ TEST_F(CommunityWindowTest, FoundingSendsTheFormCutToItsLimitsAndTakesTheGoldOnc
     EXPECT_EQ(UserInfo::GetUserBaseData()->communityId, 91);
     EXPECT_TRUE(On("CommunityInfo"));
     EXPECT_FALSE(On("CreateWindow"));
-    EXPECT_EQ(TextOf(At("CommunityInfo/Label")), StringConfig::ReplaceAll(Str("communitywindow_info_label"), "{0}", "91"));
+    EXPECT_EQ(TextOf(At("CommunityInfo/Label")),
+              StringConfig::ReplaceAll(Str("communitywindow_info_label"), "{0}", "91"));
     // Other players' text is shown as it stands, never as markup.
     EXPECT_FALSE(N("CommunityInfo/Name")->GetComponent<Text>()->richText);
 }
@@ -371,8 +379,9 @@ TEST_F(CommunityWindowTest, SavingAnEditChecksTheDescriptionAndSendsWithoutTheNa
     EXPECT_EQ(TextOf(At("CreateWindow/Content/Name/Default")), "Green <b>Valley</b>");
     EXPECT_EQ(Input("CreateWindow/Content/Desc/Input"), "desc");
     EXPECT_EQ(W()->FormBadge(), BadgeParts::From(CommunityWindow::IntConvent(0x112011)));
-    const std::pair<const char*, const char*> refused[] = {
-        {"", "communitywindow_desc_tip"}, {"bad", "communitywindow_desc_sensitive"}, {"  ", "communitywindow_desc_space"}};
+    const std::pair<const char*, const char*> refused[] = {{"", "communitywindow_desc_tip"},
+                                                           {"bad", "communitywindow_desc_sensitive"},
+                                                           {"  ", "communitywindow_desc_space"}};
     for (auto [desc, toast] : refused) {
         SCOPED_TRACE(desc);
         Type("CreateWindow/Content/Desc/Input", desc);
@@ -410,7 +419,8 @@ TEST_F(CommunityWindowTest, ArrowsWrapAndTheLevelSteppersRepeatWhileHeld) {
     step("IconSetWindow/Content/Style/LeftBtn", 4);
     step("IconSetWindow/Content/BackGround/RightBtn", 4);
     EXPECT_EQ(W()->EditorBadge(), start);  // a whole round of each part
-    for (int i = 0; i < 7 && W()->EditorBadge().symbol != 7; ++i) step("IconSetWindow/Content/Symbol/RightBtn", 1);
+    for (int i = 0; i < 7 && W()->EditorBadge().symbol != 7; ++i)
+        step("IconSetWindow/Content/Symbol/RightBtn", 1);
     step("IconSetWindow/Content/Symbol/RightBtn", 1);
     EXPECT_EQ(W()->EditorBadge().symbol, 1);
     step("IconSetWindow/Content/Symbol/LeftBtn", 1);
@@ -597,7 +607,8 @@ TEST_F(CommunityWindowTest, TheMemberTipOffersEditOnlyOverLowerRanks) {
         std::int64_t member;
         bool edit;
     };
-    const Case cases[] = {{1, 2002, false}, {1, 2001, false}, {2, 2001, true}, {2, 2002, false}, {4, 2002, true}};
+    const Case cases[] = {
+        {1, 2002, false}, {1, 2001, false}, {2, 2001, true}, {2, 2002, false}, {4, 2002, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rank) + " on " + std::to_string(c.member));
         OpenOwnCommunity(c.rank);
@@ -634,7 +645,8 @@ TEST_F(CommunityWindowTest, AppointmentRowsFollowTheOwnRankAndTheReplyActsOnTheN
             const Color grey{0.5f, 0.5f, 0.5f, 1};
             EXPECT_EQ(N(row + "/Name")->GetComponent<Text>()->color == grey, c.grey[i]) << ranks[i];
             EXPECT_EQ(N(row + "/Name")->GetComponent<Outline>()->enabled, !c.grey[i]);
-            EXPECT_EQ(N(row + "/" + std::to_string(ranks[i]))->GetComponent<Image>()->material.empty(), !c.grey[i]);
+            EXPECT_EQ(N(row + "/" + std::to_string(ranks[i]))->GetComponent<Image>()->material.empty(),
+                      !c.grey[i]);
         }
         // Save without a choice sends nothing; a grey row takes no choice.
         ASSERT_TRUE(Click(At("Appointment/Content/SaveBtn")));
@@ -644,14 +656,16 @@ TEST_F(CommunityWindowTest, AppointmentRowsFollowTheOwnRankAndTheReplyActsOnTheN
             EXPECT_EQ(W()->CurHook(), -1);
         }
         const std::int64_t give = c.rank == 8 ? 8 : 1;
-        ASSERT_TRUE(Click(At("Appointment/Content/Hooks/Hook" + std::to_string(c.rank == 8 ? 1 : 4) + "/" + std::to_string(give))));
+        ASSERT_TRUE(Click(At("Appointment/Content/Hooks/Hook" + std::to_string(c.rank == 8 ? 1 : 4) + "/" +
+                             std::to_string(give))));
         EXPECT_TRUE(On("Appointment/Content/Hooks/Hook" + std::to_string(c.rank == 8 ? 1 : 4) + "/Select"));
         ASSERT_TRUE(Click(At("Appointment/Content/SaveBtn")));
         if (c.rank == 8) {  // handing over the leadership asks first
             ASSERT_TRUE(DialogOpen());
             EXPECT_TRUE(Sent().empty());
             EXPECT_EQ(std::any_cast<DialogData>(Dialog()->m_data).content,
-                      StringConfig::ReplaceAll(Str("communitywindow_dialog_promotiont_message"), "{0}", "Farm 2003"));
+                      StringConfig::ReplaceAll(Str("communitywindow_dialog_promotiont_message"), "{0}",
+                                               "Farm 2003"));
             Dialog()->ClickSubmit();
         }
         const auto sent = Sent();
@@ -663,9 +677,11 @@ TEST_F(CommunityWindowTest, AppointmentRowsFollowTheOwnRankAndTheReplyActsOnTheN
         ASSERT_TRUE(Click(At("CommunityInfo/ScrollRect/Mask/Content/2001")));
         Reply(Rsp(13));
         EXPECT_EQ(UserInfo::GetCommunityMembersInfoByUid(c.member)->type, give);
-        EXPECT_EQ(TextOf(At("CommunityInfo/ScrollRect/Mask/Content/" + std::to_string(c.member) + "/Position/Text")),
+        EXPECT_EQ(TextOf(At("CommunityInfo/ScrollRect/Mask/Content/" + std::to_string(c.member) +
+                            "/Position/Text")),
                   Str(memberType::Text(give)));
-        EXPECT_EQ(UserInfo::GetCommunityMembersInfoByUid(kOwn)->type, c.rank);  // the own rank waits for a reload
+        EXPECT_EQ(UserInfo::GetCommunityMembersInfoByUid(kOwn)->type,
+                  c.rank);  // the own rank waits for a reload
         EXPECT_FALSE(On("CommunityInfo/Tip"));
         W()->HidePanel();
     }
@@ -691,7 +707,8 @@ TEST_F(CommunityWindowTest, KickAndLeaveRepliesChangeTheStoredCommunityAlsoWhile
     ASSERT_EQ(SentCmds(), std::vector<std::int64_t>{1});
     Reply(load);
     EXPECT_EQ(TextOf(At("CommunityInfo/Count")),
-              StringConfig::ReplaceAll(StringConfig::ReplaceAll(Str("communitywindow_info_count"), "{0}", "2"), "{1}", "30"));
+              StringConfig::ReplaceAll(
+                  StringConfig::ReplaceAll(Str("communitywindow_info_count"), "{0}", "2"), "{1}", "30"));
     ASSERT_TRUE(Click(At("CommunityInfo/OutBtn")));
     ASSERT_TRUE(DialogOpen());
     EXPECT_TRUE(std::any_cast<DialogData>(Dialog()->m_data).plainText);
@@ -753,7 +770,9 @@ TEST_F(CommunityWindowTest, ThePopUpCounterIsBalancedOnEveryWayOut) {
 class DonateWindowTest : public CommunityWindowTest {
 protected:
     static DonateWindow* D() { return DonateWindow::Instance(); }
-    static std::string DAt(std::string_view path) { return "PopUpRoot/DonateWindow/Window/" + std::string(path); }
+    static std::string DAt(std::string_view path) {
+        return "PopUpRoot/DonateWindow/Window/" + std::string(path);
+    }
     static void OpenDonate() {
         UIPage::ShowPage("DonateWindow", DonateWindow::LoadFinish);
         Advance(0.4);
