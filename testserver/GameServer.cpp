@@ -257,7 +257,7 @@ private:
     std::int64_t m_nextObjId = 900001;
 
     // The player's community: answers the community commands and tells of each change.
-    bool AnswerCommunity(const std::shared_ptr<Session>& s, const pb::Message& req, pb::Message& reply);
+    bool AnswerCommunity(const pb::Message& req, pb::Message& reply);
     void TellCommunityChange(const std::shared_ptr<Session>& s);
     CommunityState m_community;
 
@@ -465,7 +465,7 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
     auto scripted = m_knobs.resultById.find(replyId);
     if (HasField(*reply, "result")) SetInt(*reply, "result", scripted != m_knobs.resultById.end() ? scripted->second : 0);
     const bool communityChanged = id == farm_pb::cmdCommunityReq && GetInt(*reply, "result") == 0 &&
-                                  AnswerCommunity(s, *msg, *reply);
+                                  AnswerCommunity(*msg, *reply);
     Reply(s, replyId, *reply);
     if (communityChanged) TellCommunityChange(s);
     if (id == farm_pb::cmdSpeakReq && GetInt(*reply, "result") == 0) {
@@ -485,7 +485,7 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
 
 // --- the player's community ---------------------------------------------------------------------
 
-bool Server::AnswerCommunity(const std::shared_ptr<Session>&, const pb::Message& req, pb::Message& reply) {
+bool Server::AnswerCommunity(const pb::Message& req, pb::Message& reply) {
     const bool changed = m_community.Answer(static_cast<const farm_pb::CommunityReq&>(req),
                                             static_cast<farm_pb::CommunityRsp&>(reply), m_record.base(),
                                             [this] { return m_nextObjId++; });
