@@ -216,5 +216,6 @@ void RegisterComponents(const std::function<void(std::string, SceneGraph::Compon
     add("InfinityGridLayoutGroup", &InfinityGridLayoutGroup::FromProps);
     add("SceneModelObjId", &SceneModelObjId::FromProps);
     add("AutoRecoverAction", &AutoRecoverAction::FromProps);
+    add("Outline", &Outline::FromProps);
 }
 }  // namespace UiWidgets

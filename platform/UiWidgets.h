@@ -131,6 +131,17 @@ public:
     void playAutoRecoverAction(const std::string& action);
 };
 
+// The outline of a text; switched off on greyed text.
+class Outline : public ComponentOf<Outline> {
+public:
+    bool enabled = true;
+    std::string_view TypeName() const override { return "Outline"; }
+    void Describe(std::string& out) const override { out += enabled ? " enabled" : " disabled"; }
+    static void FromProps(SceneObject& o, const SceneGraph::ComponentProps& p) {
+        o.AddComponent<Outline>().enabled = p.Bool("enabled").value_or(true);
+    }
+};
+
 namespace UiWidgets {
 void RegisterComponents(const std::function<void(std::string, SceneGraph::ComponentFactory)>& add);
 }

@@ -23,6 +23,7 @@
 
 #include "Common/farm_pb.h"
 #include "Common/MessageTable.h"
+#include "CommunityState.h"
 #include "ReplyContent.h"
 #include "User/PlayerFixture.h"
 #include "platform/MessageBuffer.h"
@@ -255,6 +256,12 @@ private:
     std::vector<Received> m_received;
     std::uint64_t m_nextSeq = 1;
     std::int64_t m_nextObjId = 900001;
+
+    // The player's community: answers the community commands and tells of each change.
+    bool AnswerCommunity(const pb::Message& req, pb::Message& reply);
+    void TellCommunityChange(const std::shared_ptr<Session>& s);
+    CommunityState m_community;
+
     int m_verifies = 0;
     int m_logins = 0;
     int m_accepted = 0;
@@ -459,7 +466,10 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
     if (hasCmd) SetInt(*reply, "cmd", id == farm_pb::cmdSocialOpReq ? cmd + 1 : cmd);
     auto scripted = m_knobs.resultById.find(replyId);
     if (HasField(*reply, "result")) SetInt(*reply, "result", scripted != m_knobs.resultById.end() ? scripted->second : 0);
+    const bool communityChanged = id == farm_pb::cmdCommunityReq && GetInt(*reply, "result") == 0 &&
+                                  AnswerCommunity(*msg, *reply);
     Reply(s, replyId, *reply);
+    if (communityChanged) TellCommunityChange(s);
     if (id == farm_pb::cmdSpeakReq && GetInt(*reply, "result") == 0) {
         // The world hears the message; the speaker adds its own on the reply.
         const auto& speak = static_cast<const farm_pb::SpeakReq&>(*msg);
@@ -473,6 +483,27 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
         for (auto& [sid, weak] : m_sessions)
             if (auto other = weak.lock(); other && other != s) other->Send(frame);
     }
+}
+
+// --- the player's community ---------------------------------------------------------------------
+
+bool Server::AnswerCommunity(const pb::Message& req, pb::Message& reply) {
+    const bool changed = m_community.Answer(static_cast<const farm_pb::CommunityReq&>(req),
+                                            static_cast<farm_pb::CommunityRsp&>(reply), m_record.base(),
+                                            [this] { return m_nextObjId++; });
+    // The player's record names the community, for the next login and the own farm's look-up.
+    m_record.mutable_base()->set_communityid(static_cast<std::int32_t>(m_community.OwnId()));
+    return changed;
+}
+
+void Server::TellCommunityChange(const std::shared_ptr<Session>& s) {
+    farm_pb::CommunityEvent push;
+    auto* e = push.mutable_event();
+    e->set_id(static_cast<std::int32_t>(m_nextObjId++));
+    e->set_uid(m_record.base().uid());
+    e->set_event_type(10);
+    e->set_event_time(static_cast<std::int32_t>(std::time(nullptr)));
+    SendNow(s, farm_pb::cmdCommunityEvent, push.SerializeAsString());
 }
 
 void Server::HandleVerify(const httplib::Request& req, httplib::Response& res) {
@@ -662,6 +693,10 @@ std::string Server::Control(const std::string& what, const httplib::Params& p, c
                 return "bad message\n";
             }
             payload = msg->SerializeAsString();
+            if (id == farm_pb::cmdCommunityEvent) {
+                m_community.Notice(static_cast<const farm_pb::CommunityEvent&>(*msg), m_record.base().uid());
+                m_record.mutable_base()->set_communityid(static_cast<std::int32_t>(m_community.OwnId()));
+            }
         }
         Broadcast(MessageFrame::Encode(static_cast<std::uint16_t>(id), payload));
         return "ok\n";

@@ -51,20 +51,6 @@ void Ship(farm_pb::boatorderdata* b, const ReplyContext& ctx, int state) {
     }
 }
 
-void Community(farm_pb::community* c, std::int64_t id, const std::string& name, std::int64_t leaderUid) {
-    auto* base = c->mutable_base();
-    base->set_id(N(id));
-    base->set_name(name);
-    base->set_desc("A loopback community");
-    base->set_badge(0x102);
-    base->set_language(2);
-    base->set_jointype(1);
-    base->set_levellimit(5);
-    auto* m = c->add_members();
-    Base(m->mutable_ubase(), leaderUid, "Leader farm", 12);
-    m->set_type(8);
-}
-
 constexpr int kBearingStages = 3;
 
 // A tree's stage from its fruit count, as the sample trees count (3, 4, 5).
@@ -273,30 +259,6 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
                 n->set_rank(i + 1);
                 n->set_points(500 - 100 * i);
                 Base(n->mutable_ubase(), i == 0 ? 20001 : ctx.ownUid, i == 0 ? "Farm 20001" : "You", 9);
-            }
-            break;
-        }
-        case farm_pb::cmdCommunityReq: {
-            const auto& q = static_cast<const farm_pb::CommunityReq&>(reqMsg);
-            auto& r = static_cast<farm_pb::CommunityRsp&>(replyMsg);
-            switch (q.cmd()) {
-                case 2: {
-                    Community(r.mutable_creatersp(), ctx.newObjId(), q.createreq().name(), ctx.ownUid);
-                    auto* base = r.mutable_creatersp()->mutable_base();
-                    base->set_desc(q.createreq().desc());
-                    base->set_badge(q.createreq().badge());
-                    break;
-                }
-                case 14: {
-                    auto* found = r.add_searchrsp();
-                    found->set_id(501);
-                    found->set_name("Green Valley");
-                    found->set_jointype(1);
-                    found->set_members(12);
-                    break;
-                }
-                case 20: Community(r.mutable_lookuprsp(), q.lookupreq().id(), "Green Valley", 20001); break;
-                default: break;  // 1: the demo player is in no community
             }
             break;
         }

@@ -1,8 +1,8 @@
 #pragma once
 // What the loopback server puts into its replies beyond the echoed index, the allocated object
 // id and the result: plausible content per request, so that every handler of the client meets
-// a reply it can apply (orders, ores, fruits, buyers, friends, ship data, chat, ranking,
-// communities).
+// a reply it can apply (orders, ores, fruits, buyers, friends, ship data, chat, ranking).
+// Community replies come from the player's community (CommunityState).
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -13,7 +13,9 @@
 #include "Utils/TextUtils.h"
 #include "View/AchievementCompleteTips.h"
 #include "View/ChangGoodsWindow.h"
+#include "View/CommunityWindow.h"
 #include "View/DialogPanel.h"
+#include "View/DonateWindow.h"
 #include "View/GoodsUpWindow.h"
 #include "View/InterfaceToast.h"
 #include "View/LoginWindow.h"
@@ -97,7 +99,8 @@ const ScreenModule kScreenModules[] = {
     {"TutorialRewardWindow", nullptr},
     {"ShipRankWindow", nullptr},
     {"InterfaceToast", &LoadPage<InterfaceToast>},
-    {"CommunityWindow", nullptr},
+    {"CommunityWindow", &LoadPage<CommunityWindow>},
+    {"DonateWindow", &LoadPage<DonateWindow>},
     {"TopUpRewardView", nullptr},
 };
 

@@ -169,7 +169,7 @@ struct CommunityReqData {
     std::string desc;
     std::int64_t badge = 0;  // CommunityBadge
     std::int64_t language = 0;
-    std::int64_t jointype = 0;
+    std::int64_t jointype = 0;  // 2, 21; with 3 only noted: the join type of the community joined
     std::int64_t levellimit = 0;
     std::int64_t id = 0;           // community id (3, 20), event id (5 to 8)
     std::int64_t uid = 0;          // the player (4, 9, 13)

@@ -23,6 +23,7 @@
 #include "User/UserInfo.h"
 #include "View/ChatPanel.h"
 #include "View/CommunityWindow.h"
+#include "View/DonateWindow.h"
 #include "View/FriendBookWindow.h"
 #include "View/MailBoxWindow.h"
 #include "View/MainMenu.h"
@@ -625,7 +626,11 @@ void BoatPointTopRankRsp(const EventArgs& args) {
 void CommunityRsp(const EventArgs& args) {
     auto note = NoteFor(farm_pb::cmdCommunityRsp, "CommunityRsp");
     farm_pb::CommunityRsp rsp;
-    if (!ReadSuccess(args, rsp)) return;
+    if (!ReadMessage(args, rsp)) return;
+    if (!CheckResult(rsp.result())) {
+        if (rsp.cmd() == 2) CommunityWindow::CreateFailed();  // Create takes a press again
+        return;
+    }
     // What the window noted with the request this reply answers (the same command).
     const bool noted = note && note->value == rsp.cmd();
     switch (rsp.cmd()) {
@@ -641,7 +646,7 @@ void CommunityRsp(const EventArgs& args) {
             CommunityWindow::LoadCommunityInfo(rsp.creatersp());
             break;
         case 3:
-            if (noted) CommunityWindow::JoinCommunity(note->objId);
+            if (noted) CommunityWindow::JoinCommunity(note->objId, note->type);
             break;
         case 9:
             if (noted) CommunityWindow::KickRefresh(note->uid);
@@ -652,8 +657,11 @@ void CommunityRsp(const EventArgs& args) {
             break;
         case 14: CommunityWindow::ShowSearchWindow(rsp.searchrsp()); break;
         case 20: CommunityWindow::ShowSearchCommunityInfo(rsp.lookuprsp()); break;
+        case 18:
+            if (DonateWindow::IsActive()) DonateWindow::Donatedate(rsp.donatedatarsp());
+            break;
         case 21: CommunityWindow::EditRefresh(); break;
-        default: break;  // 4 to 8, 11, 12, 15 to 19, 22 and any other: nothing
+        default: break;  // 4 to 8, 11, 12, 15 to 17, 19, 22 and any other: nothing
     }
 }
 

@@ -542,6 +542,7 @@ void CommunityReq(int64_t cmd, const CommunityReqData& d) {
         case 3:
             req.mutable_joinreq()->set_id(N(d.id));
             note.objId = d.id;
+            note.type = d.jointype;  // what the reply does depends on how the community is joined
             break;
         case 4: req.mutable_invitereq()->set_uid(N(d.uid)); break;
         case 5: req.mutable_joinpassreq()->set_id(N(d.id)); break;

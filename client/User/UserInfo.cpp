@@ -1082,18 +1082,24 @@ int64_t EventTime(const CommunityEvent& e) {
 }
 }  // namespace
 
+CommunityData DecodeCommunity(const farm_pb::community& c) {
+    CommunityData fresh;
+    fresh.base = DecodeCommunityBase(c.base());
+    for (const auto& m : c.members())
+        fresh.members.push_back(std::make_unique<CommunityMember>(CommunityMember{DecodeUserBase(m.ubase()), m.type()}));
+    for (const auto& e : c.events())
+        fresh.events.push_back(std::make_shared<CommunityEvent>(
+            CommunityEvent{e.id(), e.uid(), e.event_type(), e.event_time(), e.event_data1(), e.event_data2(),
+                           e.event_data3(), e.event_datastr()}));
+    for (const auto& u : c.ubases()) fresh.ubases.push_back(std::make_unique<UserBase>(DecodeUserBase(u)));
+    if (c.has_cbases()) fresh.cbases = DecodeCommunityBase(c.cbases());
+    return fresh;
+}
+
 void SetCommunityInfo(const farm_pb::community* c) {
     CommunityData fresh;
     if (c) {
-        fresh.base = DecodeCommunityBase(c->base());
-        for (const auto& m : c->members())
-            fresh.members.push_back(std::make_unique<CommunityMember>(CommunityMember{DecodeUserBase(m.ubase()), m.type()}));
-        for (const auto& e : c->events())
-            fresh.events.push_back(std::make_shared<CommunityEvent>(
-                CommunityEvent{e.id(), e.uid(), e.event_type(), e.event_time(), e.event_data1(), e.event_data2(),
-                               e.event_data3(), e.event_datastr()}));
-        for (const auto& u : c->ubases()) fresh.ubases.push_back(std::make_unique<UserBase>(DecodeUserBase(u)));
-        if (c->has_cbases()) fresh.cbases = DecodeCommunityBase(c->cbases());
+        fresh = DecodeCommunity(*c);
         SetCommunityId(fresh.base->id);
     }
     m_communityData = std::move(fresh);

@@ -261,6 +261,8 @@ void GetUserName(Text* widget, std::optional<std::string_view> name, float width
 std::vector<std::size_t> Utf8PrefixLengths(std::string_view text);
 
 CommunityData& GetCommunityInfo();
+// A community record as the store keeps it (without storing it).
+CommunityData DecodeCommunity(const farm_pb::community& community);
 void SetCommunityInfo(const farm_pb::community* community);
 void SetCommunityId(std::int64_t communityId);
 CommunityFeed GetCommunityChatInfo();

@@ -63,6 +63,8 @@ void DialogPanel::OnShow() {
     const DialogData* data = std::any_cast<DialogData>(&m_data);
     PageNodes::SetText(m_title.Get(), data ? data->title : "");
     PageNodes::SetText(m_content.Get(), data ? data->content : "");
+    if (Text* content = m_content.Get() ? m_content.Get()->GetComponent<Text>() : nullptr)
+        content->richText = !(data && data->plainText);
     const bool single = data && data->type == 1;
     PageNodes::SetActive(m_confirm.Get(), single);
     PageNodes::SetActive(m_submit.Get(), !single);

@@ -30,6 +30,8 @@ struct DialogData {
     // A dialog that is open (or still loading) is not replaced by one of a lower priority: the
     // later show is dropped with a log. Callers use 0; the reconnect dialog stands above them.
     int priority = 0;
+    // The content holds other players' text (a name): shown with rich text off.
+    bool plainText = false;
 };
 
 class DialogPanel : public UIPage {

@@ -395,7 +395,11 @@ TEST_F(LoopbackFarm, RepliesCompleteTheActionTheirRequestNamed) {
         EXPECT_EQ(UserInfo::GetUserBaseData()->farmname, name);
     }
 
-    // The community window completes the kick of the member it named.
+    // The community window completes the kick of the member it named (in the player's community;
+    // its founding is followed by the server's notice and the reload that it causes).
+    Network::CommunityReqData create;
+    create.name = "Green";
+    ASSERT_TRUE(Exchange(farm_pb::cmdCommunityRsp, [&] { Network::CommunityReq(2, create); }, 2));
     Network::CommunityReqData kick;
     kick.uid = 20001;
     ASSERT_TRUE(Exchange(farm_pb::cmdCommunityRsp, [&] { Network::CommunityReq(9, kick); }));
@@ -454,6 +458,9 @@ TEST_F(LoopbackFarm, RepliesWithoutAnIndexCompleteTheirOwnRequestAfterALostOne) 
              CommunityReq(9, d);
          }, "KickRefresh(30001)"},
     };
+    CommunityReqData create;
+    create.name = "Green";  // the kicks are the player's community's (founding, notice, reload)
+    ASSERT_TRUE(Exchange(farm_pb::cmdCommunityRsp, [&] { CommunityReq(2, create); }, 2));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replyId);
         SendUnanswered(c.replyId, [&] { c.send(0); });
@@ -493,7 +500,8 @@ TEST_F(LoopbackFarm, ABoothListingLostWithItsConnectionIsNotGivenToTheNextReply)
 TEST_F(LoopbackFarm, ACommunityLoadWithoutACommunityAfterAKickLeavesThePlayerInNone) {
     Network::CommunityReqData create;
     create.name = "Green";
-    ASSERT_TRUE(Exchange(farm_pb::cmdCommunityRsp, [&] { Network::CommunityReq(2, create); }));
+    // The founding's reply, then the reload that the server's notice of it causes.
+    ASSERT_TRUE(Exchange(farm_pb::cmdCommunityRsp, [&] { Network::CommunityReq(2, create); }, 2));
     ASSERT_NE(UserInfo::GetUserBaseData()->communityId, 0);
     ASSERT_FALSE(UserInfo::GetCommunityInfo().members.empty());
     // The kick arrives as a community push; the load it causes finds the player in none.

@@ -1,0 +1,167 @@
+// The community window against the loopback server, the demo player at level 16: the hall's
+// tap opens it, the player founds a community and sees it, leaves it, finds an open community
+// through the search, looks it up, joins it and leaves it again.
+#include <google/protobuf/util/json_util.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Common/farm_pb.h"
+#include "Controller/UnLockCtrl.h"
+#include "Data/ProFileInfo.h"
+#include "Data/StringConfig.h"
+#include "Data/SystemUnlockInfo.h"
+#include "Logic/Game.h"
+#include "Logic/Network.h"
+#include "Support/LoopbackPeer.h"
+#include "Support/PopupFixture.h"
+#include "Support/TestServerProcess.h"
+#include "User/PlayerFixture.h"
+#include "User/UserInfo.h"
+#include "View/CommunityWindow.h"
+#include "View/DialogPanel.h"
+#include "View/MainScene.h"
+#include "platform/AssetLoader.h"
+#include "platform/EventHub.h"
+#include "platform/PlatformLog.h"
+#include "platform/SocketService.h"
+#include "platform/TouchManager.h"
+
+namespace {
+
+using testsupport::PumpUntil;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The demo player of the assets tree at level 16, as a fixture file for the server.
+std::string Level16Fixture() {
+    auto player = PlayerFixture::LoadDemoPlayer(FARM_SOURCE_DIR "/assets");
+    if (!player) return {};
+    player->mutable_base()->set_level(16);
+    std::string json;
+    google::protobuf::util::JsonPrintOptions options;
+    options.preserve_proto_field_names = true;
+    (void)google::protobuf::util::MessageToJsonString(*player, &json, options);
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("farm-level16-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path) << json;
+    return path;
+}
+
+class CommunityEndToEnd : public PopupFixture {
+protected:
+    void SetUp() override {
+        PopupFixture::SetUp();
+        PlatformLog::SetEcho(false);
+        AssetLoader::SetDebug(true);
+        ASSERT_TRUE(server.Ready());
+        ASSERT_TRUE(StringConfig::LoadText(
+            ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_string/stringconfig.json")));
+        ASSERT_TRUE(SystemUnlockInfo::LoadText(
+            ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_common/systemunlock.json")));
+        ASSERT_TRUE(
+            ProFileInfo::LoadText(ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_common/profile.json")));
+        auto player = PlayerFixture::Load(m_fixture);
+        ASSERT_TRUE(player);
+        ASSERT_NE(UserInfo::DecodeMyselfUserData(*player), nullptr);
+        Game::LoadScreenModules();
+        Network::Start();
+        SocketService::SetFrameSink(Network::OnSocket);
+        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
+        ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
+    }
+    void TearDown() override {
+        SocketService::Reset();
+        Network::ResetForTests();
+        EventHub::Clear();
+        TouchManager::Reset();
+        UserInfo::Clear();
+        StringConfig::Clear();
+        SystemUnlockInfo::Clear();
+        ProFileInfo::Clear();
+        PopupFixture::TearDown();
+        std::error_code ec;
+        std::filesystem::remove(m_fixture, ec);
+    }
+
+    // What the community hall's tap does once its system is open.
+    static void TapTheHall() {
+        ASSERT_TRUE(UnLockCtrl::CheckUnLock(13));
+        UIPage::ShowPage("CommunityWindow", CommunityWindow::LoadFinish);
+    }
+    static std::string At(std::string_view path) {
+        return "PopUpRoot/CommunityWindow/Window/" + std::string(path);
+    }
+    static bool On(std::string_view path) { return Shown(At(path)); }
+    static bool Until(const std::function<bool()>& done) { return PumpUntil(done, 10); }
+    static std::int64_t CommunityId() { return UserInfo::GetUserBaseData()->communityId; }
+    static void Type(std::string_view path, std::string_view text) {
+        Node(At(path))->GetComponent<InputField>()->text = std::string(text);
+    }
+    static bool LeaveTheCommunity() {
+        if (!Click(At("CommunityInfo/OutBtn"))) return false;
+        auto* dialog = UIPage::FindPage<DialogPanel>("DialogPanel");
+        if (!dialog || !dialog->IsDialogOpen()) return false;
+        dialog->ClickSubmit();
+        return Until([] { return !CommunityWindow::IsActive() && CommunityId() == 0; });
+    }
+
+    std::string m_fixture = Level16Fixture();
+    TestServerProcess server{"", {"--fixture", m_fixture}};
+};
+
+TEST_F(CommunityEndToEnd, FoundSearchLookUpJoinAndLeave) {
+    const std::int64_t gold = UserInfo::GetGoldCount();
+    ASSERT_GE(gold, 500);
+    TapTheHall();
+    ASSERT_TRUE(Until([] { return On("CreateWindow"); }));
+    Type("CreateWindow/Content/Name/Input", "Clover Club");
+    Type("CreateWindow/Content/Desc/Input", "Farmers who help each other");
+    ASSERT_TRUE(Click(At("CreateWindow/Content/CreateBtn")));
+    EXPECT_EQ(UserInfo::GetGoldCount(), gold - 500);
+    // The founding's reply shows the community; the server's notice of it reloads it.
+    ASSERT_TRUE(Until([] { return CommunityId() != 0 && On("CommunityInfo"); }));
+    ASSERT_TRUE(Until([this] { return server.FramesWithId(farm_pb::cmdCommunityReq).size() >= 2; }));
+    EXPECT_EQ(TextOf(At("CommunityInfo/Name")), "Clover Club");
+    EXPECT_EQ(TextOf(At("CommunityInfo/Desc")), "Farmers who help each other");
+    EXPECT_TRUE(On("CommunityInfo/OutBtn"));
+    EXPECT_TRUE(On("CommunityInfo/EditBtn"));  // the founder leads
+    ASSERT_EQ(UserInfo::GetCommunityInfo().members.size(), 1u);
+    EXPECT_EQ(UserInfo::GetCommunityInfo().members.front()->type, memberType::Leader);
+    ASSERT_TRUE(LeaveTheCommunity());
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
+
+    TapTheHall();
+    ASSERT_TRUE(Until([] { return On("CreateWindow"); }));
+    ASSERT_TRUE(Click(At("Tab/SearchTab")));
+    ASSERT_TRUE(Until([] { return On("SearchWindow/ScrollRect/Mask/Content/501"); }));
+    EXPECT_TRUE(On("SearchWindow/ScrollRect/Mask/Content/502"));
+    EXPECT_TRUE(On("SearchWindow/ScrollRect/Mask/Content/503"));
+    ASSERT_TRUE(Click(At("SearchWindow/ScrollRect/Mask/Content/501")));
+    ASSERT_TRUE(Until([] { return On("CommunityInfo") && On("ShellWindow"); }));
+    EXPECT_EQ(TextOf(At("CommunityInfo/Name")), "Green Valley");
+    ASSERT_TRUE(On("CommunityInfo/JoinBth"));
+    ASSERT_TRUE(Click(At("CommunityInfo/JoinBth")));
+    // Open to all: the player is in it at once, and the first tab shows it with the player.
+    ASSERT_TRUE(Until([] { return CommunityId() == 501 && On("CommunityInfo/OutBtn"); }));
+    EXPECT_FALSE(On("ShellWindow"));
+    ASSERT_NE(UserInfo::GetCommunityMembersInfoByUid(*UserInfo::GetUID()), nullptr);
+    EXPECT_EQ(UserInfo::GetCommunityMembersInfoByUid(*UserInfo::GetUID())->type, memberType::Member);
+    EXPECT_FALSE(On("CommunityInfo/EditBtn"));
+    ASSERT_TRUE(LeaveTheCommunity());
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
+    // The server agrees: a reload (also the one its notice of the leave causes) finds the player
+    // in none.
+    Network::CommunityReq(1);
+    ASSERT_TRUE(Until([] { return CommunityId() == 0 && UserInfo::GetCommunityInfo().base.has_value(); }));
+    EXPECT_EQ(UserInfo::GetCommunityInfo().base->id, 0);
+}
+
+}  // namespace
