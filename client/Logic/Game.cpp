@@ -13,6 +13,7 @@
 #include "Utils/TextUtils.h"
 #include "View/AchievementCompleteTips.h"
 #include "View/DialogPanel.h"
+#include "View/FriendBookWindow.h"
 #include "View/InterfaceToast.h"
 #include "View/LoginWindow.h"
 #include "View/MainMenu.h"
@@ -68,7 +69,7 @@ const ScreenModule kScreenModules[] = {
     {"MaterialBuyWindow", &LoadPage<MaterialBuyWindow>},
     {"ProductInfoTips", &LoadPage<ProductInfoTips>},
     {"FriendPanel", nullptr},
-    {"FriendBookWindow", nullptr},
+    {"FriendBookWindow", &LoadPage<FriendBookWindow>},
     {"DialogPanel", &LoadPage<DialogPanel>},
     {"WastelandOpenWindow", nullptr},
     {"SceneLoadingWindow", &LoadPage<SceneLoadingWindow>},
