@@ -357,3 +357,92 @@ TEST_F(FriendBookTest, EveryReplyAndPushMovesItsOwnUserWithItsFollowUps) {
 }
 
 }  // namespace
+
+#include "Data/GolbalDataInfo.h"
+#include "Support/LoginRoadFixture.h"
+#include "Utils/CommonUtils.h"
+#include "View/MainMenu.h"
+
+namespace {
+
+// The book and the strip against the loopback server.
+class FriendBookRoadTest : public LoginRoadFixture {
+protected:
+    void SetUp() override {
+        SetUpRoad(true);
+        std::string levels = "[";
+        for (int lv = 1; lv <= 100; ++lv) levels += (lv > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(lv) + R"(, "friend_open_amount": 5})";
+        ASSERT_TRUE(UserLevelInfo::LoadText(levels + "]"));
+        ASSERT_TRUE(GolbalDataInfo::LoadText(R"({"system_npc_id": 100000})"));
+    }
+    static SceneObject* Hud(std::string_view path) { return MainMenu::Instance()->rootObject->Find(path); }
+    static std::string HudText(std::string_view path) { return Hud(path)->GetComponent<Text>()->text; }
+    static SceneObject* Book(std::string_view path) {
+        return FriendBookWindow::Instance()->rootObject->Find(std::string("Content/") + std::string(path));
+    }
+    bool ConfirmFriendDialog() {
+        if (!DialogUp()) return false;
+        Dialog()->ClickSubmit();
+        return true;
+    }
+};
+
+TEST_F(FriendBookRoadTest, APushedRequestAgreedAndAFriendBlockedEachMoveTheirOwnUser) {
+    StartClient();
+    ASSERT_TRUE(ReachFarm());
+    ASSERT_TRUE(RunUntil([] { return FriendInfo::GetFriendInfo(2, 20101) && FriendInfo::GetFriendInfo(1, 20103); }));
+    auto* grid = Hud("FriendPanel/ScrollView/Content")->GetComponent<InfinityGridLayoutGroup>();
+    ASSERT_EQ(grid->Count(), 2);
+    EXPECT_EQ(grid->RowFor(0)->Name(), "100000");  // the built-in friend first
+    EXPECT_EQ(HudText("FriendPanel/BookButton/Badge/Text"), "1");
+
+    server->Control("push?id=253");  // a request from 40001
+    ASSERT_TRUE(RunUntil([] { return FriendInfo::GetFriendInfo(2, 40001) != nullptr; }));
+    EXPECT_EQ(HudText("FriendPanel/BookButton/Badge/Text"), "2");
+    EXPECT_EQ(HudText("FriendButton/UnreadObj/Text"), "2");
+
+    FriendBookWindow::Show();
+    RunFrames(20);
+    FriendBookWindow* book = FriendBookWindow::Instance();
+    ASSERT_TRUE(book && book->IsBookOpen());
+
+    // A failed reply changes nothing.
+    server->Control("reply?id=252&result=7");
+    ASSERT_TRUE(Book("RequestScroll/Content/ReceivedList/40001/AgreeBtn")->GetComponent<Button>()->Click());
+    ASSERT_TRUE(ConfirmFriendDialog());
+    ASSERT_TRUE(RunUntil([&] { return Count(251) >= 2; }));
+    Settle();
+    RunFrames(10);
+    EXPECT_TRUE(FriendInfo::GetFriendInfo(2, 40001));
+    server->Control("reply?id=252&result=0");
+
+    // Two operations confirmed before either reply: each reply moves its own user.
+    RunFrames(15);  // the dialog has closed
+    ASSERT_TRUE(Book("RequestScroll/Content/ReceivedList/40001/AgreeBtn")->GetComponent<Button>()->Click());
+    ASSERT_TRUE(ConfirmFriendDialog());
+    RunFrames(15);
+    book->TabItemClick(Book("TabBar/Friend"));
+    ASSERT_TRUE(Book("FriendScroll/Content/FriendList/20001/BlacklistBtn")->GetComponent<Button>()->Click());
+    ASSERT_TRUE(ConfirmFriendDialog());
+    ASSERT_TRUE(RunUntil([] { return FriendInfo::GetFriendInfo(4, 40001) && FriendInfo::GetFriendInfo(1, 20001); }));
+    EXPECT_FALSE(FriendInfo::GetFriendInfo(2, 40001));
+    EXPECT_FALSE(FriendInfo::GetFriendInfo(4, 20001));
+    EXPECT_EQ(FriendBookWindow::FriendCount(), 1);
+    EXPECT_NE(Book("FriendScroll/Content/FriendList/40001"), nullptr);
+    EXPECT_TRUE(Book("FriendScroll/Content/FriendList/40001")->ActiveSelf());
+    EXPECT_EQ(HudText("FriendPanel/BookButton/Badge/Text"), "1");
+
+    // A strip row visits that farm.
+    book->HidePanel();
+    RunFrames(15);
+    MainMenu::FriendBtnClick(nullptr);
+    ASSERT_TRUE(FriendPanel::IsOpen());
+    SceneObject* row = grid->RowFor(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Name(), "40001");
+    ASSERT_TRUE(row->GetComponent<Button>()->Click());
+    ASSERT_TRUE(RunUntil([] { return !UserInfo::IsHomeFarm() && UserInfo::GetCurUserData()->userbase.uid == 40001; }));
+    EXPECT_FALSE(FriendPanel::IsOpen());
+}
+
+}  // namespace
