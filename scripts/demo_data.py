@@ -580,6 +580,13 @@ HUD_TEXTS = {
     "communitywindow_dialog_invite_message": ("邀请{0}加入{1}吗？", "Invite {0} to join {1}?"),
 }
 UI_TEXTS.update(HUD_TEXTS)
+# The friend book: the tip of an Add refused because the user has blocked the player, and the
+# Friend tab's prompt with no friends and an empty block list.
+FRIEND_BOOK_TEXTS = {
+    "friendbook_add_pull_black_tip": ("对方已将你拉黑。", "That player has blocked you."),
+    "friendbook_not_friend_prompt": ("还没有好友，黑名单也是空的。", "No friends yet, and nobody is blocked."),
+}
+UI_TEXTS.update(FRIEND_BOOK_TEXTS)
 for key, (zh, en) in UI_TEXTS.items():
     text(key, zh, en)
 

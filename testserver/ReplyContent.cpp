@@ -1,6 +1,7 @@
 #include "ReplyContent.h"
 
 #include <string>
+#include <utility>
 
 #include "Common/farm_pb.h"
 
@@ -156,6 +157,13 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
                 auto* friendNode = r.add_socialdatarsp();
                 friendNode->set_type(4);
                 Base(friendNode->mutable_ubase(), 20001, "Farm 20001", 9);
+                // Friend book: one received request, one sent request and one blocked player.
+                const std::pair<int, std::int64_t> others[] = {{2, 20101}, {3, 20102}, {1, 20103}};
+                for (const auto& [type, uid] : others) {
+                    auto* node = r.add_socialdatarsp();
+                    node->set_type(type);
+                    Base(node->mutable_ubase(), uid, "Farm " + std::to_string(uid), 7);
+                }
             } else if (q.cmd() == 3 && !q.searchuserreq().empty()) {
                 auto* found = r.add_searchuserrsp();
                 found->set_type(0);

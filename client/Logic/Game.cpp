@@ -16,6 +16,7 @@
 #include "View/CommunityWindow.h"
 #include "View/DialogPanel.h"
 #include "View/DonateWindow.h"
+#include "View/FriendBookWindow.h"
 #include "View/GoodsUpWindow.h"
 #include "View/InterfaceToast.h"
 #include "View/LoginWindow.h"
@@ -74,7 +75,7 @@ const ScreenModule kScreenModules[] = {
     {"MaterialBuyWindow", &LoadPage<MaterialBuyWindow>},
     {"ProductInfoTips", &LoadPage<ProductInfoTips>},
     {"FriendPanel", nullptr},
-    {"FriendBookWindow", nullptr},
+    {"FriendBookWindow", &LoadPage<FriendBookWindow>},
     {"DialogPanel", &LoadPage<DialogPanel>},
     {"WastelandOpenWindow", nullptr},
     {"SceneLoadingWindow", &LoadPage<SceneLoadingWindow>},

@@ -54,7 +54,9 @@ void MainScene::DecreasePopWindowIndex() {
 
 int MainScene::GetPopWindowIndex() { return m_popWindowIndex; }
 
-bool MainScene::IsLock(Vec2) { return m_popWindowIndex > 0 || CommonUtils::IsUIButtonPress(); }
+bool MainScene::IsLock(Vec2 screenPoint) {
+    return m_popWindowIndex > 0 || CommonUtils::IsUIButtonPress() || InTouchLockArea(screenPoint);
+}
 
 void MainScene::ShowSceneToast(Vec2, std::string_view) {}
 
@@ -129,3 +131,24 @@ void MainScene::SetRoadsideTip() {
 }
 
 std::string MainScene::GetDefaultImgMaterial() { return {}; }
+
+// ---- the side panels' touch lock ---------------------------------------------------------------
+
+namespace {
+float m_lockArea[4] = {0, 0, 0, 0};  // x, y, width, height
+}  // namespace
+
+void MainScene::LockTouchArea(float x, float y, float width, float height) {
+    m_lockArea[0] = x;
+    m_lockArea[1] = y;
+    m_lockArea[2] = width;
+    m_lockArea[3] = height;
+}
+
+void MainScene::UnLockArea() { LockTouchArea(0, 0, 0, 0); }
+
+bool MainScene::InTouchLockArea(Vec2 p) {
+    const auto [x, y, w, h] = m_lockArea;
+    if (w <= 0 && h <= 0) return false;
+    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+}

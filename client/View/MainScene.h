@@ -103,6 +103,13 @@ public:
     // name does the same; the grey one is GetGrayImgMaterial).
     static std::string GetDefaultImgMaterial();
 
+    // ---- the side panels' touch lock -----------------------------------------------------
+    // The one lock rectangle in screen pixels: a touch inside it, borders included, is not the
+    // farm's (IsLock). UnLockArea sets it to (0, 0, 0, 0), which locks nothing.
+    static void LockTouchArea(float x, float y, float width, float height);
+    static void UnLockArea();
+    static bool InTouchLockArea(Vec2 screenPoint);
+
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).
     void OnApplicationPause(bool paused) override;
