@@ -186,7 +186,7 @@ for j, (aid, (zh, en, product, feed, secs)) in enumerate(ANIMALS.items(), 1):
              production_time=secs, product_id=product, harvest_tool=3104001,
              harvest_items="%d|1;10003|%d" % (product, 2 + j), v1=pen,
              action_name="hungry|normal|walk|full|harvest", action_loop="1|1|1|1|0",
-             show_v1="eat|model_1;walk|model_1",
+             show_v1="hungry|model_hungry;normal|model_normal;walk|model_walk;full|model_full",
              **common("Animal" + en, NO_LAYER, "AnimalPool", 5, 1, 1, is_move=0, is_rotate=0))
 
 # Workshops (kind 2102).

@@ -118,6 +118,9 @@ def model_prefab(r):
         mine = skeleton("model", model, freeze=False)
         mine["children"] = [image("E_scene_mineral", model + "_blast", active=False)]
         kids += [mine, icon_points(5)]
+    elif kind == "2301" and int(r["id"]) == 2301011:  # the buyers' selling area: a habitat of the scene
+        kids += [skeleton("model", model, freeze=False), {"name": "Root"},
+                 {"name": "MovePoints", "children": move_points(r, w, h, span)}]
     elif kind == "2301":  # fixed scene buildings
         kids.append(skeleton("model", model, freeze=False))
     elif kind == "2303":  # wasteland parcels: tinted as a whole
@@ -132,6 +135,11 @@ def model_prefab(r):
         if r.get("coloranim") and "fence" in str(r["coloranim"]).split(";"):
             kids.append(skeleton("fence", model + "_fence"))
         kids += [{"name": "Root"}, {"name": "MovePoints", "children": move_points(r, w, h, span)}]
+    elif kind == "2202":  # animals: one look child per action that `show_v1` maps, the first shown
+        looks = [e.split("|", 1) for e in str(r.get("show_v1") or "").split(";") if "|" in e]
+        names = list(dict.fromkeys(child for _, child in looks))
+        kids += [dict(skeleton(child, "%s_%s" % (model, child), freeze=False), **({} if k == 0 else {"active": False}))
+                 for k, child in enumerate(names)]
     elif kind == "3105":  # planted crops: the growing looks and the harvest
         return {"name": model, "rect": prefab["rect"],
                 "children": [skeleton("Normal", model, freeze=False),

@@ -249,6 +249,7 @@ private:
 
     farm_pb::userdata m_record;
     FruitTrees m_fruitTrees;  // what the demo player's trees still bear
+    Buyers m_buyers;          // the demo player's visiting buyers
     Knobs m_knobs;
     std::map<std::string, std::string> m_tokens;  // token -> account
     std::map<std::uint64_t, std::weak_ptr<Session>> m_sessions;
@@ -459,7 +460,7 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
             }
     }
     ReplyContext ctx{[this] { return m_nextObjId++; }, static_cast<std::int64_t>(std::time(nullptr)), m_record.base().uid(),
-                     &m_fruitTrees};
+                     &m_fruitTrees, &m_buyers};
     FillReply(id, *msg, *reply, ctx);
     bool hasCmd = false;
     const std::int64_t cmd = GetInt(*msg, "cmd", &hasCmd);

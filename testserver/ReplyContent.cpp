@@ -137,14 +137,21 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
         case farm_pb::cmdNpcorderopReq: {
             const auto& q = static_cast<const farm_pb::NpcorderopReq&>(reqMsg);
             auto& r = static_cast<farm_pb::NpcorderopRsp&>(replyMsg);
-            if (q.cmd() == 1)
-                for (int i = 0; i < 2; ++i) {
-                    auto* n = r.add_item();
-                    n->set_npcid(1 + i);
-                    n->set_birthtime(N(ctx.now + 30 * i));
-                    n->set_itemid(2201001);
-                    n->set_amount(2 + i);
-                }
+            if (!ctx.buyers) break;
+            std::vector<Buyers::Order>& orders = ctx.buyers->orders;
+            if (q.cmd() == 1 && !ctx.buyers->loaded) {
+                ctx.buyers->loaded = true;
+                orders = {{1, ctx.now - 100, 2201001, 2}, {2, ctx.now - 30, 2201001, 3}, {3, ctx.now + 20, 2201001, 1}};
+            } else if (q.cmd() == 2 || q.cmd() == 3) {
+                std::erase_if(orders, [&](const Buyers::Order& o) { return o.npcid == q.npcid(); });
+            }
+            for (const Buyers::Order& o : orders) {
+                auto* n = r.add_item();
+                n->set_npcid(N(o.npcid));
+                n->set_birthtime(N(o.birthtime));
+                n->set_itemid(N(o.itemid));
+                n->set_amount(N(o.amount));
+            }
             break;
         }
         case farm_pb::cmdSocialOpReq: {

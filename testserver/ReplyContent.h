@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace google::protobuf {
 class Message;
@@ -30,11 +31,23 @@ struct FruitTrees {
     void Seed(const farm_pb::farmdata& farm);
 };
 
+// The visiting buyers' orders of the demo player. The first load sets out three: born 100 s
+// and 30 s before it and one 20 s after; a sale or refusal drops that buyer's order. Every
+// answer lists the orders left.
+struct Buyers {
+    struct Order {
+        std::int64_t npcid = 0, birthtime = 0, itemid = 0, amount = 0;
+    };
+    bool loaded = false;
+    std::vector<Order> orders;
+};
+
 struct ReplyContext {
     std::function<std::int64_t()> newObjId;  // a fresh server object id
     std::int64_t now = 0;                    // server time in seconds
     std::int64_t ownUid = 0;                 // the demo player's uid
     FruitTrees* fruitTrees = nullptr;        // kept across replies (null: picks bring no fruits)
+    Buyers* buyers = nullptr;                // kept across replies (null: no buyers come)
 };
 
 // Fills `reply`, the answer to request `requestId`, from the request `req`.

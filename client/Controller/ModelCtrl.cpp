@@ -18,15 +18,18 @@
 #include "Controller/TimerCtrl.h"
 #include "Data/InvalidAreaInfo.h"
 #include "Data/WastelandInfo.h"
+#include "Model/AnimalModel.h"
 #include "Model/CropTreeModel.h"
 #include "Model/DecorateModel.h"
 #include "Model/FruitTreeModel.h"
 #include "Model/HabitatModel.h"
 #include "Model/MillModel.h"
 #include "Model/MineModel.h"
+#include "Model/NpcModel.h"
 #include "Model/ObstacleModel.h"
 #include "Model/SceneBuildingModel.h"
 #include "Model/WastelandModel.h"
+#include "User/UserInfo.h"
 #include "Utils/JsonReader.h"
 #include "View/MainScene.h"
 #include "platform/HostLoop.h"
@@ -51,6 +54,7 @@ std::array<SceneObject*, kLayerCount> allLayerModelParent{};
 std::vector<MapRect> allInvalidAreaRect;
 BaseModel* m_mineModel = nullptr;
 BaseModel* m_npcHabitat = nullptr;
+std::unordered_set<std::int64_t> m_unknownBuyers;  // order buyer ids without a scene node, logged once
 bool m_inited = false;
 
 // Dropped models live until the end of the loop pass: whoever dropped one may still read it.
@@ -160,6 +164,11 @@ BaseModel* NewCropTree(const ModelArgs& a) {
                     List::CropTree);
 }
 
+BaseModel* NewAnimal(const ModelArgs& a) {
+    return Register(std::make_unique<AnimalModel>(a.object, a.id, a.rect, a.config, a.objId, a.opIndex),
+                    List::Animal);
+}
+
 // A row matches a kind, or one id of it (an id row stands before its kind's row). A row
 // without a maker is a kind whose model is not built yet.
 struct FactoryRow {
@@ -170,7 +179,7 @@ struct FactoryRow {
 const FactoryRow kFactory[] = {
     {DataKind::Habitat, 0, &NewHabitat},            // HabitatModel: pens and fields
     {DataKind::CropTree, 0, &NewCropTree},          // CropTreeModel
-    {DataKind::Animal, 0, nullptr},                 // AnimalModel
+    {DataKind::Animal, 0, &NewAnimal},              // AnimalModel
     {DataKind::Mill, 0, &NewMill},
     {DataKind::SceneBuilding, 2301005, &NewMine},   // becomes m_mineModel
     {DataKind::SceneBuilding, 2301011, &NewSellArea},  // the selling area, a HabitatModel: m_npcHabitat
@@ -596,7 +605,7 @@ BaseModel* FindModelByClickArea(CellCoord cell, Vec2 point) {
 }
 
 BaseModel* FindNpcModelByClickArea(Vec2 point) {
-    return m_npcHabitat ? static_cast<HabitatModel*>(m_npcHabitat)->GetDependModelByClick(point) : nullptr;
+    return m_npcHabitat ? GetNpcHabitat()->GetDependModelByClick(point) : nullptr;
 }
 
 BaseModel* FindSceneModelById(std::int64_t configId) {
@@ -655,7 +664,35 @@ void UpdateCropsStatus() { UpdateList(List::CropTree, TimerCtrl::GetCurTime()); 
 void UpdateAnimalsStatus() { UpdateList(List::Animal, TimerCtrl::GetCurTime()); }
 void UpdateMillInfo(std::int64_t now) { UpdateList(List::Mill, now); }
 void UpdateFruitTrees(std::int64_t now) { UpdateList(List::FruitTree, now); }
-void UpdateNpcStatus(std::int64_t) {}  // buyers arrive by their orders once buyers exist
+void UpdateNpcStatus(std::int64_t now) {
+    constexpr std::int64_t kRoadSeconds = static_cast<std::int64_t>(NpcModel::kRoadSeconds);
+    if (!MainScene::IsLoadEnd()) return;
+    NpcOrderList* orders = UserInfo::GetCurNpcData();
+    if (!orders) return;
+    for (auto& order : *orders) {
+        if (order->stage != 0 || order->birthtime > now) continue;
+        auto* npc = static_cast<NpcModel*>(GetNpcModelById(order->npcid));
+        if (!npc) {
+            if (m_unknownBuyers.insert(order->npcid).second)
+                logWarn("ModelCtrl.UpdateNpcStatus: no buyer " + std::to_string(order->npcid) + " in the scene");
+            continue;
+        }
+        if (npc->Stage() != NpcStage::Hidden || npc->m_npcorderdata) continue;  // busy, or still walking out
+        if (now >= order->birthtime + kRoadSeconds) {
+            if (!AddNpcToHabitat(npc, 0)) continue;  // no room yet: tried again next tick
+            npc->m_tObj->SetActive(true);
+            order->stage = npc->stage = static_cast<int>(NpcStage::Selling);
+            npc->PlayAction("action_idle", true);
+            npc->SetOrderData(*order);
+        } else {
+            npc->m_tObj->SetActive(true);
+            order->stage = npc->stage = static_cast<int>(NpcStage::Entering);
+            npc->SetOrderData(*order);
+            npc->NpcWalkInToPos2(static_cast<double>(now - order->birthtime));
+            npc->PlayAction("action_walk", true);
+        }
+    }
+}
 
 void SetModelTouchColor(BaseModel* model) {
     if (!model) return;
@@ -745,9 +782,10 @@ void SetCropTreeExtraReward(std::int64_t index, std::vector<RewardItem> reward) 
     if (!m) return NoModel("SetCropTreeExtraReward", index, RewardText(reward));
     static_cast<CropTreeModel*>(m)->SetCropTreeExtraReward(std::move(reward));
 }
-// Animals come with their kind: the list is empty until then.
 void SetAnimalExtraReward(std::int64_t index, std::vector<RewardItem> reward) {
-    NoModel("SetAnimalExtraReward", index, RewardText(reward));
+    BaseModel* m = ByIndex(List::Animal, index);
+    if (!m) return NoModel("SetAnimalExtraReward", index, RewardText(reward));
+    static_cast<AnimalModel*>(m)->SetExtraReward(std::move(reward));
 }
 void SetDecorateObjidByIndex(std::int64_t index, std::int64_t objId) {
     BaseModel* m = ByIndex(List::Decorate, index);
@@ -973,6 +1011,34 @@ void ProcessAllWaterDecorate() {
         CheckDecorateWaterStatus(static_cast<DecorateModel*>(piece), nullptr, Anchor(piece->rect));
 }
 
+// ---- visiting buyers and their selling area ---------------------------------------------
+
+NpcModel* CreateNpcModel(SceneObject* object, std::int64_t npcId, MapRect rect) {
+    if (!object) {
+        logError("ModelCtrl.CreateNpcModel(" + std::to_string(npcId) + "): no scene object");
+        return nullptr;
+    }
+    object->SetActive(false);
+    return Register(std::make_unique<NpcModel>(object, npcId, rect), List::Npc);
+}
+
+void RecycleAllNpcModel() {
+    for (BaseModel* npc : ListOf(List::Npc)) static_cast<NpcModel*>(npc)->RecycleAllNpcModel();
+    if (HabitatModel* area = GetNpcHabitat()) area->ClearAllDepend();
+}
+
+bool AddNpcToHabitat(BaseModel* npc, int point) {
+    HabitatModel* area = GetNpcHabitat();
+    return area && area->AddDependModel(npc, point);
+}
+
+SceneObject* GetNpcHabitatTransform() { return m_npcHabitat ? m_npcHabitat->m_tObj : nullptr; }
+HabitatModel* GetNpcHabitat() { return static_cast<HabitatModel*>(m_npcHabitat); }
+
+void NpcHabitRemoveDepend(BaseModel* npc) {
+    if (HabitatModel* area = GetNpcHabitat()) area->RemoveDependModel(npc);
+}
+
 BaseModel* AdoptModel(std::unique_ptr<BaseModel> model, List home, std::initializer_list<List> also) {
     return Register(std::move(model), home, also);
 }
@@ -991,6 +1057,7 @@ void Reset() {
     allInvalidAreaRect.clear();
     m_mineModel = nullptr;
     m_npcHabitat = nullptr;
+    m_unknownBuyers.clear();
     allEnclosingWallId.clear();
     allEnclosingWall.clear();
     allWallReference.clear();

@@ -9,12 +9,11 @@
 // else (the road rows 4 to 6) no layer. Within a layer a model's depth weight is its centre
 // column minus its centre row; a heavier model is drawn later, in front.
 //
-// Kinds are made by CreateModel's factory, one row per kind (see ModelCtrl.cpp). Built so far:
-// decorations (2104), obstacles (2302), the fixed scene buildings (2301), pens and fields
-// (2101), the buyers' selling area (2301011), crops (3105), workshops (2102), fruit trees
-// (2103) and the mine (2301005); the other kinds are refused with a log until their models
-// exist. What replies bind by operation index and the per-second updates find no model of the
-// kinds not built (a binding that finds none is logged).
+// Kinds are made by CreateModel's factory, one row per kind (see ModelCtrl.cpp): decorations
+// (2104), obstacles (2302), the fixed scene buildings (2301), pens and fields (2101), the
+// buyers' selling area (2301011), crops (3105), animals (2202), workshops (2102), fruit trees
+// (2103) and the mine (2301005); any other kind is refused with a log. The visiting buyers
+// are fixed nodes of the scene, registered by CreateNpcModel.
 //
 // Look-ups scan one list in registry order and answer the first match or null; none fails on
 // an empty farm. Models are owned here; see BaseModel for what dropping a model stops.
@@ -33,6 +32,8 @@
 #include "platform/VectorMath.h"
 
 class DecorateModel;
+class HabitatModel;
+class NpcModel;
 class SceneObject;
 class WastelandModel;
 struct WastelandRecord;
@@ -204,11 +205,17 @@ std::size_t ModelCount();  // models registered, the fixed ones included
 
 // The per-second updates of the game clock's tick, in the tick's order: every crop, animal,
 // workshop and fruit tree of the farm on screen, each list in registry order (UpdateStatus of
-// the model); then the visiting buyers' arrivals (none until buyers exist).
+// the model); then the visiting buyers' arrivals.
 void UpdateCropsStatus();
 void UpdateAnimalsStatus();
 void UpdateMillInfo(std::int64_t now);
 void UpdateFruitTrees(std::int64_t now);
+// The buyers' arrivals, once the first farm is built (MainScene::IsLoadEnd): each order of the
+// farm on screen, in list order, at stage 0 and born by now, whose buyer is hidden and bound
+// to no order (one still walking out waits): born 88 s ago or more, the buyer stands at once
+// at a free point of the selling area, idle (no free point or no area: the order waits for
+// the next tick); else it sets out on the road where it would be by now. An order naming no
+// buyer stays at stage 0 (logged once per buyer id).
 void UpdateNpcStatus(std::int64_t now);
 
 // ---- tints -----------------------------------------------------------------------------------
@@ -232,8 +239,7 @@ bool IsPlayDragModelAnim();
 // ---- what replies bind by operation index ------------------------------------------------
 // Each walks the models of its kind and acts on the first whose operation index equals
 // `index`; when none does, nothing happens (logged) and no sound plays. Callers never pass an
-// index of 0 or below: models loaded from the farm record carry none. Kinds not built yet
-// (animals, workshops, fruit trees, the mine) have no model to find.
+// index of 0 or below: models loaded from the farm record carry none.
 
 // The field or pen gets its server object id; "sound_pay" plays.
 void SetHabitatSerIdByIndex(std::int64_t index, std::int64_t objId);
@@ -259,6 +265,20 @@ void SetFruitTreeFruits(std::int64_t index, FruitList fruits);
 // The mine appends the ores to its waiting ores and redraws their icons; "sound_mine" plays,
 // also for an empty list.
 void AddMinerals(std::vector<Mineral> minerals);
+
+// ---- visiting buyers and their selling area ---------------------------------------------
+// Registers the buyer of a fixed scene node, hidden, for the whole run.
+NpcModel* CreateNpcModel(SceneObject* object, std::int64_t npcId, MapRect rect);
+// The farm switch: every buyer hidden, unbound, its walks cancelled; the selling area emptied.
+void RecycleAllNpcModel();
+// The buyer joins the selling area at the point (0: a free one chosen there); false when there
+// is no area or it refuses (HabitatModel::AddDependModel).
+bool AddNpcToHabitat(BaseModel* npc, int point);
+// The selling area's scene object, null before the area exists.
+SceneObject* GetNpcHabitatTransform();
+HabitatModel* GetNpcHabitat();
+// The buyer leaves the selling area (its point freed); nothing when it stands in none.
+void NpcHabitRemoveDepend(BaseModel* npc);
 
 // Registers a model made outside the factory in its home list and the others given; the
 // registry owns it from then on (tests' stand-ins for kinds not built yet).

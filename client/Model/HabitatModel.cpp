@@ -68,6 +68,8 @@ bool HabitatModel::AddDependModel(BaseModel* model, int point) {
     };
     if (!model || !model->m_tObj) return refuse("no scene object");
     if (!dependRoot) return refuse("no \"Root\"");
+    if (std::find(dependModels.begin(), dependModels.end(), model) != dependModels.end())
+        return refuse("already a dependant");
     if (point == 0) {
         point = GetIdlePos();
         if (point == 0) return refuse("no free move point");

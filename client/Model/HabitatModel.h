@@ -39,7 +39,8 @@ public:
 
     // Attaches a dependant at `point`, or at a free point chosen here for 0: under "Root", on the
     // point's position, scale 1, no rotation. Refused (false, nothing changed, logged) when no
-    // point is free for 0, when the point is not one of the prefab's, or without a "Root".
+    // point is free for 0, when the point is not one of the prefab's, for a model that already
+    // is a dependant, or without a "Root".
     bool AddDependModel(BaseModel* model, int point);
     // Detaches the dependant and frees its point; nothing when it is not a dependant.
     void RemoveDependModel(BaseModel* model);

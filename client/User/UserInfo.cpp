@@ -492,7 +492,19 @@ void SetOrderData(OrderList orders) {
 }
 void SetNpcData(NpcOrderList npcs) {
     if (WarnWithoutOwnRecord("SetNpcData")) return;
-    m_userdata->npcorderdata = std::move(npcs);
+    // An order that repeats an old one keeps its walking stage (each old order counts once),
+    // so a buyer on the farm is not brought in a second time.
+    NpcOrderList& old = m_userdata->npcorderdata;
+    std::vector<bool> used(old.size(), false);
+    for (auto& order : npcs)
+        for (std::size_t i = 0; i < old.size(); ++i)
+            if (!used[i] && old[i]->npcid == order->npcid && old[i]->birthtime == order->birthtime &&
+                old[i]->itemid == order->itemid && old[i]->amount == order->amount) {
+                used[i] = true;
+                order->stage = old[i]->stage;
+                break;
+            }
+    old = std::move(npcs);
 }
 int64_t GetAmountInBackpack(int64_t itemId) {
     if (!m_userdata) return 0;

@@ -123,6 +123,8 @@ PhoneboothData* GetPhoneboothdata();
 RecordList<StatisticsNode>* GetStatisticsdata();
 RecordList<Mineral>* GetMineralData();
 void SetOrderData(OrderList orders);
+// Replaces the own visiting-buyer orders; an order that repeats an old one (same npcid,
+// birthtime, itemid and amount, each old order used once) keeps the old one's stage.
 void SetNpcData(NpcOrderList npcs);
 std::int64_t GetAmountInBackpack(std::int64_t itemId);
 

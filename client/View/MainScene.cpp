@@ -1,10 +1,13 @@
 #include "View/MainScene.h"
 
+#include <any>
 #include <cmath>
 #include <string>
 
 #include "Common/functions.h"
+#include "Controller/ModelCtrl.h"
 #include "Controller/SoundCtrl.h"
+#include "Model/NpcModel.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
@@ -20,6 +23,8 @@ namespace {
 int m_popWindowIndex = 0;
 bool m_isLoadEnd = false;  // the first farm build of the run has run
 ObjectRef m_modelsParent;
+ObjectRef m_npcWalkParent;
+Vec3 m_npcWalkOutPos, m_npcWalkOutPos2, m_npcWalkInPos;
 
 }  // namespace
 
@@ -152,3 +157,27 @@ bool MainScene::InTouchLockArea(Vec2 p) {
     if (w <= 0 && h <= 0) return false;
     return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
 }
+// ---- the visiting buyers' road -------------------------------------------------------------
+
+SceneObject* MainScene::GetNpcWalkParent() { return m_npcWalkParent.Get(); }
+Vec3 MainScene::GetNpcWalkOutPos() { return m_npcWalkOutPos; }
+Vec3 MainScene::GetNpcWalkOutPos2() { return m_npcWalkOutPos2; }
+Vec3 MainScene::GetNpcWalkInPos() { return m_npcWalkInPos; }
+
+void MainScene::SetNpcWalk(SceneObject* walkParent, Vec3 walkOutPos, Vec3 walkOutPos2, Vec3 walkInPos) {
+    m_npcWalkParent = ObjectRef(walkParent);
+    m_npcWalkOutPos = walkOutPos;
+    m_npcWalkOutPos2 = walkOutPos2;
+    m_npcWalkInPos = walkInPos;
+}
+
+void MainScene::NpcClick(std::int64_t npcId) {
+    BaseModel* npc = ModelCtrl::GetNpcModelById(npcId);
+    if (!npc) {
+        logWarn("MainScene.NpcClick(" + std::to_string(npcId) + "): no such buyer");
+        return;
+    }
+    UIPage::ShowPage("NpcBuyWindow", {}, std::any(static_cast<NpcModel*>(npc)));
+}
+
+void MainScene::SetLoadEnd() { m_isLoadEnd = true; }

@@ -109,6 +109,20 @@ public:
     static void LockTouchArea(float x, float y, float width, float height);
     static void UnLockArea();
     static bool InTouchLockArea(Vec2 screenPoint);
+    // ---- the visiting buyers' road --------------------------------------------------------
+    // The walk layer ("WorldContent/Layer_6") and the world positions of its road points
+    // "WalkOutPos", "WalkOutPos2" and "WalkInPos", as the scene's set-up read them
+    // (SetNpcWalk). Before that: no layer, every point at the origin.
+    static SceneObject* GetNpcWalkParent();
+    static Vec3 GetNpcWalkOutPos();
+    static Vec3 GetNpcWalkOutPos2();
+    static Vec3 GetNpcWalkInPos();
+    static void SetNpcWalk(SceneObject* walkParent, Vec3 walkOutPos, Vec3 walkOutPos2, Vec3 walkInPos);
+    // Opens the buyer window ("NpcBuyWindow") with the buyer of that id as its page data; no
+    // such buyer: nothing (logged).
+    static void NpcClick(std::int64_t npcId);
+    // The scene's first farm build has run (the scene's set-up; tests' farm builder).
+    static void SetLoadEnd();
 
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(ModelCtrlFarmTest, EveryRecordIsFiledAndEachFootprintPassesThePlacementTestAgainstTheOthers) {
     FarmBuilder::Build(farm);
-    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 5u);  // the mine among them
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 6u);  // the mine and selling area among them
     EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Decorate).size(), 10u);
     EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Obstacle).size(), 2u);
 
@@ -152,8 +152,8 @@ TEST_F(ModelCtrlFarmTest, AFarmSwitchReturnsEveryObjectToItsPoolAndKeepsTheFixed
                       ModelCtrl::List::FruitTree, ModelCtrl::List::Connect1, ModelCtrl::List::Connect2,
                       ModelCtrl::List::ScreenCheck})
         EXPECT_TRUE(ModelCtrl::GetList(list).empty());
-    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 5u);
-    EXPECT_EQ(ModelCtrl::GetLayerModels(2).size(), 5u);  // the fixed buildings' layer
+    EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 6u);
+    EXPECT_EQ(ModelCtrl::GetLayerModels(2).size(), 6u);  // the fixed buildings' layer
     for (int layer : {3, 5, 7}) EXPECT_TRUE(ModelCtrl::GetLayerModels(layer).empty());
 
     // The same farm again: the pooled objects come back.
@@ -187,12 +187,18 @@ TEST_F(ModelCtrlFarmTest, FieldsCarryTheirRecordedCropsAndThePenItsFootprint) {
     auto* pen = static_cast<HabitatModel*>(habitats[3]);
     EXPECT_EQ(pen->m_rotate, 1);
     EXPECT_EQ(pen->MovePoints().size(), 16u);
-    EXPECT_TRUE(pen->GetDependModels().empty());  // animals come with their kind
-    EXPECT_TRUE(PlatformLog::Contains("no model for dependant 2202001 yet"));
+    ASSERT_EQ(pen->GetDependModels().size(), 2u);  // its two cows
+    for (const BaseModel* cow : pen->GetDependModels()) {
+        EXPECT_EQ(cow->mType, ModelType::Animal);
+        EXPECT_EQ(cow->m_tObj->Parent(), pen->dependRoot);
+    }
 
     // Recycled with the farm: the crops' objects go back to their pool with the fields'.
     SceneObject* cropObject = crops[0]->m_tObj;
+    SceneObject* cowObject = pen->GetDependModels().front()->m_tObj;
     FarmBuilder::Build(FarmData{});
+    EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Animal).empty());
+    EXPECT_EQ(cowObject->Parent(), PoolCtrl::PoolRoot());
     EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::CropTree).empty());
     EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Habitat).empty());
     EXPECT_EQ(cropObject->Parent(), PoolCtrl::PoolRoot());

@@ -12,6 +12,7 @@
 #include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
 #include "Data/InvalidAreaInfo.h"
+#include "Model/AnimalModel.h"
 #include "Model/CropTreeModel.h"
 #include "Model/HabitatModel.h"
 #include "Model/ObstacleModel.h"
@@ -171,7 +172,6 @@ TEST_F(ModelCtrlTest, CreateModelRefusesWhatItCannotMakeAndRegistersNothing) {
         {2104999, 20, 20, "no building record"},
         {3104001, 20, 20, "no building record"},  // an item id
         {2303001, 20, 20, "not a kind the registry makes"},
-        {2202001, 20, 20, "no model of this kind yet"},
         {2104001, 63, 0, "anchor off the grid"},
         {2104001, 0, -61, "anchor off the grid"},
     };
@@ -281,7 +281,7 @@ TEST_F(ModelCtrlTest, RemovingAnObstaclePlaysItsToolSoundAndDropsItAtOnce) {
     HostLoop::AdvanceSeconds(1);
     EXPECT_FALSE(looked);
     EXPECT_FALSE(tweened);
-    EXPECT_EQ(ModelCtrl::ModelCount(), 3u);  // the home, the mine and the other obstacle
+    EXPECT_EQ(ModelCtrl::ModelCount(), 6u);  // the home, the mine, the other obstacle, three buyers
 
     SoundService::ClearPlayed();
     ModelCtrl::RemoveModel(other);  // not in the sound table
@@ -568,8 +568,16 @@ TEST_F(ModelCtrlTest, EachReplyBindsTheFirstModelOfItsKindCarryingItsIndex) {
         {"SetDecorateObjidByIndex", [&](auto i) { return model(2104001, at(20), 40, 1, 1)(i); },
          [](auto i) { ModelCtrl::SetDecorateObjidByIndex(i, 701); }, [](const BaseModel& m) { return m.objId == 701; },
          "sound_pay"},
-        {"SetAnimalObjIdByIndex", nullptr, [](auto i) { ModelCtrl::SetAnimalObjIdByIndex(i, 702); }, nullptr, ""},
-        {"SetAnimalExtraReward", nullptr, [](auto i) { ModelCtrl::SetAnimalExtraReward(i, {{10002, 30}}); }, nullptr, ""},
+        {"SetAnimalObjIdByIndex", [&](auto i) { return model(2202001, at(20), 50, 1, 1)(i); },
+         [](auto i) { ModelCtrl::SetAnimalObjIdByIndex(i, 702); }, [](const BaseModel& m) { return m.objId == 702; },
+         "sound_pay"},
+        {"SetAnimalExtraReward", [&](auto i) { return model(2202001, at(20), 52, 1, 1)(i); },
+         [](auto i) { ModelCtrl::SetAnimalExtraReward(i, {{10002, 30}}); },
+         [](const BaseModel& m) {
+             const auto& r = static_cast<const AnimalModel&>(m).m_extraReward;
+             return r && r->size() == 1 && r->front().id == 10002 && r->front().count == 30;
+         },
+         ""},
         {"SetMillSerIdByIndex", nullptr, [](auto i) { ModelCtrl::SetMillSerIdByIndex(i, 703); }, nullptr, ""},
         {"SetPeocessTaskInfoByIndex", nullptr, [](auto i) { ModelCtrl::SetPeocessTaskInfoByIndex(i, 0, 77); }, nullptr, ""},
         {"SetFruitTreeObjId", nullptr, [](auto i) { EXPECT_EQ(ModelCtrl::SetFruitTreeObjId(i, 704), nullptr); }, nullptr, ""},

@@ -12,17 +12,20 @@
 #include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
 #include "Data/WastelandInfo.h"
+#include "Model/AnimalModel.h"
 #include "Model/DecorateModel.h"
 #include "Data/WorkShopInfo.h"
 #include "Model/FruitTreeModel.h"
 #include "Model/MillModel.h"
 #include "Model/CropTreeModel.h"
 #include "Model/HabitatModel.h"
+#include "Model/NpcModel.h"
 #include "Model/ObstacleModel.h"
 #include "Model/WastelandModel.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
+#include "Utils/JsonReader.h"
 #include "View/MainScene.h"
 #include "platform/AssetLoader.h"
 #include "platform/HostLoop.h"
@@ -175,10 +178,11 @@ void BuildFruitTree(const PlacedBuilding& record, const BuildingRecord& config) 
         PoolCtrl::DespawnObject(object);
 }
 
-// The mine stands in the scene as its own prefab (its blast and ore icons), named by its config name.
-SceneObject* MineNode(const SceneNode& n, SceneObject* layer) {
+// The mine (its blast and ore icons) and the selling area (its buyers' "Root" and move points)
+// stand in the scene as their own prefabs, named by their config name.
+SceneObject* PrefabNode(const SceneNode& n, SceneObject* layer) {
     const BuildingRecord* config = BuildingInfo::GetSceneBuildindInfoByName(n.name);
-    if (!config || config->id != 2301005) return nullptr;
+    if (!config || (config->id != 2301005 && config->id != HabitatModel::kSellAreaId)) return nullptr;
     SceneObject* node = PoolCtrl::GetPoolObject(config->model, layer);
     if (!node) return nullptr;
     node->SetName(n.name);
@@ -186,27 +190,90 @@ SceneObject* MineNode(const SceneNode& n, SceneObject* layer) {
     return node;
 }
 
-// A pen's or field's dependants: a field's crop (3105) with its extra reward; animals come with
-// their kind. One the habitat cannot take goes back to its pool.
+// An animal of a pen's record: a pooled object under the world map, named after its config id,
+// fed at the record's build time; null when there is no record, object or registration.
+AnimalModel* MakeAnimal(const Parasite& p, const PlacedBuilding& pen) {
+    const ConfigRecord* found = DataCtrl::GetDataInfoById(p.buildingId);
+    const BuildingRecord* config = found ? found->AsBuilding() : nullptr;
+    SceneObject* object = config ? PoolCtrl::GetPoolObject(config->model, WorldContent()) : nullptr;
+    if (!object) return nullptr;
+    object->SetActive(true);
+    object->SetName(std::to_string(p.buildingId));
+    AnimalModel* animal = AnimalModel::CreateAnimalModel(object, p.buildingId, p.buildtime, p.objId, 0,
+                                                         static_cast<int>(pen.x), static_cast<int>(pen.y), true);
+    if (!animal) PoolCtrl::DespawnObject(object);
+    return animal;
+}
+
+// A pen's or field's dependants: a field's crop (3105) with its extra reward, a pen's animals
+// (2202); other kinds are skipped. One the habitat cannot take goes back to its pool.
 void AddDependants(HabitatModel* habitat, const PlacedBuilding& record) {
     for (const auto& p : record.parasites) {
-        if (DataType::KindOfId(p->buildingId) != DataKind::CropTree) {
-            log("FarmBuilder: no model for dependant " + std::to_string(p->buildingId) + " yet, skipped");
-            continue;
-        }
-        CropTreeModel* crop = CropTreeModel::CreateCropTreeModel(p->buildingId, p->buildtime, p->objId, 0, record.x,
-                                                                 record.y, true, habitat);
-        if (!crop) continue;
-        if (!habitat->AddDependModel(crop, 0)) {
-            logWarn("FarmBuilder: field " + std::to_string(record.base.objId) + " has no room for crop " +
+        const DataKind kind = DataType::KindOfId(p->buildingId);
+        BaseModel* model = nullptr;
+        if (kind == DataKind::CropTree)
+            model = CropTreeModel::CreateCropTreeModel(p->buildingId, p->buildtime, p->objId, 0, record.x, record.y,
+                                                       true, habitat);
+        else if (kind == DataKind::Animal)
+            model = MakeAnimal(*p, record);
+        else
+            log("FarmBuilder: dependant " + std::to_string(p->buildingId) + " is no crop or animal, skipped");
+        if (!model) continue;
+        if (!habitat->AddDependModel(model, 0)) {
+            logWarn("FarmBuilder: habitat " + std::to_string(record.base.objId) + " has no room for " +
                     std::to_string(p->objId) + ", skipped");
-            SceneObject* object = crop->m_tObj;
-            ModelCtrl::RemoveModel(crop);
+            SceneObject* object = model->m_tObj;
+            ModelCtrl::RemoveModel(model);
             PoolCtrl::DespawnObject(object);
             continue;
         }
-        if (p->materials) crop->SetCropTreeExtraReward(*p->materials);
+        if (kind == DataKind::CropTree && p->materials)
+            static_cast<CropTreeModel*>(model)->SetCropTreeExtraReward(*p->materials);
     }
+}
+
+// The buyers' walk layer "Layer_6": the road from "WalkOutPos" (off the farm) to "WalkOutPos2"
+// (where it meets the selling area) and "WalkInPos" (inside it), and the buyer nodes
+// "model_npc_1".."model_npc_3", each with its skeleton "model", its bubble "BuyContent" with
+// the button image "Icon" and its tap rectangle "ClickArea".
+void MakeBuyerRoad(SceneObject& layer6) {
+    auto point = [&](const char* name, int x, int y) {
+        SceneObject& node = SceneGraph::Create(name, &layer6);
+        node.SetAnchoredPosition(MapCtrl::GetPosByCellCoord(x, y).value_or(Vec2{}));
+    };
+    point("WalkOutPos", 20, 60);
+    point("WalkOutPos2", -24, 38);
+    point("WalkInPos", -27, 36);
+    for (int id = 1; id <= 3; ++id) {
+        auto tree = SceneGraph::ParsePrefab(
+            R"({"name": "model_npc_)" + std::to_string(id) + R"(", "rect": {"size": [80, 160]}, "children": [
+                 {"name": "model", "components": [{"type": "SkeletonAnimator", "animation": "action_idle", "loop": true}]},
+                 {"name": "BuyContent", "children": [{"name": "Icon", "components": [{"type": "Image", "sprite": ""}]}]},
+                 {"name": "ClickArea", "children": [{"name": "area", "rect": {"anchoredPosition": [0, 60], "size": [80, 140]}}]}]})",
+            "FarmBuilder");
+        if (tree) SceneGraph::Clone(*tree, &layer6);
+    }
+}
+
+// The scene's buyers into the registry and their road into the farm scene.
+void InitNpcModel(SceneObject& layer6) {
+    constexpr std::string_view kBuyer = "model_npc_";
+    Vec3 out, out2, in;
+    std::vector<SceneObject*> children;
+    for (std::size_t i = 0; i < layer6.ChildCount(); ++i) children.push_back(layer6.Child(i));
+    for (SceneObject* child : children) {
+        const std::string& name = child->Name();
+        if (name == "WalkOutPos") out = child->WorldPosition();
+        if (name == "WalkOutPos2") out2 = child->WorldPosition();
+        if (name == "WalkInPos") in = child->WorldPosition();
+        const auto at = name.find(kBuyer);
+        if (at == std::string::npos) continue;
+        if (auto id = JsonReader::ParseInt(std::string_view(name).substr(at + kBuyer.size())))
+            ModelCtrl::CreateNpcModel(child, *id, MapRect::New(0, 0, 1, 1));
+        else
+            logWarn("FarmBuilder: buyer node \"" + name + "\" names no buyer id, skipped");
+    }
+    MainScene::SetNpcWalk(&layer6, out, out2, in);
 }
 
 }  // namespace
@@ -216,7 +283,8 @@ std::vector<SceneNode> DemoSceneNodes() {
             {3, "building_name_scene_storage", {-20, 12}},
             {3, "building_name_scene_orderboard", {-14, -6}},
             {4, "building_name_scene_mailbox", {-6, 16}},
-            {2, "building_name_scene_mine", {-44, 40}}};
+            {2, "building_name_scene_mine", {-44, 40}},
+            {2, "building_name_scene_sellarea", {-28, 36}}};
 }
 
 bool LoadDemoAssets() {
@@ -246,7 +314,7 @@ SceneObject* SetUpScene(const std::vector<SceneNode>& nodes) {
         layers.push_back(&layer);
     }
     for (const SceneNode& n : nodes) {
-        if (MineNode(n, layers.at(static_cast<std::size_t>(n.layer - 1)))) continue;
+        if (PrefabNode(n, layers.at(static_cast<std::size_t>(n.layer - 1)))) continue;
         SceneObject& node = SceneGraph::Create(n.name, layers.at(static_cast<std::size_t>(n.layer - 1)));
         node.SetSizeDelta({240, 240});
         node.SetAnchoredPosition(MapCtrl::GetPosByCellCoord(n.cell.x, n.cell.y).value_or(Vec2{}));
@@ -270,6 +338,8 @@ SceneObject* SetUpScene(const std::vector<SceneNode>& nodes) {
         }
     }
     InitWastelandBuilding(world);
+    MakeBuyerRoad(*layers[5]);
+    InitNpcModel(*layers[5]);
     return &world;
 }
 
@@ -281,6 +351,7 @@ void Build(const FarmData& farm) {
     ModelCtrl::ResetAllModelLayers();
     ModelCtrl::RecycleAllSceneModel();
     ModelCtrl::DisableAllWasteland();
+    ModelCtrl::RecycleAllNpcModel();
     const std::int64_t now = TimerCtrl::GetCurTime();
     for (const auto& record : farm.buildings) {
         const std::int64_t id = record->base.buildingId;
@@ -335,6 +406,7 @@ void Build(const FarmData& farm) {
     }
     ModelCtrl::SetAllModelSibiling();
     ModelCtrl::ProcessAllWaterDecorate();
+    MainScene::SetLoadEnd();
 }
 
 std::string WallMismatches() {

@@ -38,20 +38,23 @@ bool LoadDemoAssets();
 // then the registry's part of the scene's set-up: the layer containers, the no-build list, one
 // model per node that names a scene building (renamed after its config id, anchored at its
 // cell), the walls and the parcels; the world map becomes the farm scene's models container
-// (MainScene::GetModelsParent). Returns the world map.
+// (MainScene::GetModelsParent). "Layer_6" holds the buyers' road ("WalkOutPos", "WalkOutPos2",
+// "WalkInPos", handed to MainScene::SetNpcWalk) and the buyers "model_npc_1".."model_npc_3"
+// (registered by CreateNpcModel); the selling area stands when `nodes` names it (the demo
+// nodes do). Returns the world map.
 SceneObject* SetUpScene(const std::vector<SceneNode>& nodes = {});
 SceneObject* WorldContent();
 SceneObject* Layer(int layer);
 
-// The farm build: the registry reset, the previous farm recycled and every parcel and wall
-// hidden, then per record in order: scene buildings take their server id (and move when
+// The farm build: the registry reset, the previous farm recycled, every parcel and wall
+// hidden and the buyers recycled, then per record in order: scene buildings take their server id (and move when
 // movable); locked parcels show with their walls; pens and fields, decorations and obstacles
 // get a pooled object and a model (obstacles show their normal look within 1 s, a fence piece
 // joins its neighbours, a field's crop is planted on it with its extra reward); workshops come
 // as a construction site ("BuildingCD") while under construction, with their queue and
-// deposits; fruit trees with their fruits and revival record (of the farm on screen); records
-// of kinds without a model yet are skipped with a log; then the full depth sort and the water
-// shapes. "Now" is the game clock.
+// deposits; fruit trees with their fruits and revival record (of the farm on screen); a pen's
+// animals by their feed time; then the full depth sort and the water shapes, and the scene
+// counts as loaded (MainScene::IsLoadEnd). "Now" is the game clock.
 void Build(const FarmData& farm);
 
 // Empty when every registered wall counts exactly the shown parcels whose records name it and
