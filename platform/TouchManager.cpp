@@ -147,11 +147,15 @@ void UIPointerUp(SceneObject* uiElementUnderRelease) {
     m_pressed = ObjectRef();
     if (!w) return;
     bool isButton = w->GetComponent<Button>() || w->GetComponent<UIButton>();
+    bool cancelled = false;  // the press was reset by a screen that took the finger over
     ObjectRef keep(w);
-    if (auto* b = w->GetComponent<UIButton>()) b->PointerRelease();
+    if (auto* b = w->GetComponent<UIButton>()) {
+        cancelled = b->ClickCancelled();
+        b->PointerRelease();
+    }
     if (keep.Get())
         if (auto* d = w->GetComponent<DragButton>()) d->PointerRelease();
-    if (keep.Get() && uiElementUnderRelease && uiElementUnderRelease->IsChildOf(*w)) {
+    if (!cancelled && keep.Get() && uiElementUnderRelease && uiElementUnderRelease->IsChildOf(*w)) {
         if (auto* b = w->GetComponent<Button>(); b && b->interactable && w->ActiveInHierarchy()) {
             SoundService::PlayButtonClick();
             b->Click();

@@ -7,7 +7,8 @@
 // UI first: a touch going down on a UI widget (the nearest Button, UIButton or DragButton at
 // or above the front-most UI element under the finger) reaches the widget before the scene
 // handlers: press notices and pointer down at touch start, and at release the pointer release
-// and, when the finger is still over the button, its click with the button click sound.
+// and, when the finger is still over the button and no ButtonRest cancelled the press, its click
+// with the button click sound.
 // A UIButton hears the finger enter it (at the press or when a drag moves onto it) and leave
 // it (when the drag moves off, or at the release).
 #include <functional>

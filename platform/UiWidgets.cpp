@@ -33,6 +33,7 @@ void UIButton::FromProps(SceneObject& o, const SceneGraph::ComponentProps& p) {
 void UIButton::PointerDown() {
     SceneObject* o = Owner();
     if (!o) return;
+    m_clickCancelled = false;
     if (!m_pressed) {
         m_restScale = o->LocalScale();
         o->SetLocalScale(m_restScale * buttonScale);
@@ -43,7 +44,7 @@ void UIButton::PointerDown() {
 
 void UIButton::PointerRelease() {
     SceneObject* o = Owner();
-    ButtonRest();
+    ClearPressedLook();
     Call(m_release, o);
 }
 
@@ -51,6 +52,11 @@ void UIButton::PointerEnter() { Call(m_enter, Owner()); }
 void UIButton::PointerExit() { Call(m_exit, Owner()); }
 
 void UIButton::ButtonRest() {
+    if (m_pressed) m_clickCancelled = true;
+    ClearPressedLook();
+}
+
+void UIButton::ClearPressedLook() {
     if (!m_pressed) return;
     m_pressed = false;
     if (SceneObject* o = Owner()) o->SetLocalScale(m_restScale);

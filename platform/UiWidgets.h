@@ -28,8 +28,11 @@ public:
     void addPointerRelease(WidgetHandler h) { m_release = std::move(h); }
     void addPointerEnter(WidgetHandler h) { m_enter = std::move(h); }
     void addPointerExit(WidgetHandler h) { m_exit = std::move(h); }
-    void ButtonRest();  // clears the pressed look
+    // Clears the pressed look. During a press it also cancels that press's click: a screen that
+    // takes the finger over (a drag that starts on the button) never ends it as a tap.
+    void ButtonRest();
     bool Pressed() const { return m_pressed; }
+    bool ClickCancelled() const { return m_clickCancelled; }
 
     // Called by the touch manager.
     void PointerDown();
@@ -38,8 +41,11 @@ public:
     void PointerExit();
 
 private:
+    void ClearPressedLook();
+
     WidgetHandler m_down, m_release, m_enter, m_exit;
     bool m_pressed = false;
+    bool m_clickCancelled = false;
     Vec3 m_restScale = Vec3::One();
 };
 

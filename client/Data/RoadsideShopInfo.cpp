@@ -1,6 +1,9 @@
 #include "Data/RoadsideShopInfo.h"
 
+#include <charconv>
+
 #include "Data/TableLoad.h"
+#include "platform/SplitText.h"
 
 namespace RoadsideShopInfo {
 namespace {
@@ -19,4 +22,14 @@ void ParseAllInfo(const DataCtrl::Assets& assets) {
 
 const KeyValueRecord& GetInfoByKey(std::string_view key) { return TableLoad::FindKey(m_records, key); }
 const std::vector<KeyValueRecord>& GetAll() { return m_records; }
+
+std::optional<std::int64_t> PriceField(std::string_view value) {
+    const auto parts = SplitText::Split(value, '|');
+    if (parts.size() < 2) return std::nullopt;
+    const std::string_view f = parts[1];
+    std::int64_t price = 0;
+    const auto r = std::from_chars(f.data(), f.data() + f.size(), price);
+    if (r.ec != std::errc{} || r.ptr != f.data() + f.size() || price < 0) return std::nullopt;
+    return price;
+}
 }  // namespace RoadsideShopInfo

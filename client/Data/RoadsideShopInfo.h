@@ -2,6 +2,8 @@
 // Roadside stall settings (document "roadsideshop"): records {key, value}. Keys read:
 // "adtime:i", "adcdtime:i", "adrefreshcost", "delshopcost", "openslot",
 // "friends_add_shop_num:i" (the ":i" is part of the key).
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,4 +18,7 @@ void Clear();
 // The first record with that key; for an absent key an empty record without `value`.
 const KeyValueRecord& GetInfoByKey(std::string_view key);
 const std::vector<KeyValueRecord>& GetAll();
+// The price of an "id|count" setting ("delshopcost", "adrefreshcost"): its second field as a
+// whole number of at least 0; nothing when there is none.
+std::optional<std::int64_t> PriceField(std::string_view value);
 }  // namespace RoadsideShopInfo

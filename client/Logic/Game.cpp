@@ -20,6 +20,7 @@
 #include "View/GoodsUpWindow.h"
 #include "View/InterfaceToast.h"
 #include "View/LoginWindow.h"
+#include "View/MailBoxWindow.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
@@ -80,7 +81,7 @@ const ScreenModule kScreenModules[] = {
     {"WastelandOpenWindow", nullptr},
     {"SceneLoadingWindow", &LoadPage<SceneLoadingWindow>},
     {"RoadsideStallWindow", &LoadPage<RoadsideStallWindow>},
-    {"MailBoxWindow", nullptr},
+    {"MailBoxWindow", &LoadPage<MailBoxWindow>},
     {"GoodsUpWindow", &LoadPage<GoodsUpWindow>},
     {"ChangGoodsWindow", &LoadPage<ChangGoodsWindow>},
     {"TelephoneBoothWindow", &LoadPage<TelephoneBoothWindow>},

@@ -1,6 +1,5 @@
 #include "View/ChangGoodsWindow.h"
 
-#include <charconv>
 #include <string>
 
 #include "Common/functions.h"
@@ -16,7 +15,6 @@
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
 #include "platform/CoroutineRunner.h"
-#include "platform/SplitText.h"
 
 namespace {
 
@@ -82,15 +80,7 @@ bool ChangGoodsWindow::IsActive() {
 }
 
 int64_t ChangGoodsWindow::FeeOf(std::string_view text) {
-    const auto parts = SplitText::Split(text, '|');
-    int64_t fee = 0;
-    bool ok = parts.size() >= 2;
-    if (ok) {
-        const std::string_view f = parts[1];
-        const auto res = std::from_chars(f.data(), f.data() + f.size(), fee);
-        ok = res.ec == std::errc{} && res.ptr == f.data() + f.size() && fee >= 0;
-    }
-    if (ok) return fee;
+    if (const std::optional<int64_t> fee = RoadsideShopInfo::PriceField(text)) return *fee;
     logWarn("ChangGoodsWindow: \"delshopcost\" (\"" + std::string(text) + "\") has no fee as its second field; the fee is 0");
     return 0;
 }
