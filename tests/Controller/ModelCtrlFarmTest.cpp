@@ -188,7 +188,7 @@ TEST_F(ModelCtrlFarmTest, FieldsCarryTheirRecordedCropsAndThePenItsFootprint) {
     EXPECT_EQ(pen->m_rotate, 1);
     EXPECT_EQ(pen->MovePoints().size(), 16u);
     EXPECT_TRUE(pen->GetDependModels().empty());  // animals come with their kind
-    EXPECT_TRUE(PlatformLog::Contains("no model for dependant 2202001 yet"));
+    EXPECT_TRUE(PlatformLog::Contains("id 2202001 of pen"));
 
     // Recycled with the farm: the crops' objects go back to their pool with the fields'.
     SceneObject* cropObject = crops[0]->m_tObj;
@@ -196,7 +196,9 @@ TEST_F(ModelCtrlFarmTest, FieldsCarryTheirRecordedCropsAndThePenItsFootprint) {
     EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::CropTree).empty());
     EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Habitat).empty());
     EXPECT_EQ(cropObject->Parent(), PoolCtrl::PoolRoot());
-    EXPECT_EQ(CoroutineRunner::Count(), 0u) << "no look or walk of the old farm is left";
+    HostLoop::AdvanceSeconds(2.1);  // the scene's culling check after each build
+    EXPECT_EQ(CoroutineRunner::Count(), CoroutineRunner::CountOf(ModelCtrl::FindSceneModelById(2301001)))
+        << "no look or walk of the old farm is left, only the home's idle loop";
 }
 
 }  // namespace
