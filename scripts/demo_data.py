@@ -406,7 +406,7 @@ UI_TEXTS = {
     "price_free": ("免费", "Free"),
     "store_item_unlock_tips": ("{0}级解锁", "Unlocks at level {0}"),
     "playerupgrade_unlock": ("新解锁", "Newly unlocked"),
-    "achievement_complete_tips": ("完成成就：{0}", "Achievement complete: {0}"),
+    "achievement_complete_tips": ("完成成就：{1}", "Achievement complete: {1}"),
     "complete_proportion": ("完成度", "Completed"),
     "farm_score": ("农场评分", "Farm score"),
     "playerinfo_select_cur_icon": ("当前头像", "Current portrait"),
