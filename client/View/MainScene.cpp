@@ -66,9 +66,12 @@ std::int64_t m_orderCancelCd = 0;
 int m_statusCountDown = 0;
 
 // Bound props of later parts (cart and ship runs, tips, guide), kept for them.
+struct Tip {
+    ObjectRef tip, icon, bg;
+};
 struct Props {
     ObjectRef otherCart, ownCart, ship, shipIn, shipOut, shipEmptyOut;
-    ObjectRef wharfTip, wharfTipIcon, wharfTipBg, stallTip, stallTipIcon, stallTipBg;
+    Tip wharfTip, stallTip;
     ObjectRef toast, tutorialNpc, tutorialSay, tutorialText, tutorialNpcModel, tutorialArrow;
     std::vector<Vec2> cartIn, shipIn_;
     Vec2 cartStop, cartOut, shipStop, shipOut_;
@@ -201,16 +204,11 @@ void MainScene::BindScene(SceneObject* page) {
         m_props.shipOut = ObjectRef(Need(ship, "model_out"));
         m_props.shipEmptyOut = ObjectRef(Need(ship, "model_empty_out"));
     }
-    if (SceneObject* tip = Need(world, "Layer_4/building_name_scene_wharf/Tip")) {
-        m_props.wharfTip = ObjectRef(tip);
-        m_props.wharfTipIcon = ObjectRef(Need(tip, "Icon"));
-        m_props.wharfTipBg = ObjectRef(Need(tip, "Bg"));
-    }
-    if (SceneObject* tip = Need(world, "Layer_3/building_name_scene_canteen/Tip")) {
-        m_props.stallTip = ObjectRef(tip);
-        m_props.stallTipIcon = ObjectRef(Need(tip, "Icon"));
-        m_props.stallTipBg = ObjectRef(Need(tip, "Bg"));
-    }
+    auto bindTip = [&](std::string_view path, Tip& into) {
+        if (SceneObject* tip = Need(world, path)) into = {ObjectRef(tip), ObjectRef(Need(tip, "Icon")), ObjectRef(Need(tip, "Bg"))};
+    };
+    bindTip("Layer_4/building_name_scene_wharf/Tip", m_props.wharfTip);
+    bindTip("Layer_3/building_name_scene_canteen/Tip", m_props.stallTip);
     m_props.toast = ObjectRef(Need(world, "SceneToast"));
     if (SceneObject* npc = Need(world, "TutorialNpc")) {
         m_props.tutorialNpc = ObjectRef(npc);

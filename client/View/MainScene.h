@@ -24,11 +24,9 @@
 #include "platform/VectorMath.h"
 
 class BaseModel;
-class HabitatModel;
 class ObstacleModel;
 class SceneObject;
 struct FarmData;
-struct PlacedBuilding;
 
 class MainScene : public UIPage {
 public:
