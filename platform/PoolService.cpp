@@ -117,8 +117,11 @@ SceneObject* SpawnPool::Spawn(std::string_view prefabName, SceneObject* parent) 
                            "pool " + poolName + " has no prefab " + std::string(prefabName));
         return nullptr;
     }
-    Prune(pool->spawned);
-    Prune(pool->despawned);
+    // Instances destroyed while pooled are dropped as they are met, and those destroyed while
+    // out every 256 spawns (or at once where the limit counts them): pruning both lists on
+    // every spawn would make a farm build of n objects quadratic.
+    while (!pool->despawned.empty() && !pool->despawned.front().Get()) pool->despawned.erase(pool->despawned.begin());
+    if (pool->settings.limitInstances || pool->spawned.size() % 256 == 255) Prune(pool->spawned);
     SceneObject* inst = nullptr;
     if (!pool->despawned.empty()) {
         inst = pool->despawned.front().Get();

@@ -224,14 +224,16 @@ for page, decos in DECOR.items():
                  **common("Deco" + en.replace(" ", ""), BY_ANCHOR, "DecoratePool", 2, 1 if connect else 2, 1 if connect else 2,
                           culled=True))
 
-# Fixed scene buildings (kind 2301): their name is also their node name in the farm scene.
+# Fixed scene buildings (kind 2301): their name ("building_name_scene_" + node) is also their node
+# name in the farm scene; the cart and the stall keep their older model names.
 SCENE = [(2301001, "home", "农舍", "Farmhouse"), (2301002, "storage", "仓库", "Storehouse"),
-         (2301003, "orderboard", "订单板", "Order board"), (2301004, "ordercart", "订单车", "Order cart"),
+         (2301003, "orderboard", "订单板", "Order board"), (2301004, "rabbit_car", "我的小车", "My cart"),
          (2301005, "mine", "矿山", "Mine"), (2301006, "wharf", "码头", "Wharf"), (2301007, "ship", "货船", "Ship"),
-         (2301008, "roadsidestall", "路边摊", "Roadside stall"), (2301009, "mailbox", "报箱", "Newspaper mailbox"),
+         (2301008, "canteen", "路边摊", "Roadside stall"), (2301009, "mailbox", "报箱", "Newspaper mailbox"),
          (2301010, "phonebooth", "电话亭", "Phone booth"), (2301011, "sellarea", "集市", "Buyers' market"),
          (2301012, "shiprank", "航运排行", "Ship ranking"), (2301013, "communityhall", "社区会堂", "Community hall"),
          (2301014, "donation", "捐赠箱", "Donation box"), (2301015, "donationcollect", "捐赠站", "Donation station")]
+SCENE_MODEL = {"rabbit_car": "SceneOrdercart", "canteen": "SceneRoadsidestall"}
 for i, (bid, node, zh, en) in enumerate(SCENE, 1):
     extra = {}
     if bid == 2301005:
@@ -241,7 +243,7 @@ for i, (bid, node, zh, en) in enumerate(SCENE, 1):
                  "3106001|3&3106002|3&3106003|3;3106001|4&3106002|4&3106003|4;3106001|5&3106002|5&3106003|5;"
                  "3106001|6&3106002|6&3106003|6;3106001|7&3106002|7&3106003|7"}
     building(bid, "2301", zh, en, name=text("building_name_scene_" + node, zh, en), open_count="1|1", page=0, index=i,
-             action_name="idle|click", action_loop="1|0", **common("Scene" + node.capitalize(), 2, "ScenePool", 1, 4, 4,
+             action_name="idle|click", action_loop="1|0", **common(SCENE_MODEL.get(node, "Scene" + node.capitalize()), 2, "ScenePool", 1, 4, 4,
                                                                      is_move=0, is_rotate=0), **extra)
 
 # Obstacles (kind 2302), cleared by the tool of their first `consume` entry.
@@ -404,7 +406,7 @@ UI_TEXTS = {
     "price_free": ("免费", "Free"),
     "store_item_unlock_tips": ("{0}级解锁", "Unlocks at level {0}"),
     "playerupgrade_unlock": ("新解锁", "Newly unlocked"),
-    "achievement_complete_tips": ("完成成就：{0}", "Achievement complete: {0}"),
+    "achievement_complete_tips": ("完成成就：{1}", "Achievement complete: {1}"),
     "complete_proportion": ("完成度", "Completed"),
     "farm_score": ("农场评分", "Farm score"),
     "playerinfo_select_cur_icon": ("当前头像", "Current portrait"),

@@ -9,6 +9,9 @@ and adds every spawn pool the records name ("belong_pool") to the pool list, wit
 prefab at BundleData/Prefabs/pool/<pool>.json. Existing icons and pool prefabs are left as they
 are; model prefabs follow their record and are rewritten when it changes.
 
+and writes the farm scene's prefab (BundleData/UIView/fullscreen/mainscene/MainScene.json, see
+scene_prefab below) from the scene buildings and the wasteland table.
+
 Run it again after the tables gain records:  python3 scripts/make_sample_art.py
 """
 import glob
@@ -153,6 +156,142 @@ def model_prefab(r):
     return prefab
 
 
+def cell_pos(x, y):
+    return [60 * (x + y), 30 * (y - x)]
+
+
+def text_node(name, text="", size=22, **more):
+    node = {"name": name, "components": [{"type": "Text", "text": text, "fontSize": size, "richText": False}]}
+    node.update(more)
+    return node
+
+
+def points(name, cells):
+    return {"name": name, "rect": {"anchoredPosition": cell_pos(*cells[0]), "size": [10, 10]},
+            "children": [{"name": str(k), "rect": {"anchoredPosition": [60 * (x + y) - cell_pos(*cells[0])[0],
+                                                                          30 * (y - x) - cell_pos(*cells[0])[1]],
+                                                   "size": [10, 10]}}
+                         for k, (x, y) in enumerate(cells[1:], 1)]}
+
+
+# Where the fixed buildings stand (cell of their anchor) and under which layer the scene holds
+# them: clear of the demo farm (columns 6 to 32), west of the river band. The carts, the ship and
+# the wharf hang under "Layer_4" and the stall under "Layer_3", where the scene looks them up by
+# path; every building is filed into its own layer when it is made.
+SCENE_PLACES = {2301001: (2, -40, 20), 2301002: (2, -20, 12), 2301003: (2, -14, -6), 2301004: (4, -26, -14),
+                2301005: (2, -44, 40), 2301006: (4, -50, -20), 2301007: (4, -56, -26), 2301008: (3, -32, 2),
+                2301009: (2, -6, 16), 2301010: (2, -20, -20), 2301011: (2, -32, -8), 2301012: (2, -44, -2),
+                2301013: (2, -50, 8), 2301014: (2, -26, 26), 2301015: (2, -14, 22)}
+
+
+def tip():
+    return {"name": "Tip", "active": False, "rect": {"anchoredPosition": [0, 260], "size": [80, 80]},
+            "children": [image("Bg", "tip_bg"), image("Icon", "")]}
+
+
+def scene_building(r):
+    layer, x, y = SCENE_PLACES[int(r["id"])]
+    node = model_prefab(r)
+    node["name"] = r["name"]
+    node["rect"]["anchoredPosition"] = cell_pos(x, y)
+    kids = node["children"]
+    bid = int(r["id"])
+    if bid == 2301001:
+        kids.append(image("AchievementIcon", "icon_achievement", active=False) |
+                    {"rect": {"anchoredPosition": [0, 300], "size": [60, 60]}})
+    if bid == 2301007:
+        kids[:1] = [skeleton("model_in", "ship_in", freeze=False), dict(skeleton("model_out", "ship_out", freeze=False), active=False),
+                    dict(skeleton("model_empty_out", "ship_empty_out", freeze=False), active=False)]
+    if bid in (2301006, 2301008):
+        kids.append(tip())
+    return layer, node
+
+
+def wasteland_nodes(buildings, wastelands):
+    """ "EnclosingWall": one wall per id that the wasteland table names, at its first plot;
+    "Wasteland": one parcel per record at its anchor cell, its ground over the footprint's middle."""
+    walls, lands, seen = [], [], set()
+    for r in wastelands:
+        at = cell_pos(int(r["x"]), int(r["y"]))
+        for wall in [int(w) for w in str(r.get("relationObjs") or "").split("|") if w.strip().isdigit()]:
+            if wall in seen:
+                continue
+            seen.add(wall)
+            walls.append({"name": "wall_%d" % wall, "rect": {"anchoredPosition": at, "size": [120, 60]},
+                          "components": [{"type": "SceneModelObjId", "objId": wall, "buildingId": 0},
+                                         {"type": "Image", "sprite": "enclosing_wall", "raycastTarget": False}]})
+        config = buildings.get(int(r["buildingId"]), {})
+        w, h = int(config.get("width") or 1), int(config.get("height") or 1)
+        lands.append({"name": "wasteland_%d" % int(r["buildingId"]), "rect": {"anchoredPosition": at, "size": [960, 480]},
+                      "components": [{"type": "SceneModelObjId", "objId": int(r["objId"]), "buildingId": int(r["buildingId"])}],
+                      "children": [image("ground", "wasteland_ground") | {"position": [30 * (h - w), 15 * (w + h) - 30, 0]},
+                                   image("border", "wasteland_border")]})
+    return {"name": "ReclaimWasteland", "children": [{"name": "EnclosingWall", "children": walls},
+                                                      {"name": "Wasteland", "children": lands}]}
+
+
+def scene_prefab(buildings, wastelands):
+    """The farm scene page: the world map "WorldContent" (map space, 6400 x 3700) with its seven
+    layers, the fixed buildings, the buyers' walk layer, the cart and ship paths, the parcels with
+    their walls, the toast, the guide's props and the clouds; beside it the status panel, the
+    long-press ring, the two material images and the empty action panel root."""
+    full = {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
+    layers = [{"name": "Layer_%d" % k, "rect": {"size": [6400, 3700]}, "children": []} for k in range(1, 8)]
+    for r in sorted((r for r in buildings.values() if str(r.get("type")) == "2301"), key=lambda r: int(r["id"])):
+        if int(r["id"]) in SCENE_PLACES:
+            layer, node = scene_building(r)
+            layers[layer - 1]["children"].append(node)
+    other_cart = {"name": "building_name_scene_other_rabbit_car", "active": False,
+                  "rect": {"anchoredPosition": cell_pos(-26, -14), "size": [480, 340]},
+                  "children": [skeleton("model", "SceneOrdercart_other", freeze=False)]}
+    layers[3]["children"].append(other_cart)
+    npc = [{"name": "model_npc_%d" % k, "active": False, "rect": {"anchoredPosition": cell_pos(-32, -12), "size": [80, 160]},
+            "children": [skeleton("model", "npc_%d" % k, freeze=False),
+                         {"name": "BuyContent", "active": False, "children": [image("Icon", "")]},
+                         {"name": "ClickArea", "children": [{"name": "area", "rect": {"anchoredPosition": [0, 60], "size": [80, 140]}}]}]}
+            for k in (1, 2, 3)]
+    layers[5]["children"] = [{"name": "WalkOutPos", "rect": {"anchoredPosition": cell_pos(-60, -8), "size": [10, 10]}},
+                             {"name": "WalkOutPos2", "rect": {"anchoredPosition": cell_pos(-8, -60), "size": [10, 10]}},
+                             {"name": "WalkInPos", "rect": {"anchoredPosition": cell_pos(-34, -10), "size": [10, 10]}}] + npc
+    world = {"name": "WorldContent", "rect": {"size": [6400, 3700]}, "children": layers + [
+        {"name": "RabbitCarRunPoints", "children": [points("InPoints", [(-40, -30), (-34, -22), (-28, -16)]),
+                                                   {"name": "StopPoint", "rect": {"anchoredPosition": cell_pos(-26, -14), "size": [10, 10]}},
+                                                   {"name": "OutPoint", "rect": {"anchoredPosition": cell_pos(-10, -40), "size": [10, 10]}}]},
+        {"name": "ShipRunPoints", "children": [points("InPoints", [(-62, -50), (-60, -34)]),
+                                              {"name": "StopPoint", "rect": {"anchoredPosition": cell_pos(-56, -26), "size": [10, 10]}},
+                                              {"name": "OutPoint", "rect": {"anchoredPosition": cell_pos(-40, -60), "size": [10, 10]}}]},
+        wasteland_nodes(buildings, wastelands),
+        text_node("SceneToast", active=False, rect={"size": [600, 40]}),
+        {"name": "TutorialNpc", "active": False, "rect": {"anchoredPosition": cell_pos(-30, 16), "size": [120, 200]},
+         "children": [{"name": "SayContent", "rect": {"anchoredPosition": [160, 120], "size": [320, 120]},
+                       "components": [{"type": "Image", "sprite": "bubble", "raycastTarget": False}],
+                       "children": [text_node("Text", rect={"size": [300, 100]})]},
+                      {"name": "model_npc", "components": [{"type": "AutoRecoverAction"},
+                                                           {"type": "SkeletonAnimator", "animation": "idle", "loop": True}]}]},
+        image("TutorialArrow", "tutorial_arrow", active=False) | {"rect": {"size": [80, 80]}},
+        {"name": "Cloud", "children": [{"name": "Effect", "children": [image("cloud_%d" % k, "cloud_%d" % k, active=False) for k in (1, 2, 3)]},
+                                       {"name": "Panel", "children": [{"name": "lane_%d" % k, "rect": {"anchoredPosition": [-3400, 1400 - 700 * k], "size": [10, 10]}}
+                                                                      for k in (1, 2, 3)]}]}]}
+    status = {"name": "GrowProgressPanel", "active": False, "rect": {"size": [360, 120]},
+              "components": [{"type": "Image", "sprite": "bg_grow_progress", "raycastTarget": True}],
+              "children": [{"name": "Slider", "rect": {"size": [300, 24]}, "components": [{"type": "Slider", "min": 0, "max": 1, "value": 0, "interactable": False}]},
+                           text_node("Name", rect={"anchoredPosition": [0, 40], "size": [300, 30]}),
+                           text_node("CDTime", rect={"anchoredPosition": [0, -30], "size": [300, 30]}),
+                           {"name": "CdClearPanel", "rect": {"anchoredPosition": [220, 0], "size": [100, 60]},
+                            "children": [text_node("Price", rect={"size": [80, 30]}),
+                                         {"name": "ClearBtn", "rect": {"size": [100, 60]},
+                                          "components": [{"type": "Image", "sprite": "btn_clear_cd", "raycastTarget": True}, {"type": "Button"}]}]}]}
+    ring = {"name": "LongTapProgress", "active": False, "rect": {"size": [120, 120]},
+            "children": [{"name": "Mask", "rect": {"size": [120, 120]},
+                          "components": [{"type": "Image", "sprite": "ring", "raycastTarget": False, "fillAmount": 0}]}]}
+    gray = {"name": "GrayImage", "active": False, "rect": {"size": [2, 2]},
+            "components": [{"type": "Image", "sprite": "", "material": "grey", "raycastTarget": False}]}
+    default = {"name": "DefaultImage", "active": False, "rect": {"size": [2, 2]},
+               "components": [{"type": "Image", "sprite": "", "raycastTarget": False}]}
+    return {"name": "MainScene", "rect": full,
+            "children": [world, status, ring, gray, default, {"name": "SectorOperPanel", "rect": {"size": [10, 10]}}]}
+
+
 def main():
     icons, models, pools = set(), {}, set()
     for table in sorted(glob.glob(os.path.join(ROOT, "data_common", "*.json"))):
@@ -190,6 +329,11 @@ def main():
     for pool in sorted(pools | known):
         prefab = {"name": pool, "components": [{"type": "SpawnPool", "poolName": pool}]}
         made += write_new(os.path.join(ROOT, "Prefabs", "pool", pool + ".json"), (json.dumps(prefab) + "\n").encode())
+    tables = os.path.join(ROOT, "data_common")
+    buildings = {int(r["id"]): r for r in json.load(open(os.path.join(tables, "building.json"), encoding="utf-8"))}
+    wastelands = json.load(open(os.path.join(tables, "wasteland.json"), encoding="utf-8"))
+    made += write_changed(os.path.join(ROOT, "UIView", "fullscreen", "mainscene", "MainScene.json"),
+                          (json.dumps(scene_prefab(buildings, wastelands), ensure_ascii=False) + "\n").encode())
     print(f"{len(icons)} icons, {len(models)} models, {len(pools | known)} pools; {made} files written")
 
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up and builds, starts the loopback game server, and runs the client against it.
+# Sets up and builds the two programs it starts, starts the loopback game server, and runs the
+# client against it.
 # Extra arguments go to the client (for example --seconds 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh default
+scripts/build.sh default farm-client farm-testserver
 bin=build/default
 data=$(mktemp -d)
 server=""

@@ -39,6 +39,35 @@ void Base(farm_pb::userbase* u, std::int64_t uid, const std::string& name, int l
     u->set_farmname(name);
 }
 
+// The friend's farm objects: two fields (one with a growing wheat crop), a pen with two
+// chickens, an apple tree with two fruits and a decoration.
+void FriendFarmObjects(farm_pb::farmdata& farm, const ReplyContext& ctx) {
+    auto place = [&](std::int64_t id, int x, int y, std::int64_t buildtime) {
+        auto* b = farm.add_buildings();
+        b->mutable_base()->set_objid(N(ctx.newObjId()));
+        b->mutable_base()->set_buildingid(N(id));
+        b->mutable_base()->set_buildtime(N(buildtime));
+        b->set_x(x);
+        b->set_y(y);
+        return b;
+    };
+    auto depend = [&](farm_pb::buildingObject* on, std::int64_t id, std::int64_t buildtime) {
+        auto* d = on->add_buildings();
+        d->set_objid(N(ctx.newObjId()));
+        d->set_buildingid(N(id));
+        d->set_buildtime(N(buildtime));
+    };
+    depend(place(2101001, 12, 8, ctx.now - 86400), 3105001, ctx.now - 30);
+    place(2101001, 14, 8, ctx.now - 86400);
+    farm_pb::buildingObject* pen = place(2101002, 20, 14, ctx.now - 86400);
+    depend(pen, 2202001, ctx.now - 600);
+    depend(pen, 2202001, ctx.now - 900);
+    farm_pb::buildingObject* tree = place(2103001, 24, 0, ctx.now - 3600);
+    depend(tree, 2203001, ctx.now - 1800);
+    depend(tree, 2203001, ctx.now - 1800);
+    place(2104001, 10, 11, ctx.now - 86400);
+}
+
 void Ship(farm_pb::boatorderdata* b, const ReplyContext& ctx, int state) {
     b->set_starttime(N(ctx.now));
     b->set_boatstate(state);
@@ -206,6 +235,7 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
                     land->set_objid(900 + plot);
                     land->set_buildingid(2303000 + plot);
                 }
+                FriendFarmObjects(*r.mutable_data()->mutable_farmdata(), ctx);
             }
             break;
         }

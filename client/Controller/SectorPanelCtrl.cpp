@@ -1,6 +1,18 @@
 #include "Controller/SectorPanelCtrl.h"
 
+#include "platform/SceneGraph.h"
+
 namespace SectorPanelCtrl {
+
+namespace {
+ObjectRef m_root;
+}  // namespace
+
+void InitPanel(SceneObject* root) { m_root = ObjectRef(root); }
+
+void CloseSectorPanel() {}
+
+void ClosePanel() {}
 
 void UpdateMillCDTime() {}
 

@@ -1,15 +1,21 @@
 #pragma once
-// The action panel over a selected farm object. Until the farm scene is built the panel is
-// closed: the per-second countdown has nothing to redraw.
-
+// The fan-shaped action panel over a selected farm object, and the workshop queue panel. Not
+// built yet: the panel is never open, so closing it does nothing and its set-up only keeps its
+// root; the workshop's countdown and info have nothing to draw.
 class MillModel;
+class SceneObject;
 
 namespace SectorPanelCtrl {
 
-// Redraws the workshop part when `model` is the panel's workshop; the panel is closed: nothing.
+// The farm scene hands over the panel's root "SectorOperPanel" at its set-up.
+void InitPanel(SceneObject* root);
+// Closes the panel (a pan, a pinch, a farm switch, a HUD panel opening).
+void CloseSectorPanel();
+// Closes the panel completely and releases a held icon (a level-up).
+void ClosePanel();
+
 void ShowMillInfo(MillModel* model);
 
-// Redraws the countdown of the first queue entry of the workshop the panel shows, if any.
 void UpdateMillCDTime();
 
 }  // namespace SectorPanelCtrl

@@ -1,30 +1,503 @@
 #include "View/MainScene.h"
 
-#include <any>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "Common/functions.h"
+#include "Controller/DataCtrl.h"
+#include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
+#include "Controller/PoolCtrl.h"
+#include "Controller/SectorPanelCtrl.h"
 #include "Controller/SoundCtrl.h"
+#include "Controller/TimerCtrl.h"
+#include "Controller/UIRoot.h"
+#include "Data/AchievementInfo.h"
+#include "Data/BuildingInfo.h"
+#include "Data/GolbalDataInfo.h"
+#include "Data/StringConfig.h"
+#include "Data/WastelandInfo.h"
+#include "Data/WorkShopInfo.h"
+#include "Logic/Network.h"
+#include "Model/AnimalModel.h"
+#include "Model/CropTreeModel.h"
+#include "Model/DecorateModel.h"
+#include "Model/HabitatModel.h"
+#include "Model/MillModel.h"
 #include "Model/NpcModel.h"
+#include "Model/ObstacleModel.h"
+#include "Model/SceneBuildingModel.h"
+#include "Model/WastelandModel.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
-#include "Utils/CommonUtils.h"
+#include "View/AchievementCompleteTips.h"
 #include "View/LoginWindow.h"
 #include "View/MainMenu.h"
 #include "View/SceneLoadingWindow.h"
 #include "platform/AppEnvironment.h"
+#include "platform/EventHub.h"
+#include "platform/GestureService.h"
+#include "platform/HostLoop.h"
 #include "platform/SceneGraph.h"
+#include "platform/SceneTweens.h"
+#include "platform/SkeletonAnimator.h"
+#include "platform/TouchManager.h"
+#include "platform/TweenService.h"
 #include "platform/UiFuncUtil.h"
+#include "platform/UiWidgets.h"
 
 namespace {
 
+constexpr std::string_view kModule = "MainScene";
+constexpr float kDesignWidth = UIRoot::screenWidth, kDesignHeight = UIRoot::screenHeight;
+const int m_taskOwner = 0;  // owner of the scene's own timed tasks
+
+// ---- page state --------------------------------------------------------------------------
 int m_popWindowIndex = 0;
-bool m_isLoadEnd = false;  // the first farm build of the run has run
-ObjectRef m_modelsParent;
-ObjectRef m_npcWalkParent;
-Vec3 m_npcWalkOutPos, m_npcWalkOutPos2, m_npcWalkInPos;
+bool m_setUp = false;
+bool m_isLoadEnd = false;       // the set-up's first farm build has run
+bool m_SceneEnterEnd = false;   // the enter sequence has ended
+ObjectRef m_page;               // the page's own rectangle
+ObjectRef m_world;              // "WorldContent"
+ObjectRef m_modelsParent;       // where pooled farm objects are taken (the world map)
+ObjectRef m_statusPanel, m_longTapRing, m_sectorOperPanel;
+std::string m_grayMaterial = UiFuncUtil::kGreyMaterial, m_defaultMaterial;
+std::int64_t m_orderCancelCd = 0;
+int m_statusCountDown = 0;
+
+// Bound props of later parts (cart and ship runs, tips, guide), kept for them.
+struct Tip {
+    ObjectRef tip, icon, bg;
+};
+struct Props {
+    ObjectRef otherCart, ownCart, ship, shipIn, shipOut, shipEmptyOut;
+    Tip wharfTip, stallTip;
+    ObjectRef toast, tutorialNpc, tutorialSay, tutorialText, tutorialNpcModel, tutorialArrow;
+    std::vector<Vec2> cartIn, shipIn_;
+    Vec2 cartStop, cartOut, shipStop, shipOut_;
+    std::vector<ObjectRef> cloudTemplates, cloudLanes;
+} m_props;
+ObjectRef m_achievementIcon;
+BaseModel* m_cartModel = nullptr;  // fixed models live for the run
+BaseModel* m_shipModel = nullptr;
+
+// ---- the buyers' road ---------------------------------------------------------------------
+ObjectRef m_walkParent, m_walkOutPos, m_walkOutPos2, m_walkInPos;
+std::vector<std::pair<std::int64_t, ObjectRef>> m_npcNodes;
+
+// ---- the farm build ---------------------------------------------------------------------------
+int m_orderStatus = 0, m_shipStatus = 0;
+bool m_cartRunning = false;  // the cart's delivery run (its part sets it)
+bool m_cloudPlaying = false;
+std::vector<std::pair<std::int64_t, ObjectRef>> m_reviveModelTable;
+
+// ---- the camera ---------------------------------------------------------------------------
+MainScene::CameraState m_cam;
+bool m_cameraReady = false;  // the set-up has placed the camera
+TweenService::TweenId m_fixMove = 0;
+
+// ---- the toast ----------------------------------------------------------------------------
+TweenService::TweenId m_twSceneToast = 0;
+std::uint64_t m_toastGeneration = 0;
+
+// The node at `path` below `base`, or null with the path logged: the prefab lacks it and its
+// part of the scene is left out.
+SceneObject* Need(SceneObject* base, std::string_view path) {
+    SceneObject* found = base ? base->Find(path) : nullptr;
+    if (!found)
+        logWarn("MainScene: the scene has no node \"" + std::string(path) + "\", its part is left out");
+    return found;
+}
+
+Vec2 Anchored(SceneObject* node) { return node ? node->AnchoredPosition() : Vec2{}; }
+
+SceneObject* SceneCamera() {
+    if (!m_cameraReady || !UIRoot::IsBuilt()) return nullptr;
+    return UIRoot::Instance().rectSceneCam;
+}
+
+const Camera* SceneCameraLens() {
+    SceneObject* cam = SceneCamera();
+    return cam ? cam->GetComponent<Camera>() : nullptr;
+}
+
+// ---- set-up pieces ---------------------------------------------------------------------------
+
+void DefineGestureHandlers() {
+    // The handlers of the touch state machine come with it; until then the scene is
+    // registered for its groups and hears nothing.
+    TouchManager::DefineModule(std::string(kModule), GestureHandlers{});
+}
+
+void AddGestureListeners() {
+    TouchManager::addTouchEventListener(kModule);
+    TouchManager::addPinchEventListener(kModule);
+    TouchManager::add2FingersEventListener(kModule);
+    TouchManager::addLongTapEventListener(kModule);
+    TouchManager::addSampleTapEventListener(kModule);
+}
+
+void AddSceneListeners() {
+    EventHub::AddListener(CustomMsgId::cmdLevelUpgrade, [](const EventArgs&) { MainScene::LevelUpgrade(); });
+    EventHub::AddListener(CustomMsgId::cmdAchievementComplete, [](const EventArgs& args) {
+        MainScene::AchiementCompleteNotify(EventHub::Arg<std::int64_t>(args, 0));
+    });
+    EventHub::AddListener(CustomMsgId::cmdRefreshAchievementIcon,
+                          [](const EventArgs&) { MainScene::RefreshAchievementIcon(); });
+}
+
+void ClearCDClick(SceneObject&) { log("MainScene.ClearCDClick: no status panel is open"); }
+
+std::string MaterialOf(SceneObject* node) {
+    const Image* image = node ? node->GetComponent<Image>() : nullptr;
+    return image ? image->material : std::string();
+}
+
+}  // namespace
+
+void MainScene::BindScene(SceneObject* page) {
+    m_page = ObjectRef(page);
+    SceneObject* world = Need(page, "WorldContent");
+    m_world = ObjectRef(world);
+    m_modelsParent = ObjectRef(world);
+    if (world) world->SetLocalScale(Vec3::One());
+
+    if ((m_statusPanel = ObjectRef(Need(page, "GrowProgressPanel"))).Get()) {
+        m_statusPanel.Get()->SetActive(false);
+        if (SceneObject* clear = Need(m_statusPanel.Get(), "CdClearPanel/ClearBtn"))
+            UiFuncUtil::AddUIButtonOnclick(clear, ClearCDClick);
+    }
+    if ((m_longTapRing = ObjectRef(Need(page, "LongTapProgress"))).Get()) m_longTapRing.Get()->SetActive(false);
+    if (SceneObject* grey = Need(page, "GrayImage")) m_grayMaterial = MaterialOf(grey);
+    m_defaultMaterial = MaterialOf(Need(page, "DefaultImage"));
+    m_sectorOperPanel = ObjectRef(Need(page, "SectorOperPanel"));
+    if (!world) return;
+
+    // The path points of the cart and the ship.
+    auto pathPoints = [&](std::string_view root, std::vector<Vec2>& in, Vec2& stop, Vec2& out) {
+        in.clear();
+        if (SceneObject* ins = Need(world, std::string(root) + "/InPoints")) {
+            for (std::size_t i = 0; i < ins->ChildCount(); ++i)
+                in.push_back(ins->AnchoredPosition() + ins->Child(i)->AnchoredPosition());
+            if (in.empty()) in.push_back(ins->AnchoredPosition());
+        }
+        stop = Anchored(Need(world, std::string(root) + "/StopPoint"));
+        out = Anchored(Need(world, std::string(root) + "/OutPoint"));
+    };
+    pathPoints("RabbitCarRunPoints", m_props.cartIn, m_props.cartStop, m_props.cartOut);
+    pathPoints("ShipRunPoints", m_props.shipIn_, m_props.shipStop, m_props.shipOut_);
+
+    // Bound by path before the fixed buildings are made: making one renames its node.
+    if (SceneObject* other = Need(world, "Layer_4/building_name_scene_other_rabbit_car")) {
+        m_props.otherCart = ObjectRef(other);
+        if (SceneObject* model = Need(other, "model"))
+            if (auto* skeleton = model->GetComponent<SkeletonAnimator>()) {
+                skeleton->ClearTracks();
+                skeleton->SetAnimation(0, "action_normal", true);
+            }
+        other->SetActive(false);
+    }
+    m_props.ownCart = ObjectRef(Need(world, "Layer_4/building_name_scene_rabbit_car"));
+    if (SceneObject* ship = Need(world, "Layer_4/building_name_scene_ship")) {
+        m_props.ship = ObjectRef(ship);
+        m_props.shipIn = ObjectRef(Need(ship, "model_in"));
+        m_props.shipOut = ObjectRef(Need(ship, "model_out"));
+        m_props.shipEmptyOut = ObjectRef(Need(ship, "model_empty_out"));
+    }
+    auto bindTip = [&](std::string_view path, Tip& into) {
+        if (SceneObject* tip = Need(world, path)) into = {ObjectRef(tip), ObjectRef(Need(tip, "Icon")), ObjectRef(Need(tip, "Bg"))};
+    };
+    bindTip("Layer_4/building_name_scene_wharf/Tip", m_props.wharfTip);
+    bindTip("Layer_3/building_name_scene_canteen/Tip", m_props.stallTip);
+    m_props.toast = ObjectRef(Need(world, "SceneToast"));
+    if (SceneObject* npc = Need(world, "TutorialNpc")) {
+        m_props.tutorialNpc = ObjectRef(npc);
+        m_props.tutorialSay = ObjectRef(Need(npc, "SayContent"));
+        m_props.tutorialText = ObjectRef(Need(npc, "SayContent/Text"));
+        m_props.tutorialNpcModel = ObjectRef(Need(npc, "model_npc"));
+    }
+    m_props.tutorialArrow = ObjectRef(Need(world, "TutorialArrow"));
+
+    const ConfigValue* cancelCd = GolbalDataInfo::GetValueByKey("order_system_cancel_cd");
+    m_orderCancelCd = cancelCd ? cancelCd->AsInt().value_or(0) : 0;
+
+    std::vector<SceneObject*> layers;
+    for (int i = 1; i <= ModelCtrl::kLayerCount; ++i) layers.push_back(Need(world, "Layer_" + std::to_string(i)));
+    m_props.cloudTemplates.clear();
+    m_props.cloudLanes.clear();
+    if (SceneObject* cloud = Need(world, "Cloud")) {
+        auto collect = [&](std::string_view name, std::vector<ObjectRef>& into) {
+            if (SceneObject* holder = Need(cloud, name))
+                for (std::size_t i = 0; i < holder->ChildCount(); ++i) into.emplace_back(holder->Child(i));
+        };
+        collect("Effect", m_props.cloudTemplates);
+        collect("Panel", m_props.cloudLanes);
+    }
+    ModelCtrl::SetAllLayerModelParent(layers);
+}
+
+namespace {
+
+// The view, curZoom and the pan bounds from the camera where it stands.
+void Recompute() {
+    const Camera* lens = SceneCameraLens();
+    if (!lens) return;
+    m_cam.m_curFov = CommonUtils::CalcCameraFov(MainScene::GetCameraPosition(), lens->Aspect());
+    m_cam.curZoom = m_cam.m_curFov.width / kDesignWidth;
+    m_cam.m_curMaxX = (MainScene::mapWidth - m_cam.m_curFov.width) / 2;
+    m_cam.m_curMinX = -m_cam.m_curMaxX;
+    m_cam.m_curMaxY = (MainScene::mapHeight - m_cam.m_curFov.height) / 2;
+    m_cam.m_curMinY = -m_cam.m_curMaxY;
+}
+
+void CullFarm(bool force) {
+    if (!SceneCamera()) return;
+    const Vec3 at = MainScene::GetCameraPosition();
+    ModelCtrl::ModelInScreenCheck({at.x, at.y}, {m_cam.m_curFov.width, m_cam.m_curFov.height}, force);
+}
+
+// Step 7: the camera at its start pose, its view from there.
+void InitCamera() {
+    if (!UIRoot::IsBuilt()) return;
+    m_cameraReady = true;
+    m_cam = MainScene::CameraState{};
+    MainScene::SetCameraPosition(MainScene::kCameraStart);
+    const Camera* lens = SceneCameraLens();
+    if (lens) m_cam.m_curFov = CommonUtils::CalcCameraFov(MainScene::kCameraStart, lens->Aspect());
+}
+
+// The camera target of the enter sequence, by the own guide stages.
+Vec3 EnterTarget() {
+    auto stage = [](TutorialIndex i) { return UserInfo::GetTutorialDataIndex(i); };
+    const std::int64_t mill = stage(TutorialIndex::OpenMill), order = stage(TutorialIndex::OrderPanel);
+    if (mill == 1 || mill == 2 || stage(TutorialIndex::ProduceFeed) == 1 || stage(TutorialIndex::ProduceFeedQuicken) == 1 ||
+        stage(TutorialIndex::ModifyName) == 1 || stage(TutorialIndex::VisitOther) == 1)
+        return {-400, 920, MainScene::m_cameraTutorialDist};
+    if (order == 1 || order == 2) {
+        m_cam.distanceX = 80;
+        m_cam.distanceY = 740;
+        ModelCtrl::ShowLayer3Model();
+        return {80, 740, MainScene::m_cameraTutorialDist};
+    }
+    const Vec3 at = MainScene::GetCameraPosition();
+    return {at.x, at.y, MainScene::m_cameraTutorialDist};
+}
+
+// ---- the buyers ------------------------------------------------------------------------------
+
+// Registers one buyer node with the registry as its buyer model.
+void MakeBuyerModel(std::int64_t npcId, SceneObject* node) { ModelCtrl::CreateNpcModel(node, npcId, MapRect::New(0, 0, 1, 1)); }
+
+// Step 2 of a build: every buyer hidden and unbound.
+void RecycleBuyerModels() { ModelCtrl::RecycleAllNpcModel(); }
+
+// ---- the farm build pieces ---------------------------------------------------------------------
+
+const BuildingRecord* BuildingConfig(std::int64_t id) {
+    const ConfigRecord* found = DataCtrl::GetDataInfoById(id);
+    return found ? found->AsBuilding() : nullptr;
+}
+
+std::string RecordName(const PlacedBuilding& r) {
+    return "objId " + std::to_string(r.base.objId) + " id " + std::to_string(r.base.buildingId);
+}
+
+void Skip(const PlacedBuilding& r, std::string_view why) {
+    logWarn("MainScene: farm record " + RecordName(r) + " " + std::string(why) + ", skipped");
+}
+
+// A fixed building takes the record's server id and, when movable, its place and rotation.
+void PlaceSceneBuilding(const PlacedBuilding& r, const BuildingRecord& config) {
+    BaseModel* building = ModelCtrl::FindSceneModelById(config.id);
+    if (!building) return Skip(r, "names a fixed building the scene lacks");
+    if (config.is_move == 1 && !MapCtrl::IsOnGrid(static_cast<int>(r.x), static_cast<int>(r.y)))
+        return Skip(r, "stands off the grid");
+    building->objId = r.base.objId;
+    if (config.is_move != 1) return;
+    building->MoveTo(static_cast<int>(r.x), static_cast<int>(r.y));
+    building->SetModelRotate(r.rotate == 1 ? 1 : 0);
+    if (auto pos = MapCtrl::GetPosByCellCoord(building->rect.x, building->rect.y)) building->m_tObj->SetAnchoredPosition(*pos);
+    ModelCtrl::SetModelParent(building);
+}
+
+void ShowParcel(const PlacedBuilding& r) {
+    const auto& parcels = ModelCtrl::GetList(ModelCtrl::List::Wasteland);
+    const bool known = std::any_of(parcels.begin(), parcels.end(),
+                                   [&](const BaseModel* m) { return m->objId == r.base.objId; });
+    if (!known) return Skip(r, "names a parcel the scene lacks");
+    ModelCtrl::EnableWasteland(r.base.objId);
+}
+
+// A pooled object under the world map, shown and named after its config id.
+SceneObject* TakeObject(const std::string& pool, std::int64_t id) {
+    SceneObject* object = PoolCtrl::GetPoolObject(pool, MainScene::GetModelsParent());
+    if (!object) return nullptr;
+    object->SetActive(true);
+    object->SetName(std::to_string(id));
+    return object;
+}
+
+// A new fence piece joins its same-id neighbours: those behind it show their joint toward it,
+// it shows its own joints toward those in front of it.
+void JoinFence(DecorateModel& piece) {
+    const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(piece.id, piece.objId, piece.rect, 1);
+    if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, true);
+    if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, true);
+    piece.ShowConnect1Part(2, n[ModelCtrl::LeftFront] != nullptr);
+    piece.ShowConnect1Part(1, n[ModelCtrl::RightFront] != nullptr);
+}
+
+void AddCrop(HabitatModel* field, const PlacedBuilding& r, const Parasite& p) {
+    CropTreeModel* crop = CropTreeModel::CreateCropTreeModel(p.buildingId, p.buildtime, p.objId, 0, r.x, r.y, true, field);
+    if (!crop) return;
+    if (!field->AddDependModel(crop, 0)) {
+        logWarn("MainScene: field " + RecordName(r) + " has no room for crop " + std::to_string(p.objId) + ", skipped");
+        SceneObject* object = crop->m_tObj;
+        ModelCtrl::RemoveModel(crop);
+        PoolCtrl::DespawnObject(object);
+        return;
+    }
+    if (p.materials) crop->SetCropTreeExtraReward(*p.materials);
+}
+
+// An animal of a pen (kind 2202): a pooled object fed at the record's build time, then a
+// dependant of the pen; one the pen cannot take goes back to its pool.
+void AddAnimal(HabitatModel* pen, const PlacedBuilding& r, const Parasite& p) {
+    const BuildingRecord* config = BuildingConfig(p.buildingId);
+    SceneObject* object = config ? TakeObject(config->model, p.buildingId) : nullptr;
+    if (!object) return;
+    AnimalModel* animal = AnimalModel::CreateAnimalModel(object, p.buildingId, p.buildtime, p.objId, 0,
+                                                         static_cast<int>(r.x), static_cast<int>(r.y), true);
+    if (!animal) return PoolCtrl::DespawnObject(object);
+    if (!pen->AddDependModel(animal, 0)) {
+        logWarn("MainScene: pen " + RecordName(r) + " has no room for animal " + std::to_string(p.objId) + ", skipped");
+        ModelCtrl::RemoveModel(animal);
+        PoolCtrl::DespawnObject(object);
+    }
+}
+
+void AddDependants(HabitatModel* habitat, const PlacedBuilding& r) {
+    for (const auto& p : r.parasites) {
+        switch (BuildingConfig(p->buildingId) ? DataType::KindOfId(p->buildingId) : DataKind::None) {
+            case DataKind::CropTree: AddCrop(habitat, r, *p); break;
+            case DataKind::Animal: AddAnimal(habitat, r, *p); break;
+            default:
+                logWarn("MainScene: dependant objId " + std::to_string(p->objId) + " id " + std::to_string(p->buildingId) +
+                        " of " + RecordName(r) + " is no crop or animal, skipped");
+        }
+    }
+}
+
+void BuildMill(const PlacedBuilding& r, const BuildingRecord& config, std::int64_t now) {
+    const bool site = r.base.buildtime > 0 && config.production_time > 0;
+    SceneObject* object = TakeObject(site ? MillModel::kSitePool : config.model, config.id);
+    if (!object) return;
+    if (site) {
+        const float half = static_cast<float>(config.width) / 2;
+        object->SetLocalScale({half, half, 1});
+        MillModel::ShowSiteLook(object, now - r.base.buildtime > config.production_time);
+    }
+    auto* mill = static_cast<MillModel*>(ModelCtrl::CreateModel(
+        object, config.id, MapRect::New(r.x, r.y, config.width, config.height), r.base.objId, 0, false,
+        static_cast<int>(r.rotate)));
+    if (!mill) {
+        if (site) object->SetName(MillModel::kSitePool);
+        PoolCtrl::DespawnObject(object);
+        return;
+    }
+    mill->SetBuildTime(r.base.buildtime);
+    std::int64_t slots = r.maxobjects;
+    if (slots < 0 || slots > config.slot_max) {
+        slots = std::clamp<std::int64_t>(slots, 0, std::max<std::int64_t>(config.slot_max, 0));
+        logWarn("MainScene: workshop " + RecordName(r) + " has " + std::to_string(r.maxobjects) + " queue slots, kept " +
+                std::to_string(slots));
+    }
+    mill->m_slotAmount = slots;
+    for (const auto& task : r.parasites) {
+        if (task->buildingId <= 0) continue;
+        const WorkShopRecord* recipe = WorkShopInfo::GetItemById(task->buildingId);
+        const std::int64_t time = recipe ? recipe->time : 0;
+        if (now - task->buildtime < time)
+            mill->AddProcessItem(task->buildtime, task->buildingId, time, task->objId, 0);
+        else
+            mill->AddDepositItem(task->buildingId, task->objId);
+    }
+    if (!r.parasites.empty()) mill->RefreshDepositIcons();
+    if (mill->processing.empty()) {
+        mill->SetIdleStatus();
+        mill->RefreshDepositIcons();
+    }
+}
+
+void BuildFruitTree(const PlacedBuilding& r, const BuildingRecord& config) {
+    SceneObject* object = TakeObject(config.model, config.id);
+    if (!object) return;
+    FruitList fruits;
+    for (const auto& f : r.parasites) fruits.push_back({f->objId, f->buildingId, f->buildtime});
+    if (!FruitTreeModel::CreateFruitTreeModel(object, config.id, r.base.buildtime, r.base.objId, 0, static_cast<int>(r.x),
+                                              static_cast<int>(r.y), &fruits, false, true, false,
+                                              static_cast<int>(r.rotate), UserInfo::GetReviveTreeByObjId(r.base.objId)))
+        PoolCtrl::DespawnObject(object);
+}
+
+// Pens and fields, decorations and obstacles: a pooled object and its model, then the kind's steps.
+void BuildPlaced(const PlacedBuilding& r, const BuildingRecord& config) {
+    SceneObject* object = TakeObject(config.model, config.id);
+    if (!object) return;
+    BaseModel* model = ModelCtrl::CreateModel(object, config.id, MapRect::New(r.x, r.y, config.width, config.height),
+                                              r.base.objId, 0, false, static_cast<int>(r.rotate));
+    if (!model) {
+        PoolCtrl::DespawnObject(object);
+        return;
+    }
+    if (config.kind == DataKind::Habitat) AddDependants(static_cast<HabitatModel*>(model), r);
+    if (config.kind == DataKind::Obstacle) MainScene::DelayNormalModel(static_cast<ObstacleModel*>(model));
+    if (config.kind == DataKind::Decorate && config.connect_type == 1) JoinFence(*static_cast<DecorateModel*>(model));
+}
+
+// Step 4 for one record, by the kind of its config record.
+void BuildRecord(const PlacedBuilding& r, std::int64_t now) {
+    const BuildingRecord* config = BuildingConfig(r.base.buildingId);
+    if (!config) return Skip(r, "has no building record");
+    if (config->kind == DataKind::SceneBuilding) return PlaceSceneBuilding(r, *config);
+    if (config->kind == DataKind::Wasteland) return ShowParcel(r);
+    if (!MapCtrl::IsOnGrid(static_cast<int>(r.x), static_cast<int>(r.y))) return Skip(r, "stands off the grid");
+    switch (config->kind) {
+        case DataKind::Mill: return BuildMill(r, *config, now);
+        case DataKind::FruitTree: return BuildFruitTree(r, *config);
+        case DataKind::Habitat:
+        case DataKind::Decorate:
+        case DataKind::Obstacle: return BuildPlaced(r, *config);
+        default: return Skip(r, "is of a kind the farm does not place");
+    }
+}
+
+// Step 14: the own farm's achievement icon, or the visited farm's help-tree list.
+void OwnOrVisited() {
+    m_reviveModelTable.clear();
+    if (UserInfo::IsHomeFarm()) {
+        MainScene::RefreshAchievementIcon();
+        return;
+    }
+    if (SceneObject* icon = m_achievementIcon.Get()) icon->SetActive(false);
+    if (auto* revives = UserInfo::GetReviveTreeData())
+        for (const auto& rec : *revives)
+            if (rec->state == 0)
+                if (BaseModel* tree = ModelCtrl::GetFruitTreeByObjId(rec->objid))
+                    m_reviveModelTable.emplace_back(rec->objid, ObjectRef(tree->m_tObj));
+    if (!m_reviveModelTable.empty()) MainScene::ReviveTreeEffect();
+}
+
+std::string LevelNumeral(std::int64_t level) {
+    switch (level) {
+        case 1: return "I";
+        case 2: return "II";
+        case 3: return "III";
+        default: return {};
+    }
+}
 
 }  // namespace
 
@@ -35,15 +508,467 @@ std::unique_ptr<MainScene> MainScene::New() { return std::make_unique<MainScene>
 
 MainScene* MainScene::Instance() { return UIPage::FindPage<MainScene>(kPageName); }
 
+// ---- set-up ------------------------------------------------------------------------------------
+
 void MainScene::Refresh() {
+    if (m_setUp) return;  // the page is shown once; a second show sets nothing up again
+    m_setUp = true;
+    log("Refresh UI--->>" + (rootObject ? rootObject->Name() : std::string()));
+    GestureService::SetLongTapTime(0.7);
+    GestureService::SetDoubleTapTime(0.15);
+    DefineGestureHandlers();
+    AddGestureListeners();
+    AddSceneListeners();
+    if (rootObject) {
+        rootObject->SetLocalPosition(Vec3{});
+        rootObject->SetAsFirstSibling();
+    }
     SoundCtrl::InitSound();
-    m_isLoadEnd = true;  // the (empty) farm is built
-    CoroutineRunner::Start(this, ShowEnterSceneEffect());
+    BindScene(rootObject);
+    InitCamera();
+    InitSceneModel();
+    m_statusCountDown = 0;
+    InitRotateRecycleOperate();
+    SectorPanelCtrl::InitPanel(m_sectorOperPanel.Get());
+}
+
+void MainScene::InitSceneModel() {
+    ModelCtrl::CreateInvalidAreaRect();
+    InitSceneBuilding();
+    InitWastelandBuilding();
+    InitNpcModel();
+    if (const FarmData* farm = UserInfo::GetFarmData())
+        CreateUserScene(*farm);
+    else
+        CreateUserScene(FarmData{});
+    SetLoadEnd();
+    CoroutineRunner::Start(&m_taskOwner, ShowEnterSceneEffect());
+}
+
+void MainScene::InitSceneBuilding() {
+    for (int layer : {2, 3, 4}) {
+        SceneObject* container = ModelCtrl::GetLayerModelParent(layer);
+        if (!container) continue;
+        std::vector<ObjectRef> children;  // making a model may move a node to another layer
+        for (std::size_t i = 0; i < container->ChildCount(); ++i) children.emplace_back(container->Child(i));
+        for (const ObjectRef& ref : children) {
+            SceneObject* child = ref.Get();
+            const BuildingRecord* config = child ? BuildingInfo::GetSceneBuildindInfoByName(child->Name()) : nullptr;
+            if (!config) continue;
+            if (config->id == 2301001) {
+                m_achievementIcon = ObjectRef(Need(child, "AchievementIcon"));
+                if (SceneObject* icon = m_achievementIcon.Get()) icon->SetActive(UserInfo::IsExistWaitRewardAchi());
+            }
+            const std::string name = child->Name();
+            child->SetName(std::to_string(config->id));
+            const CellCoord cell = MapCtrl::GetClosestCellCoord(child->AnchoredPosition());
+            BaseModel* model = ModelCtrl::CreateModel(child, config->id,
+                                                      MapRect::New(cell.x, cell.y, config->width, config->height), 0, 0, false);
+            if (!model) {
+                logWarn("MainScene: fixed building \"" + name + "\" could not be made, left as a plain node");
+                child->SetName(name);
+                continue;
+            }
+            if (config->id == 2301004) m_cartModel = model;
+            if (config->id == 2301007) m_shipModel = model;
+            if (config->id == 2301001) static_cast<SceneBuildingModel*>(model)->PlayLoopAction("home_idle", true, 4.2);
+        }
+    }
+}
+
+void MainScene::InitWastelandBuilding() {
+    SceneObject* world = GetWorldContent();
+    SceneObject* reclaim = world ? world->Find("ReclaimWasteland") : nullptr;
+    if (!reclaim) return;
+    if (SceneObject* walls = reclaim->Find("EnclosingWall"))
+        for (std::size_t i = 0; i < walls->ChildCount(); ++i)
+            if (auto* tag = walls->Child(i)->GetComponent<SceneModelObjId>()) ModelCtrl::InsertWallObj(tag->objId, walls->Child(i));
+    SceneObject* lands = reclaim->Find("Wasteland");
+    for (std::size_t i = 0; lands && i < lands->ChildCount(); ++i) {
+        SceneObject* land = lands->Child(i);
+        auto* tag = land->GetComponent<SceneModelObjId>();
+        const BuildingRecord* config = tag ? BuildingConfig(tag->buildingId) : nullptr;
+        if (!config) continue;
+        const WastelandRecord* relation = WastelandInfo::GetItemById(tag->buildingId);
+        if (!relation) {  // no anchor to stand at
+            logWarn("MainScene: parcel " + std::to_string(tag->buildingId) + " has no wasteland record, skipped");
+            continue;
+        }
+        ModelCtrl::CreateWastelandModel(land, tag->buildingId, MapRect::New(relation->x, relation->y, config->width, config->height),
+                                        tag->objId, config, relation);
+    }
+}
+
+void MainScene::InitNpcModel() {
+    constexpr std::string_view kBuyer = "model_npc_";
+    SceneObject* world = GetWorldContent();
+    SceneObject* walk = world ? world->Find("Layer_6") : nullptr;
+    m_walkParent = ObjectRef(walk);
+    m_npcNodes.clear();
+    if (!walk) return;
+    for (std::size_t i = 0; i < walk->ChildCount(); ++i) {
+        SceneObject* child = walk->Child(i);
+        const std::string& name = child->Name();
+        if (name == "WalkOutPos") m_walkOutPos = ObjectRef(child);
+        if (name == "WalkOutPos2") m_walkOutPos2 = ObjectRef(child);
+        if (name == "WalkInPos") m_walkInPos = ObjectRef(child);
+        const std::size_t at = name.find(kBuyer);
+        if (at == std::string::npos) continue;
+        const std::string_view digits = std::string_view(name).substr(at + kBuyer.size());
+        std::int64_t npcId = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), npcId);
+        if (ec != std::errc{} || end != digits.data() + digits.size() || npcId <= 0) {
+            logWarn("MainScene: buyer node \"" + name + "\" has no buyer number, skipped");
+            continue;
+        }
+        m_npcNodes.emplace_back(npcId, ObjectRef(child));
+        MakeBuyerModel(npcId, child);
+    }
+    const std::pair<const ObjectRef*, const char*> road[] = {
+        {&m_walkOutPos, "WalkOutPos"}, {&m_walkOutPos2, "WalkOutPos2"}, {&m_walkInPos, "WalkInPos"}};
+    for (const auto& [ref, name] : road)
+        if (!ref->Get()) logWarn(std::string("MainScene: the scene has no node \"Layer_6/") + name + "\", its part is left out");
+}
+
+bool MainScene::IsLoadEnd() { return m_isLoadEnd; }
+
+void MainScene::SetLoadEnd() { m_isLoadEnd = true; }
+
+bool MainScene::IsSceneEnterEnd() { return m_SceneEnterEnd; }
+
+Coroutine MainScene::ShowEnterSceneEffect() {
+    while (!LoginWindow::IsClose()) co_await WaitFrame();
+    co_await WaitSeconds(0.6);
+    MainMenu::ShowOpenClould();
+    co_await WaitSeconds(0.2);
+    const Vec3 target = EnterTarget();
+    constexpr double kMove = 1.5;
+    if (SceneObject* cam = SceneCamera()) {
+        CoroutineRunner::Start(&m_taskOwner, CheckModelInScreen(kMove));
+        SceneTweens::AnchorPos3D(*cam, target, kMove);
+    }
+    co_await WaitSeconds(kMove);
+    m_SceneEnterEnd = true;
+}
+
+void MainScene::OnDisable() {
+    TouchManager::removeTouchEventListener(kModule);
+    TouchManager::removePinchEventListener(kModule);
+    TouchManager::remove2FingersEventListener(kModule);
+    TouchManager::removeLongTapEventListener(kModule);
+    TouchManager::removeSampleTapEventListener(kModule);
 }
 
 void MainScene::OnApplicationPause(bool paused) {
     if (paused && AppEnvironment::Get().isMobile) CommonUtils::BackToHomeFarm();
 }
+
+// ---- the farm build -------------------------------------------------------------------------
+
+void MainScene::CreateUserScene(const FarmData& farm) {
+    log("MainScene.CreateUserScene: " + std::to_string(farm.buildings.size()) + " records");
+    SceneLoadingWindow::ShowLoadingTips();
+    ModelCtrl::ResetAllModelLayers();
+    ModelCtrl::RecycleAllSceneModel();
+    ModelCtrl::DisableAllWasteland();
+    RecycleBuyerModels();
+    const std::int64_t now = TimerCtrl::GetCurTime();
+    for (const auto& record : farm.buildings) BuildRecord(*record, now);
+    ModelCtrl::SetAllModelSibiling();
+    RefreshOrderPanel();
+    m_shipStatus = 0;
+    if (!m_cartRunning) m_orderStatus = 0;
+    RefreshRabbitCar();
+    if (const BoatOrderData* boat = UserInfo::GetBoatorderdata(); boat && boat->boatstate == 11)
+        if (SceneObject* in = m_props.shipIn.Get())
+            if (auto* skeleton = in->GetComponent<SkeletonAnimator>()) skeleton->SetAnimation(0, "action_idle", true);
+    ModelCtrl::ProcessAllWaterDecorate();
+    CoroutineRunner::Start(&m_taskOwner, delayAnimationFreezeCheck());
+    SetShipPlay();
+    SetBoatorderdataCDTime();
+    SetRoadsideTip();
+    SceneLoadingWindow::CloseWindow();
+    CoroutineRunner::Start(&m_taskOwner, UpdateTutorialStatus());
+    OwnOrVisited();
+    if (!m_cloudPlaying) {
+        m_cloudPlaying = true;
+        PlayCloud();
+    }
+}
+
+void MainScene::DelayNormalModel(ObstacleModel* model) {
+    const double delay = CommonUtils::RandomInt(0, 10000) / 10000.0;
+    model->StartTask([model, delay]() -> Coroutine {
+        co_await WaitSeconds(delay);
+        model->ShowNormalModel();
+    });
+}
+
+Coroutine MainScene::delayAnimationFreezeCheck() {
+    co_await WaitSeconds(2);
+    CullFarm(false);
+}
+
+std::vector<MainScene::ReviveEntry> MainScene::GetReviveModelTable() {
+    std::vector<ReviveEntry> out;
+    for (const auto& [objId, ref] : m_reviveModelTable) out.push_back({objId, ref.Get()});
+    return out;
+}
+
+// ---- the camera ---------------------------------------------------------------------------------
+
+const MainScene::CameraState& MainScene::GetCameraState() { return m_cam; }
+
+Vec3 MainScene::GetCameraPosition() {
+    SceneObject* cam = SceneCamera();
+    return cam ? cam->AnchoredPosition3D() : Vec3{};
+}
+
+void MainScene::SetCameraPosition(Vec3 position) {
+    if (SceneObject* cam = SceneCamera()) cam->SetAnchoredPosition3D(position);
+}
+
+void MainScene::MovePostion(Vec2 offset, bool isZoomMove) {
+    SectorPanelCtrl::CloseSectorPanel();
+    HideProductStatus();
+    const Vec3 at = GetCameraPosition();
+    Vec2 move{-offset.x, -offset.y};
+    if (m_cam.distanceX + move.x >= m_cam.m_curMaxX)
+        move.x = m_cam.m_curMaxX - at.x;
+    else if (m_cam.distanceX + move.x <= m_cam.m_curMinX)
+        move.x = m_cam.m_curMinX - at.x;
+    m_cam.distanceX += move.x;
+    if (m_cam.distanceY + move.y >= m_cam.m_curMaxY)
+        move.y = m_cam.m_curMaxY - at.y;
+    else if (m_cam.distanceY + move.y <= m_cam.m_curMinY)
+        move.y = m_cam.m_curMinY - at.y;
+    m_cam.distanceY += move.y;
+    SetCameraPosition({at.x + move.x, at.y + move.y, at.z});
+    CullFarm(isZoomMove);
+}
+
+void MainScene::MapZoom(float deltaPinch, Vec2 gestureScreenPos, int forward) {
+    if (!std::isfinite(deltaPinch) || !std::isfinite(gestureScreenPos.x) || !std::isfinite(gestureScreenPos.y)) {
+        logWarn("MainScene.MapZoom: a pinch that is not a number, ignored");
+        return;
+    }
+    SectorPanelCtrl::CloseSectorPanel();
+    const float step = static_cast<float>(HostLoop::FrameInterval()) * deltaPinch * 20;
+    const float preZoom = m_cam.m_curFov.width / kDesignWidth;
+    float& z = m_cam.m_cameraCurDist;
+    float amount = step;
+    if (forward == 1) {
+        if (z >= m_cameraMaxDist || z + step >= m_cameraMaxDist) amount = m_cameraMaxDist - z;
+        z += amount;
+    } else {
+        if (z <= m_cameraMinDist || z - step <= m_cameraMinDist) amount = z - m_cameraMinDist;
+        z -= amount;
+    }
+    SetCameraPosition({m_cam.distanceX, m_cam.distanceY, z});
+    Recompute();
+    if (std::fabs(amount) > 0.01f) {
+        const Vec2 point = ToDesignPixels(gestureScreenPos);
+        const float dx = point.x - kDesignWidth / 2, dy = point.y - kDesignHeight / 2;
+        const float shiftX = dx == 0 ? 0 : dx * (preZoom - m_cam.curZoom);
+        const float shiftY = std::fabs(dy) < 0.1f ? 0 : dy * (preZoom - m_cam.curZoom);
+        if (shiftX == 0 && shiftY == 0)
+            CullFarm(true);
+        else
+            MovePostion({-shiftX, -shiftY}, true);
+    } else {
+        CullFarm(true);
+    }
+    // Keep the badges of helping friends readable.
+    const float r = std::fabs(z) / 650;
+    if (auto* revives = UserInfo::GetReviveTreeData())
+        for (const auto& rec : *revives)
+            if (rec->state == 1)
+                if (BaseModel* tree = ModelCtrl::GetFruitTreeByObjId(rec->objid))
+                    if (SceneObject* badge = tree->m_tObj->Find("Player")) badge->SetLocalScale({r, r, r});
+}
+
+void MainScene::CameraMoveFixSector(Vec2 sectorPos, int slotNum, std::optional<float> statusBarPosX) {
+    if (!UserInfo::IsTutorialEnd()) return;
+    SceneObject* cam = SceneCamera();
+    if (!cam) return;
+    const float k = m_cam.curZoom;
+    const float left = sectorPos.x - 250 * k;
+    const int n = std::min(slotNum + 1, 5);
+    float right = sectorPos.x + static_cast<float>(n) * 90 * k;
+    if (statusBarPosX) right = std::max(right, *statusBarPosX + 260 * k);
+    const float top = sectorPos.y + 300 * k, bottom = sectorPos.y - 300 * k;
+    const Vec3 at = GetCameraPosition();
+    const float viewLeft = at.x - m_cam.m_curFov.width / 2, viewRight = at.x + m_cam.m_curFov.width / 2;
+    const float viewTop = at.y + m_cam.m_curFov.height / 2, viewBottom = at.y - m_cam.m_curFov.height / 2;
+    float offX = 0, offY = 0;
+    if (left < viewLeft)
+        offX = left - viewLeft;
+    else if (right > viewRight)
+        offX = right - viewRight;
+    if (top > viewTop)
+        offY = top - viewTop;
+    else if (bottom < viewBottom)
+        offY = bottom - viewBottom;
+    if (offX == 0 && offY == 0) return;
+    m_fixMove = SceneTweens::AnchorPos3D(*cam, {at.x + offX, at.y + offY, at.z}, 1.0);
+    CoroutineRunner::Start(&m_taskOwner, CheckModelInScreen(1.0));
+}
+
+void MainScene::KillCameraFixMove() {
+    if (m_fixMove) TweenService::Kill(m_fixMove);
+    m_fixMove = 0;
+}
+
+void MainScene::CameraMoveByDrag(Vec2 screenPos) {
+    constexpr float kBand = 200;
+    const Vec2 p = ToDesignPixels(screenPos);
+    auto step = [&](float v, float size) {
+        if (v > size - kBand) return (kBand - (size - v)) / 100;
+        if (v < kBand) return (v - kBand) / 100;
+        return 0.0f;
+    };
+    const float sx = step(p.x, kDesignWidth), sy = step(p.y, kDesignHeight);
+    if (sx != 0 || sy != 0) MovePostion({-sx, -sy}, false);
+}
+
+Coroutine MainScene::CheckModelInScreen(double durTime) {
+    auto resync = [] {
+        const Vec3 at = GetCameraPosition();
+        m_cam.distanceX = at.x;
+        m_cam.distanceY = at.y;
+        Recompute();
+        CullFarm(true);
+    };
+    constexpr double kEvery = 0.04;
+    for (double t = 0; t < durTime; t += kEvery) {
+        co_await WaitSeconds(kEvery);
+        resync();
+    }
+    co_await WaitFrame();
+    resync();
+}
+
+SceneObject* MainScene::GetMap() { return m_world.Get(); }
+
+SceneObject* MainScene::GetWorldContent() { return m_world.Get() ? m_world.Get() : m_modelsParent.Get(); }
+
+SceneObject* MainScene::GetModelsParent() { return m_modelsParent.Get(); }
+
+void MainScene::SetModelsParent(SceneObject* worldContent) { m_modelsParent = ObjectRef(worldContent); }
+
+std::optional<Vec2> MainScene::GetMapPosByScreenPos(Vec2 screenPos) {
+    const Camera* lens = SceneCameraLens();
+    SceneObject* map = GetMap();
+    if (!lens || !map) return std::nullopt;
+    return lens->ScreenPointToLocalPointInRectangle(*map, screenPos);
+}
+
+CellCoord MainScene::GetCellPosByScreenPos(Vec2 screenPos) {
+    return MapCtrl::GetClosestCellCoord(GetMapPosByScreenPos(screenPos).value_or(Vec2{}));
+}
+
+Vec2 MainScene::GetWindowPosByScreenPos(Vec2 screenPos) {
+    const Camera* lens = SceneCameraLens();
+    SceneObject* page = m_page.Get();
+    if (!lens || !page) return {};
+    return lens->ScreenPointToLocalPointInRectangle(*page, screenPos).value_or(Vec2{});
+}
+
+Vec2 MainScene::GetScreenPosByMapPos(Vec2 mapPos) {
+    const Camera* lens = SceneCameraLens();
+    SceneObject* map = GetMap();
+    if (!lens || !map) return {};
+    const Vec3 screen = lens->WorldToScreenPoint(map->TransformPoint({mapPos.x, mapPos.y, 0}));
+    return {screen.x, screen.y};
+}
+
+Vec2 MainScene::ToDesignPixels(Vec2 screenPos) {
+    const auto& env = AppEnvironment::Get();
+    const float w = env.screenWidth > 0 ? static_cast<float>(env.screenWidth) : kDesignWidth;
+    const float h = env.screenHeight > 0 ? static_cast<float>(env.screenHeight) : kDesignHeight;
+    return {screenPos.x * kDesignWidth / w, screenPos.y * kDesignHeight / h};
+}
+
+// ---- the scene toast and the scene notices ------------------------------------------------------
+
+void MainScene::ShowSceneToast(Vec2 position, std::string_view text) {
+    CoroutineRunner::Start(&m_taskOwner, CorShowSceneToast(position, std::string(text)));
+}
+
+Coroutine MainScene::CorShowSceneToast(Vec2 position, std::string text) {
+    SceneObject* toast = m_props.toast.Get();
+    if (!toast) co_return;
+    if (m_twSceneToast) TweenService::Kill(m_twSceneToast);
+    const std::uint64_t generation = ++m_toastGeneration;
+    toast->SetAsLastSibling();
+    if (auto* label = toast->GetComponent<Text>()) {
+        label->color = Color{1, 1, 1, 1};
+        label->text = text;
+    }
+    toast->SetActive(true);
+    toast->SetLocalPosition({position.x, position.y, 0});
+    m_twSceneToast = SceneTweens::LocalMove(*toast, {position.x, position.y + 120, 0}, 2.5);
+    co_await WaitSeconds(2);
+    // Only the newest toast's timer hides the shared text.
+    if (generation == m_toastGeneration)
+        if (SceneObject* still = m_props.toast.Get()) still->SetActive(false);
+}
+
+void MainScene::HideSceneUI() {
+    HideProductStatus();
+    SectorPanelCtrl::CloseSectorPanel();
+    CloseDraggingStatus();
+}
+
+void MainScene::LevelUpgrade() { SectorPanelCtrl::ClosePanel(); }
+
+void MainScene::AchiementCompleteNotify(std::int64_t achievementId) {
+    if (SceneObject* icon = m_achievementIcon.Get()) icon->SetActive(true);
+    const AchievementRecord* record = AchievementInfo::GetItemById(achievementId);
+    if (!record) {
+        logWarn("MainScene: completed achievement " + std::to_string(achievementId) + " has no record, not announced");
+        return;
+    }
+    const std::string numeral = LevelNumeral(record->level);
+    if (numeral.empty())
+        logWarn("MainScene: achievement " + std::to_string(achievementId) + " has level " + std::to_string(record->level) +
+                ", announced without a numeral");
+    std::string tips = StringConfig::GetStringByKey("achievement_complete_tips");
+    const std::string name = StringConfig::GetStringByKey(record->name) + numeral;
+    if (const auto at = tips.find("{1}"); at != std::string::npos) tips.replace(at, 3, name);
+    AchievementCompleteTips::ShowTips(tips);
+}
+
+void MainScene::RefreshAchievementIcon() {
+    if (SceneObject* icon = m_achievementIcon.Get()) icon->SetActive(UserInfo::IsExistWaitRewardAchi());
+}
+
+// ---- the buyers' road --------------------------------------------------------------------------
+
+Vec3 MainScene::GetNpcWalkOutPos() { return m_walkOutPos.Get() ? m_walkOutPos.Get()->WorldPosition() : Vec3{}; }
+
+Vec3 MainScene::GetNpcWalkOutPos2() { return m_walkOutPos2.Get() ? m_walkOutPos2.Get()->WorldPosition() : Vec3{}; }
+
+Vec3 MainScene::GetNpcWalkInPos() { return m_walkInPos.Get() ? m_walkInPos.Get()->WorldPosition() : Vec3{}; }
+
+SceneObject* MainScene::GetNpcWalkParent() { return m_walkParent.Get(); }
+
+std::vector<MainScene::NpcNode> MainScene::GetNpcNodes() {
+    std::vector<NpcNode> out;
+    for (const auto& [id, ref] : m_npcNodes) out.push_back({id, ref.Get()});
+    return out;
+}
+
+void MainScene::NpcClick(std::int64_t npcId) {
+    BaseModel* npc = ModelCtrl::GetNpcModelById(npcId);
+    if (!npc) {
+        logWarn("MainScene.NpcClick(" + std::to_string(npcId) + "): no such buyer");
+        return;
+    }
+    UIPage::ShowPage("NpcBuyWindow", {}, std::any(static_cast<NpcModel*>(npc)));
+}
+
+// ---- the pop-up counter and the touch lock ------------------------------------------------------
 
 void MainScene::IncreasePopWindowIndex() { ++m_popWindowIndex; }
 
@@ -63,82 +988,6 @@ bool MainScene::IsLock(Vec2 screenPoint) {
     return m_popWindowIndex > 0 || CommonUtils::IsUIButtonPress() || InTouchLockArea(screenPoint);
 }
 
-void MainScene::ShowSceneToast(Vec2, std::string_view) {}
-
-void MainScene::RefreshOrderPanel() {}
-
-void MainScene::SetBoatorderdataCDTime() {}
-
-void MainScene::ShowShipInAnim() {}
-
-void MainScene::CreateUserScene(const FarmData& farm) {
-    // An empty farm is built at once: the scene-loading screen goes through its last stage.
-    SceneLoadingWindow::ShowLoadingTips();
-    log("MainScene.CreateUserScene(" + std::to_string(farm.buildings.size()) + " buildings): no farm scene to rebuild");
-    SceneLoadingWindow::CloseWindow();
-}
-
-void MainScene::SetShipPlay() { log("MainScene.SetShipPlay: no farm scene"); }
-
-void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
-    log("MainScene.HelpReviveTreeSuccess(" + std::to_string(objid) + "): no tree on screen");
-}
-
-void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
-    log("MainScene.ReviveTreeSuccess(" + std::to_string(objid) + ", " + std::to_string(fruits.size()) +
-        " fruits): no tree on screen");
-}
-
-void MainScene::RemoveReviveTree(std::int64_t objId) {
-    log("MainScene.RemoveReviveTree(" + std::to_string(objId) + "): no help-tree list on screen");
-}
-
-void MainScene::ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIndex) {
-    log("MainScene.ShowOpenEffect(" + std::to_string(std::lround(position.x)) + ", " +
-        std::to_string(std::lround(position.y)) + ", sibling " + std::to_string(siblingIndex) + "): no farm scene");
-    if (effect) SceneGraph::Destroy(effect);
-}
-
-Coroutine MainScene::UpdateTutorialStatus() {
-    log("MainScene.UpdateTutorialStatus: no farm scene, no guide step");
-    co_return;
-}
-
-// ---- what the HUD calls ------------------------------------------------------------------
-
-bool MainScene::IsLoadEnd() { return m_isLoadEnd; }
-
-Coroutine MainScene::ShowEnterSceneEffect() {
-    constexpr double kCloudDelaySeconds = 0.6;
-    while (!LoginWindow::IsClose()) co_await WaitFrame();
-    co_await WaitSeconds(kCloudDelaySeconds);
-    MainMenu::ShowOpenClould();
-}
-
-void MainScene::HideSceneUI() {}
-
-std::string MainScene::GetGrayImgMaterial() { return UiFuncUtil::kGreyMaterial; }
-
-SceneObject* MainScene::GetModelsParent() { return m_modelsParent.Get(); }
-
-void MainScene::SetModelsParent(SceneObject* worldContent) { m_modelsParent = ObjectRef(worldContent); }
-
-void MainScene::PlayAnimalSound(std::int64_t id, bool isClick) {
-    log("MainScene.PlayAnimalSound(" + std::to_string(id) + ", " + (isClick ? "true" : "false") +
-        "): no farm scene camera");
-}
-
-// ---- what the trading screens call -------------------------------------------------------------
-
-void MainScene::SetRoadsideTip() {
-    const bool show = UserInfo::IsHomeFarm() && UserInfo::ReceiveRoadsideShopCount() > 0;
-    log(std::string("MainScene.SetRoadsideTip: ") + (show ? "sold goods wait" : "hidden") + "; no stall building on screen");
-}
-
-std::string MainScene::GetDefaultImgMaterial() { return {}; }
-
-// ---- the side panels' touch lock ---------------------------------------------------------------
-
 namespace {
 float m_lockArea[4] = {0, 0, 0, 0};  // x, y, width, height
 }  // namespace
@@ -157,27 +1006,79 @@ bool MainScene::InTouchLockArea(Vec2 p) {
     if (w <= 0 && h <= 0) return false;
     return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
 }
-// ---- the visiting buyers' road -------------------------------------------------------------
 
-SceneObject* MainScene::GetNpcWalkParent() { return m_npcWalkParent.Get(); }
-Vec3 MainScene::GetNpcWalkOutPos() { return m_npcWalkOutPos; }
-Vec3 MainScene::GetNpcWalkOutPos2() { return m_npcWalkOutPos2; }
-Vec3 MainScene::GetNpcWalkInPos() { return m_npcWalkInPos; }
+// ---- materials -----------------------------------------------------------------------------------
 
-void MainScene::SetNpcWalk(SceneObject* walkParent, Vec3 walkOutPos, Vec3 walkOutPos2, Vec3 walkInPos) {
-    m_npcWalkParent = ObjectRef(walkParent);
-    m_npcWalkOutPos = walkOutPos;
-    m_npcWalkOutPos2 = walkOutPos2;
-    m_npcWalkInPos = walkInPos;
-}
+std::string MainScene::GetGrayImgMaterial() { return m_grayMaterial; }
 
-void MainScene::NpcClick(std::int64_t npcId) {
-    BaseModel* npc = ModelCtrl::GetNpcModelById(npcId);
-    if (!npc) {
-        logWarn("MainScene.NpcClick(" + std::to_string(npcId) + "): no such buyer");
+std::string MainScene::GetDefaultImgMaterial() { return m_defaultMaterial; }
+
+// ---- what the farm's objects and the replies call -----------------------------------------------
+
+void MainScene::ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIndex) {
+    if (!effect) return;
+    SceneObject* parent = GetModelsParent();
+    log("MainScene.ShowOpenEffect(" + std::to_string(std::lround(position.x)) + ", " +
+        std::to_string(std::lround(position.y)) + ", sibling " + std::to_string(siblingIndex) +
+        (parent ? ")" : "): no farm scene"));
+    if (!parent) {
+        SceneGraph::Destroy(effect);
         return;
     }
-    UIPage::ShowPage("NpcBuyWindow", {}, std::any(static_cast<NpcModel*>(npc)));
+    effect->SetParent(parent);
+    effect->SetWorldPosition(position);
+    effect->SetLocalEulerAngles(Vec3{});
+    const float scale = 16 * m_cam.curZoom;
+    effect->SetLocalScale({scale, scale, scale});
+    effect->SetSiblingIndex(siblingIndex);
+    effect->SetActive(true);
 }
 
-void MainScene::SetLoadEnd() { m_isLoadEnd = true; }
+void MainScene::PlayAnimalSound(std::int64_t id, bool isClick) {
+    log("MainScene.PlayAnimalSound(" + std::to_string(id) + ", " + (isClick ? "true" : "false") +
+        "): the ambient sounds are not built");
+}
+
+// ---- later parts: a closed panel and idle props --------------------------------------------------
+
+void MainScene::HideProductStatus() {
+    if (SceneObject* panel = m_statusPanel.Get()) panel->SetActive(false);
+}
+
+void MainScene::InitRotateRecycleOperate() {}
+
+void MainScene::CloseDraggingStatus() {}
+
+void MainScene::RefreshOrderPanel() {}
+
+void MainScene::RefreshRabbitCar() {}
+
+void MainScene::SetShipPlay() {}
+
+void MainScene::SetBoatorderdataCDTime() {}
+
+void MainScene::ShowShipInAnim() {}
+
+void MainScene::SetRoadsideTip() {
+    const bool show = UserInfo::IsHomeFarm() && UserInfo::ReceiveRoadsideShopCount() > 0;
+    log(std::string("MainScene.SetRoadsideTip: ") + (show ? "sold goods wait" : "hidden"));
+}
+
+void MainScene::PlayCloud() {}
+
+void MainScene::ReviveTreeEffect() {}
+
+Coroutine MainScene::UpdateTutorialStatus() { co_return; }
+
+void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
+    log("MainScene.HelpReviveTreeSuccess(" + std::to_string(objid) + "): the revival effects are not built");
+}
+
+void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
+    log("MainScene.ReviveTreeSuccess(" + std::to_string(objid) + ", " + std::to_string(fruits.size()) +
+        " fruits): the revival effects are not built");
+}
+
+void MainScene::RemoveReviveTree(std::int64_t objId) {
+    std::erase_if(m_reviveModelTable, [&](const auto& e) { return e.first == objId; });
+}

@@ -1,21 +1,32 @@
 #pragma once
-// The farm scene page (layer FarmScene, bundle "mainscene"). Until the farm scene is built it
-// shows no farm; what other modules call of it keeps the behaviour they rely on: its show
-// starts the sounds, the pop-up counter and the touch lock work, a pause on a phone goes back
-// to the own farm; the toasts, the order panel and the open effect have nothing to draw.
+// The farm scene page (layer FarmScene, bundle "mainscene"): the world map "WorldContent" in
+// whose local space (map space: origin at the map's centre, x right, y up, 6400 x 3700) every
+// farm object stands, its seven render layers, the fixed buildings, the buyers' road, the
+// locked parcels with their walls, the scene toast, and the perspective scene camera that pans
+// and zooms over it. Shown once by TouchRootPanel; its set-up builds the own farm behind the
+// login screen and opens the scene to touches 2.3 s after that screen closes.
+//
+// The gesture handlers, the tap dispatch, the action panel, the object drag, the status panel,
+// the ship and cart runs and the ambient effects come later: what they offer here is declared
+// with the behaviour of a closed panel and idle props (each says so).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Common/MapRect.h"
 #include "Controller/UIPage.h"
 #include "Model/FruitTreeModel.h"
+#include "Utils/CommonUtils.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/VectorMath.h"
 
+class BaseModel;
+class ObstacleModel;
 class SceneObject;
 struct FarmData;
-class SceneObject;
 
 class MainScene : public UIPage {
 public:
@@ -24,107 +35,195 @@ public:
     static std::unique_ptr<MainScene> New();
     static MainScene* Instance();
 
-    // Every show: starts the sounds (SoundCtrl::InitSound, which loads them once per run) and
-    // the enter sequence.
+    // ---- set-up ----------------------------------------------------------------------------
+    // The set-up, once (the page is shown once): gesture settings and the five gesture groups
+    // of "MainScene", the three scene notices, the nodes bound by name, the camera's start
+    // pose, the fixed objects (InitSceneModel, which builds the own farm and starts the enter
+    // sequence), then the rotate panel and the action panel. A node the prefab lacks is logged
+    // by its path and its part left out.
     void Refresh() override;
-
-    // The pop-up counter: while it is above 0 the farm scene ignores every gesture. Each
-    // counted pop-up adds one when it opens and takes one away when it closes. A close without
-    // a matching open is logged and leaves the counter at 0.
-    static void IncreasePopWindowIndex();
-    static void DecreasePopWindowIndex();
-    static int GetPopWindowIndex();
-    // The farm scene's touch lock at a screen point: true while a pop-up is counted open or a
-    // UI button is pressed (CommonUtils::IsUIButtonPress).
-    static bool IsLock(Vec2 screenPoint);
-
-    // The rising toast over the farm at a map position.
-    static void ShowSceneToast(Vec2 position, std::string_view text);
-    // Redraws the small order panel on the order-board building.
-    static void RefreshOrderPanel();
-    // Sets up the ship's countdown from the ship data of the farm on screen.
-    static void SetBoatorderdataCDTime();
-    // Plays the ship's first arrival after the level-up that unlocked it.
-    static void ShowShipInAnim();
-
-    // ---- what the farm switch and the reply handlers call ------------------------------
-    // Until the farm scene is built no farm is on screen: these have nothing to rebuild, show
-    // or act on (each call is logged).
-
-    // Rebuilds the whole farm on screen from a farm record and closes the scene-loading screen
-    // (its last stage at the start, its close at the end).
-    static void CreateUserScene(const FarmData& farm);
-    // Shows the ship of the farm on screen (in port, away, or hidden while locked).
-    static void SetShipPlay();
-    // A visitor's help with the withered tree `objid` of the farm on screen (the tree the
-    // request named) succeeded: the tree's revival entry turns to state 1, the owner leaves the
-    // need-help list and the visitor gets the tree's experience. No such tree: nothing.
-    static void HelpReviveTreeSuccess(std::int64_t objid);
-    // The owner revived the helped tree `objid`: its revival entry turns to state 2 and the
-    // tree starts over with the fruits. No such tree: nothing.
-    static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
-    // Drops the tree from the visited farm's help-tree list (its help pulse stops). No list on
-    // screen: nothing.
-    static void RemoveReviveTree(std::int64_t objId);
-    // The loaded open effect of an opened wasteland or workshop: placed under the farm's world
-    // map at the world position, at that sibling index. No farm scene: the effect is dropped
-    // (logged with its place).
-    static void ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIndex);
-    // One run of the new-player guide's step function, always started as a timed task. No
-    // farm scene: the run has nothing to show and ends at once.
-    static Coroutine UpdateTutorialStatus();
-
-    // ---- what the HUD calls ------------------------------------------------------------
-    // True once the first farm is built: for the empty farm, from the scene's first show.
+    // Steps 5, 6 and 8 to 12 of the set-up over the page's root: the nodes bound by name (the
+    // world map, the panels, the materials, the path points and props) and the seven layers
+    // handed to the registry. The camera (step 7) is placed by Refresh.
+    static void BindScene(SceneObject* page);
+    // The no-build areas, the fixed objects, the own farm's build, then the enter sequence.
+    static void InitSceneModel();
+    // The fixed buildings: each child of "Layer_2", "Layer_3" and "Layer_4" (listed before the
+    // container's turn: making a model may move a node to another layer) whose name is a scene
+    // building's name, renamed to its config id and made at the cell it stands on.
+    static void InitSceneBuilding();
+    // The walls and locked parcels of "ReclaimWasteland", by their SceneModelObjId tags.
+    static void InitWastelandBuilding();
+    // The buyers' road points and buyers ("model_npc_<id>") of "Layer_6".
+    static void InitNpcModel();
+    // True once the set-up's first farm build has run (SetLoadEnd: the set-up, or a test that
+    // runs the set-up's steps itself).
     static bool IsLoadEnd();
-    // The enter sequence of every show, a timed task: waits until the login screen has
-    // closed, then 0.6 s, then starts the HUD's cloud opening (MainMenu::ShowOpenClould).
+    static void SetLoadEnd();
+    // True once the enter sequence has ended: touch start, touch up and taps wait for it.
+    static bool IsSceneEnterEnd();
+    // The enter sequence, a timed task: waits for the login screen to close, 0.6 s, the HUD's
+    // cloud opening, 0.2 s, then the camera's 1.5 s move to the guide's target.
     static Coroutine ShowEnterSceneEffect();
-    // Hides the scene's status and action panels and ends a pick-up: none is up on an empty farm.
-    static void HideSceneUI();
-    // The material that greys an image; an image with no material looks normal.
-    static std::string GetGrayImgMaterial();
+    // Removes the five gesture registrations of "MainScene" for good (the notices stay).
+    void OnDisable() override;
+    // Paused on a mobile device: back to the player's own farm, also when it is on screen.
+    void OnApplicationPause(bool paused) override;
 
-    // ---- the world map and its sounds --------------------------------------------------
-    // The node under which farm objects are taken from their pools: the world map
-    // "WorldContent", once the scene that holds it has named it (SetModelsParent); null before.
+    // ---- the farm build ----------------------------------------------------------------------
+    // Rebuilds the whole farm on screen from a farm record: every farm object recycled and made
+    // anew from its pool, the fixed parts reset and re-placed; the camera stays. A record with
+    // an unknown config id, a fixed building or parcel the scene lacks, or an anchor off the
+    // grid is skipped with a warning naming its objId and id.
+    static void CreateUserScene(const FarmData& farm);
+    // The obstacle's normal look after a random 0 to 1 s (the obstacle's own task).
+    static void DelayNormalModel(ObstacleModel* model);
+    // 2 s after a build, the culling pass over the farm for the camera's view.
+    static Coroutine delayAnimationFreezeCheck();
+    // The help-tree list of the visited farm: (tree object id, tree object) of each tree whose
+    // owner asked for help. Empty on the own farm.
+    struct ReviveEntry {
+        std::int64_t objId = 0;
+        SceneObject* tree = nullptr;
+    };
+    static std::vector<ReviveEntry> GetReviveModelTable();
+
+    // ---- the scene camera --------------------------------------------------------------------
+    static constexpr float mapWidth = 6400, mapHeight = 3700;
+    static constexpr float m_cameraMaxDist = -325;       // nearest z
+    static constexpr float m_cameraMinDist = -1000;      // farthest z, also the start
+    static constexpr float m_cameraTutorialDist = -500;  // z of the guide's moves
+    static constexpr Vec3 kCameraStart{-900, 640, -1000};
+    struct CameraState {
+        float distanceX = -900, distanceY = 640;  // the tracked position, which the pan bounds test
+        float m_cameraCurDist = -500;             // the z a pinch continues from
+        CommonUtils::ViewRect m_curFov;                        // the map area in view
+        float curZoom = 0.9f;                     // view width / 1334
+        float m_curMaxX = 2213, m_curMinX = -2213, m_curMaxY = 1290, m_curMinY = -1290;
+    };
+    static const CameraState& GetCameraState();
+    // The camera's anchored 3D position (x, y in map space); (0, 0, 0) before the set-up.
+    static Vec3 GetCameraPosition();
+    static void SetCameraPosition(Vec3 position);
+    // The pan: the camera moves against the finger's motion `offset` (map units), clamped by
+    // the tracked position to the pan bounds; then the culling pass. Closes the action panel
+    // and hides the status panel first.
+    static void MovePostion(Vec2 offset, bool isZoomMove);
+    // The pinch: direction 1 zooms in, 2 out, by frame time x deltaPinch x 20 within z -1000 to
+    // -325, keeping the map point under the pinch centre (a device screen point) where it is.
+    // A deltaPinch that is not a finite number changes nothing.
+    static void MapZoom(float deltaPinch, Vec2 gestureScreenPos, int forward);
+    // Fits the action panel's box (anchor in map space, slots, the status panel's x) into view
+    // with a 1 s camera move; nothing while the guide runs. A touch start may kill the move.
+    static void CameraMoveFixSector(Vec2 sectorPos, int slotNum, std::optional<float> statusBarPosX = std::nullopt);
+    static void KillCameraFixMove();
+    // The edge scroll while an object is dragged: within 200 design pixels of an edge the
+    // camera moves toward it by up to 2 map units per call.
+    static void CameraMoveByDrag(Vec2 screenPos);
+    // Re-reads the camera every 0.04 s for `durTime` seconds (and once a frame later) during a
+    // camera tween: tracked position, view, curZoom, bounds, culling pass.
+    static Coroutine CheckModelInScreen(double durTime);
+    // The world map: its rectangle (GetMap), the node (GetWorldContent) and the parent of farm
+    // objects taken from the pools (GetModelsParent; a test without the page names it with
+    // SetModelsParent).
+    static SceneObject* GetMap();
+    static SceneObject* GetWorldContent();
     static SceneObject* GetModelsParent();
     static void SetModelsParent(SceneObject* worldContent);
-    // A pen's animal sound when the pen comes into view (isClick false) or is tapped. The farm
-    // scene has no camera yet to tell its zoom: nothing plays (logged).
-    static void PlayAnimalSound(std::int64_t id, bool isClick);
+    // A device screen point in map space (through the scene camera), and its closest cell.
+    static std::optional<Vec2> GetMapPosByScreenPos(Vec2 screenPos);
+    static CellCoord GetCellPosByScreenPos(Vec2 screenPos);
+    // A device screen point in the local space of the page's own rectangle.
+    static Vec2 GetWindowPosByScreenPos(Vec2 screenPos);
+    // A map point on the device screen (the inverse of GetMapPosByScreenPos).
+    static Vec2 GetScreenPosByMapPos(Vec2 mapPos);
+    // A device screen point in design pixels of the 1334 x 750 screen.
+    static Vec2 ToDesignPixels(Vec2 screenPos);
 
-    // ---- what the trading screens call (stall, phone booth) -----------------------------
-    // The collect tip over the stall building: shown on the own farm while a shelf of the own
-    // stall holds sold goods, hidden otherwise. Until the farm scene is built there is no
-    // building to show it over: the call only logs what the tip would show.
-    static void SetRoadsideTip();
-    // The default image material that gives a greyed control its normal look back (the empty
-    // name does the same; the grey one is GetGrayImgMaterial).
-    static std::string GetDefaultImgMaterial();
+    // ---- the scene toast and the scene notices -----------------------------------------------
+    // The rising toast over the farm at a map point: a newer toast takes the text over and
+    // restarts the rise; each toast keeps its full 2 s (an older toast's timer never hides a
+    // newer one).
+    static void ShowSceneToast(Vec2 position, std::string_view text);
+    static Coroutine CorShowSceneToast(Vec2 position, std::string text);
+    // Before a HUD panel opens: the status panel hidden, the action panel closed, the pick-up
+    // ended.
+    static void HideSceneUI();
+    // "11001": the level rose; the action panel closes completely.
+    static void LevelUpgrade();
+    // "11002": an achievement was completed; the home's icon shows and the achievement is
+    // announced ("achievement_complete_tips" with its name and level numeral).
+    static void AchiementCompleteNotify(std::int64_t achievementId);
+    // "11003" (and the own farm's build): the home's icon shows while an achievement reward waits.
+    static void RefreshAchievementIcon();
 
-    // ---- the side panels' touch lock -----------------------------------------------------
-    // The one lock rectangle in screen pixels: a touch inside it, borders included, is not the
-    // farm's (IsLock). UnLockArea sets it to (0, 0, 0, 0), which locks nothing.
-    static void LockTouchArea(float x, float y, float width, float height);
-    static void UnLockArea();
-    static bool InTouchLockArea(Vec2 screenPoint);
-    // ---- the visiting buyers' road --------------------------------------------------------
-    // The walk layer ("WorldContent/Layer_6") and the world positions of its road points
-    // "WalkOutPos", "WalkOutPos2" and "WalkInPos", as the scene's set-up read them
-    // (SetNpcWalk). Before that: no layer, every point at the origin.
-    static SceneObject* GetNpcWalkParent();
+    // ---- the buyers' road --------------------------------------------------------------------
+    // World positions of "WalkOutPos", "WalkOutPos2" and "WalkInPos" of "Layer_6", and that
+    // layer (the buyers' walk parent).
     static Vec3 GetNpcWalkOutPos();
     static Vec3 GetNpcWalkOutPos2();
     static Vec3 GetNpcWalkInPos();
-    static void SetNpcWalk(SceneObject* walkParent, Vec3 walkOutPos, Vec3 walkOutPos2, Vec3 walkInPos);
-    // Opens the buyer window ("NpcBuyWindow") with the buyer of that id as its page data; no
-    // such buyer: nothing (logged).
+    static SceneObject* GetNpcWalkParent();
+    // The buyer nodes the set-up found, in child order: (buyer id, node).
+    struct NpcNode {
+        std::int64_t npcId = 0;
+        SceneObject* node = nullptr;
+    };
+    static std::vector<NpcNode> GetNpcNodes();
+    // A buyer's bubble was tapped: the buyer window ("NpcBuyWindow") opens with that buyer as
+    // its page data; no such buyer: nothing (logged).
     static void NpcClick(std::int64_t npcId);
-    // The scene's first farm build has run (the scene's set-up; tests' farm builder).
-    static void SetLoadEnd();
 
-    void OnDisable() override {}
-    // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).
-    void OnApplicationPause(bool paused) override;
+    // ---- the pop-up counter and the touch lock ------------------------------------------------
+    // While the counter is above 0 the farm scene ignores every gesture. Each counted pop-up
+    // adds one when it opens and takes one away when it closes. A close without a matching
+    // open is logged and leaves the counter at 0.
+    static void IncreasePopWindowIndex();
+    static void DecreasePopWindowIndex();
+    static int GetPopWindowIndex();
+    // The farm scene's touch lock at a screen point: true while a pop-up is counted open, a UI
+    // button is pressed (CommonUtils::IsUIButtonPress) or the point lies in the side panels'
+    // lock rectangle.
+    static bool IsLock(Vec2 screenPoint);
+    // The side panels' one lock rectangle in screen pixels: a touch inside it, borders
+    // included, is not the farm's. UnLockArea sets it to (0, 0, 0, 0), which locks nothing.
+    static void LockTouchArea(float x, float y, float width, float height);
+    static void UnLockArea();
+    static bool InTouchLockArea(Vec2 screenPoint);
+
+    // ---- materials ---------------------------------------------------------------------------
+    // The materials of "GrayImage" and "DefaultImage" ("grey" and "" before the set-up).
+    static std::string GetGrayImgMaterial();
+    static std::string GetDefaultImgMaterial();
+
+    // ---- what the farm's objects and the replies call ----------------------------------------
+    // The loaded open effect of an opened wasteland or workshop: under the models' parent at
+    // the world position, at that sibling index, scaled 16 x curZoom. No scene: dropped.
+    static void ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIndex);
+    // A pen's animal sound when the pen comes into view (isClick false) or is tapped: logged
+    // only until the ambient sounds are built.
+    static void PlayAnimalSound(std::int64_t id, bool isClick);
+
+    // ---- later parts: a closed panel and idle props -------------------------------------------
+    // Each only logs (or does nothing) until its part of the scene is built.
+    static void HideProductStatus();        // the status panel is hidden
+    static void InitRotateRecycleOperate();  // the rotate and recycle panel: nothing to set up
+    static void CloseDraggingStatus();      // no object is picked up
+    static void RefreshOrderPanel();        // the order board in the scene: nothing drawn
+    static void RefreshRabbitCar();         // the order cart: the own cart stands
+    static void SetShipPlay();              // the ship: nothing plays
+    static void SetBoatorderdataCDTime();   // the ship's countdown: none runs
+    static void ShowShipInAnim();           // the ship's first arrival: none plays
+    static void SetRoadsideTip();           // the stall's collect tip: logs what it would show
+    static void PlayCloud();                // the cloud drift: none runs (started once)
+    static void ReviveTreeEffect();         // the help-tree pulse: none runs
+    // One run of the new-player guide's step function, always started as a timed task: ends
+    // at once until the guide is built.
+    static Coroutine UpdateTutorialStatus();
+    // A visitor's help with the withered tree `objid` of the farm on screen succeeded: logged.
+    static void HelpReviveTreeSuccess(std::int64_t objid);
+    // The owner revived the helped tree `objid`: logged.
+    static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
+    // Drops the tree from the visited farm's help-tree list.
+    static void RemoveReviveTree(std::int64_t objId);
 };

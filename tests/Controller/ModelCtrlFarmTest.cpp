@@ -202,7 +202,9 @@ TEST_F(ModelCtrlFarmTest, FieldsCarryTheirRecordedCropsAndThePenItsFootprint) {
     EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::CropTree).empty());
     EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Habitat).empty());
     EXPECT_EQ(cropObject->Parent(), PoolCtrl::PoolRoot());
-    EXPECT_EQ(CoroutineRunner::Count(), 0u) << "no look or walk of the old farm is left";
+    HostLoop::AdvanceSeconds(2.1);  // the scene's culling check after each build
+    EXPECT_EQ(CoroutineRunner::Count(), CoroutineRunner::CountOf(ModelCtrl::FindSceneModelById(2301001)))
+        << "no look or walk of the old farm is left, only the home's idle loop";
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ TEST_F(WastelandJoinTest, TheOpenEffectLandsAtItsOwnParcelEvenWhenTwoLoadAtOnce)
     const SceneObject* a = Land(901)->m_tObj;
     const SceneObject* b = Land(902)->m_tObj;
     ASSERT_NE(a->Child(0)->WorldPosition().y, a->WorldPosition().y);
+    const std::string bareAt = EffectAt(node.WorldPosition(), node.SiblingIndex() + 1);  // before effects join the map
 
     // The bundle loads answer on a later pass: all three are pending together.
     ModelCtrl::ClearWasteland(902);
@@ -160,7 +161,7 @@ TEST_F(WastelandJoinTest, TheOpenEffectLandsAtItsOwnParcelEvenWhenTwoLoadAtOnce)
     EXPECT_EQ(EffectsShown(), 3u);
     EXPECT_TRUE(PlatformLog::Contains(EffectAt(b->Child(0)->WorldPosition(), 2)));
     EXPECT_TRUE(PlatformLog::Contains(EffectAt(a->Child(0)->WorldPosition(), 1)));
-    EXPECT_TRUE(PlatformLog::Contains(EffectAt(node.WorldPosition(), node.SiblingIndex() + 1)));
+    EXPECT_TRUE(PlatformLog::Contains(bareAt));
 }
 
 TEST_F(WastelandJoinTest, AWallTheSceneLacksIsLoggedOnceAndCountsNothing) {

@@ -1,11 +1,11 @@
 #pragma once
-// The farm on screen for tests, until the farm scene builds it itself: the world map with its
-// seven render layers and fixed buildings, and the farm build from a farm record for the
-// kinds of object that exist so far. Each new kind adds its branch to Build.
+// The farm scene for registry and model tests without the page, its camera and its enter
+// sequence: the repository's scene prefab with a chosen set of fixed buildings, set up by the
+// scene's own steps, and the scene's own farm build.
 //
 //     FarmBuilder::LoadDemoAssets();               // pools and tables of the repository
-//     FarmBuilder::SetUpScene();                   // "WorldContent", "Layer_1".."Layer_7"
-//     FarmBuilder::Build(*UserInfo::GetFarmData());
+//     FarmBuilder::SetUpScene();                   // the scene prefab without fixed buildings
+//     FarmBuilder::Build(*UserInfo::GetFarmData());  // MainScene::CreateUserScene
 #include <string>
 #include <vector>
 
@@ -32,29 +32,18 @@ std::vector<SceneNode> DemoSceneNodes();
 // False when something did not arrive.
 bool LoadDemoAssets();
 
-// The world map "WorldContent" (6400 x 3700) with "Layer_1".."Layer_7", the given fixed
-// buildings and "ReclaimWasteland" ("EnclosingWall": one node per wall id that the wasteland
-// table names, "Wasteland": one parcel node per record, both tagged with SceneModelObjId);
-// then the registry's part of the scene's set-up: the layer containers, the no-build list, one
-// model per node that names a scene building (renamed after its config id, anchored at its
-// cell), the walls and the parcels; the world map becomes the farm scene's models container
-// (MainScene::GetModelsParent). "Layer_6" holds the buyers' road ("WalkOutPos", "WalkOutPos2",
-// "WalkInPos", handed to MainScene::SetNpcWalk) and the buyers "model_npc_1".."model_npc_3"
-// (registered by CreateNpcModel); the selling area stands when `nodes` names it (the demo
-// nodes do). Returns the world map.
+// The scene prefab (a root object, outside the page registry) whose fixed buildings are
+// exactly the given ones, each at its cell (a node of the prefab when it has one, else a plain
+// node with a "model", or the mine's own prefab); then the scene's set-up without its camera
+// and first build: MainScene::BindScene, the no-build list, InitSceneBuilding,
+// InitWastelandBuilding and InitNpcModel. The carts, ship and tips the scene binds by path go
+// with the prefab's buildings unless given (their absence is logged). Returns the world map.
 SceneObject* SetUpScene(const std::vector<SceneNode>& nodes = {});
 SceneObject* WorldContent();
 SceneObject* Layer(int layer);
 
-// The farm build: the registry reset, the previous farm recycled, every parcel and wall
-// hidden and the buyers recycled, then per record in order: scene buildings take their server id (and move when
-// movable); locked parcels show with their walls; pens and fields, decorations and obstacles
-// get a pooled object and a model (obstacles show their normal look within 1 s, a fence piece
-// joins its neighbours, a field's crop is planted on it with its extra reward); workshops come
-// as a construction site ("BuildingCD") while under construction, with their queue and
-// deposits; fruit trees with their fruits and revival record (of the farm on screen); a pen's
-// animals by their feed time; then the full depth sort and the water shapes, and the scene
-// counts as loaded (MainScene::IsLoadEnd). "Now" is the game clock.
+// The farm build: MainScene::CreateUserScene; then the scene counts as loaded, as after the
+// set-up's first build.
 void Build(const FarmData& farm);
 
 // Empty when every registered wall counts exactly the shown parcels whose records name it and

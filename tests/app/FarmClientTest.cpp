@@ -52,6 +52,10 @@ TEST(FarmClient, ReachesTheDemoFarmAndPrintsItsStatus) {
     const std::string dataDir = mkdtemp(tmpl);
     const std::string out = RunClient(server, "a-fresh-secret", dataDir);
     EXPECT_NE(out.find("[farm] Sunny Acres (uid 100001)  level 8"), std::string::npos) << out;
+    // The farm built on screen, by kind (animals come with their kind).
+    EXPECT_NE(out.find("fields 3 (crops 2)  pens 1 (animals 2)  workshops 2  trees 2  decorations 10  obstacles 2"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(server.FramesWithId(201).size(), 1u);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

@@ -1,0 +1,113 @@
+// The farm scene against the loopback server: the page set up over the repository's prefab and
+// tables builds the own farm, a visit builds the friend's farm from the server's record, and the
+// look-up of uid 0 brings the own farm back; the camera stays where it was throughout.
+#include <gtest/gtest.h>
+
+#include "Common/MessageTable.h"
+#include "Common/farm_pb.h"
+#include "Controller/DataCtrl.h"
+#include "Controller/ModelCtrl.h"
+#include "Controller/PoolCtrl.h"
+#include "Controller/UIPage.h"
+#include "Logic/Network.h"
+#include "Support/FarmBuilder.h"
+#include "Support/LoopbackPeer.h"
+#include "Support/PopupFixture.h"
+#include "Support/TestServerProcess.h"
+#include "User/PlayerFixture.h"
+#include "User/UserInfo.h"
+#include "Utils/CommonUtils.h"
+#include "View/MainScene.h"
+#include "platform/AppEnvironment.h"
+#include "platform/EventHub.h"
+#include "platform/PlatformLog.h"
+#include "platform/SceneGraph.h"
+#include "platform/SocketService.h"
+
+namespace {
+
+class MainSceneLoopbackTest : public PopupFixture {
+protected:
+    void SetUp() override {
+        PopupFixture::SetUp();
+        PlatformLog::SetEcho(false);
+        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
+        std::string error;
+        auto own = PlayerFixture::LoadDemoPlayer(FARM_SOURCE_DIR "/assets", &error);  // what the server serves
+        ASSERT_TRUE(own) << error;
+        ASSERT_NE(UserInfo::DecodeMyselfUserData(*own), nullptr);
+        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
+        UIPage::ShowPage(MainScene::kPageName);
+        Advance(0.1);
+        ASSERT_TRUE(MainScene::IsLoadEnd());
+        ASSERT_TRUE(server.Ready());
+        Network::Start();
+        SocketService::SetFrameSink(Network::OnSocket);
+        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
+        ASSERT_TRUE(testsupport::PumpUntil([] { return SocketService::IsConnected(); }));
+    }
+    void TearDown() override {
+        SocketService::Reset();
+        ModelCtrl::Reset();
+        PoolCtrl::Reset();
+        DataCtrl::Reset();
+        UserInfo::Clear();
+        PopupFixture::TearDown();
+    }
+    // Looks the farm up; its reply rebuilds the farm on screen.
+    bool Visit(std::int64_t uid) {
+        bool answered = false;
+        EventHub::Subscription sub(MessageTable::MessageEventName(farm_pb::cmdLookupOtherdataRsp),
+                                   [&](const EventArgs&) { answered = true; });
+        CommonUtils::VisitOtherFarm(uid);
+        return testsupport::PumpUntil([&] { return answered; });
+    }
+    static std::size_t Count(ModelCtrl::List list) { return ModelCtrl::GetList(list).size(); }
+    static SceneObject* AchievementIcon() {
+        return ModelCtrl::FindSceneModelById(2301001)->m_tObj->Find("AchievementIcon");
+    }
+
+    TestServerProcess server;
+};
+
+TEST_F(MainSceneLoopbackTest, AVisitBuildsTheFriendsFarmAndUidZeroTheOwnOneWithTheCameraLeftAlone) {
+    EXPECT_EQ(Count(ModelCtrl::List::Habitat), 4u);  // the demo farm: three fields and a pen
+    EXPECT_EQ(Count(ModelCtrl::List::CropTree), 2u);
+    MainScene::SetCameraPosition({300, -200, -700});
+    const Vec3 camera = MainScene::GetCameraPosition();
+
+    ASSERT_TRUE(Visit(20001));
+    EXPECT_FALSE(UserInfo::IsHomeFarm());
+    EXPECT_EQ(Count(ModelCtrl::List::Habitat), 3u);  // two fields and a pen
+    EXPECT_EQ(Count(ModelCtrl::List::CropTree), 1u);
+    EXPECT_EQ(Count(ModelCtrl::List::FruitTree), 1u);
+    EXPECT_EQ(Count(ModelCtrl::List::Decorate), 1u);
+    EXPECT_EQ(Count(ModelCtrl::List::Mill), 0u);
+    EXPECT_FALSE(AchievementIcon()->ActiveSelf());
+    EXPECT_EQ(MainScene::GetCameraPosition(), camera);
+    EXPECT_FALSE(PlatformLog::Contains(PlatformLog::Level::Warn, "MainScene: farm record"));
+
+    ASSERT_TRUE(Visit(0));
+    EXPECT_TRUE(UserInfo::IsHomeFarm());
+    EXPECT_EQ(Count(ModelCtrl::List::Habitat), 4u);
+    EXPECT_EQ(Count(ModelCtrl::List::Mill), 2u);
+    EXPECT_TRUE(MainScene::GetReviveModelTable().empty());
+    EXPECT_EQ(MainScene::GetCameraPosition(), camera);
+}
+
+TEST_F(MainSceneLoopbackTest, APauseOnAPhoneWhileVisitingBringsTheOwnFarmBack) {
+    ASSERT_TRUE(Visit(20001));
+    ASSERT_FALSE(UserInfo::IsHomeFarm());
+    AppEnvironment::Settings env = AppEnvironment::Get();
+    env.isMobile = true;
+    AppEnvironment::Set(env);
+    bool answered = false;
+    EventHub::Subscription sub(MessageTable::MessageEventName(farm_pb::cmdLookupOtherdataRsp),
+                               [&](const EventArgs&) { answered = true; });
+    MainScene::Instance()->OnApplicationPause(true);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return answered; }));
+    EXPECT_TRUE(UserInfo::IsHomeFarm());
+    EXPECT_EQ(Count(ModelCtrl::List::Habitat), 4u);
+}
+
+}  // namespace
