@@ -129,3 +129,13 @@ void MainScene::SetRoadsideTip() {
 }
 
 std::string MainScene::GetDefaultImgMaterial() { return {}; }
+
+// ---- the side panels' touch lock -------------------------------------------------------------
+
+namespace {
+MainScene::LockArea m_lockArea;
+}  // namespace
+
+void MainScene::LockTouchArea(float x, float y, float width, float height) { m_lockArea = {x, y, width, height}; }
+void MainScene::UnLockArea() { m_lockArea = {}; }
+MainScene::LockArea MainScene::GetLockArea() { return m_lockArea; }

@@ -106,4 +106,16 @@ public:
     void OnDisable() override {}
     // Paused on a mobile device: back to the player's own farm (its reply re-sets the clock).
     void OnApplicationPause(bool paused) override;
+
+    // ---- the side panels' touch lock -----------------------------------------------------
+    // The one lock rectangle (x, y, width, height in screen pixels) a slid-in side panel sets;
+    // UnLockArea sets it to (0, 0, 0, 0). Until the farm scene takes touches nothing reads it
+    // but GetLockArea.
+    struct LockArea {
+        float x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const LockArea&) const = default;
+    };
+    static void LockTouchArea(float x, float y, float width, float height);
+    static void UnLockArea();
+    static LockArea GetLockArea();
 };
