@@ -19,6 +19,7 @@
 #include "Data/SystemUnlockInfo.h"
 #include "Logic/Game.h"
 #include "Logic/Network.h"
+#include "Support/DemoPlayerFile.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
@@ -36,27 +37,7 @@
 namespace {
 
 using testsupport::PumpUntil;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Level16Fixture() {
-    auto player = PlayerFixture::LoadDemoPlayer(FARM_SOURCE_DIR "/assets");
-    if (!player) return {};
-    player->mutable_base()->set_level(16);
-    std::string json;
-    google::protobuf::util::JsonPrintOptions options;
-    options.preserve_proto_field_names = true;
-    (void)google::protobuf::util::MessageToJsonString(*player, &json, options);
-    const std::string path =
-        std::filesystem::temp_directory_path() / ("farm-chat-level16-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(path) << json;
-    return path;
-}
+using testsupport::ReadFile;
 
 class ChatEndToEnd : public PopupFixture {
 protected:
@@ -120,7 +101,7 @@ protected:
     static bool Until(const std::function<bool()>& done) { return PumpUntil(done, 10); }
     static std::int64_t CommunityId() { return UserInfo::GetUserBaseData()->communityId; }
 
-    std::string m_fixture = Level16Fixture();
+    std::string m_fixture = testsupport::DemoPlayerAtLevel(16, "chat");
     TestServerProcess server{"", {"--fixture", m_fixture}};
 };
 
