@@ -589,6 +589,25 @@ FRIEND_BOOK_TEXTS = {
     "friendbook_not_friend_prompt": ("还没有好友，黑名单也是空的。", "No friends yet, and nobody is blocked."),
 }
 UI_TEXTS.update(FRIEND_BOOK_TEXTS)
+
+# The chat panel: the age follows a duration ("{0}" is not filled), the notice lines hold only
+# what the rows fill in (a row shows the person's name beside its line), and reporting a player
+# is not available.
+CHAT_TEXTS = {
+    "chat_msg_desc": ("前", " ago"),
+    "chat_community_join": ("加入了社区", "joined the community"),
+    "chat_community_apply": ("申请加入社区", "asked to join the community"),
+    "chat_community_accept_apply": ("{0}通过了申请", "Accepted by {0}"),
+    "chat_community_refuse_apply": ("申请被拒绝了", "The application was declined"),
+    "chat_community_invitation": ("邀请你加入社区", "invited you to join the community"),
+    "chat_community_accept_invitation": ("接受了{0}的邀请", "accepted the invitation of {0}"),
+    "chat_community_refuse_invitation": ("拒绝了邀请", "declined the invitation"),
+    "chat_community_leave": ("离开了社区", "left the community"),
+    "chat_community_appointment": ("任命{0}为{1}", "made {0} {1}"),
+    "chat_has_community_out": ("被{0}移出了社区", "was removed by {0}"),
+    "chat_report_unavailable": ("暂时无法举报玩家。", "Reporting a player is not available."),
+}
+UI_TEXTS.update(CHAT_TEXTS)
 for key, (zh, en) in UI_TEXTS.items():
     text(key, zh, en)
 

@@ -1,6 +1,7 @@
 #include "CommunityState.h"
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 
 namespace TestServer {
@@ -70,7 +71,10 @@ bool CommunityState::Answer(const farm_pb::CommunityReq& req, farm_pb::Community
     farm_pb::community* own = Own();
     switch (req.cmd()) {
         case 1:
-            if (own) *rsp.mutable_loadrsp() = *own;
+            if (own)
+                *rsp.mutable_loadrsp() = *own;
+            else if (m_invitations.events_size() > 0)
+                *rsp.mutable_loadrsp() = m_invitations;
             return false;
         case 2: {
             if (own) Leave(self.uid());
@@ -158,6 +162,20 @@ bool CommunityState::Answer(const farm_pb::CommunityReq& req, farm_pb::Community
                 *rsp.mutable_lookuprsp() = it->second;
             return false;
         }
+        case 12: {
+            // A community message is an event of kind 11 by its writer.
+            if (!own) {
+                rsp.set_result(kMissing);
+                return false;
+            }
+            auto* e = own->add_events();
+            e->set_id(N(newId()));
+            e->set_uid(self.uid());
+            e->set_event_type(11);
+            e->set_event_time(N(std::time(nullptr)));
+            e->set_event_datastr(req.chatmsgreq().msg());
+            return true;
+        }
         case 21: {
             if (!own) {
                 rsp.set_result(kMissing);
@@ -175,6 +193,23 @@ bool CommunityState::Answer(const farm_pb::CommunityReq& req, farm_pb::Community
         default:
             return false;
     }
+}
+
+bool CommunityState::AddNotice(std::int64_t kind, std::int64_t uid, std::int64_t communityId, std::int64_t now,
+                               const std::function<std::int64_t()>& newId) {
+    farm_pb::community* target = kind == 2 ? Own() : kind == 3 ? &m_invitations : nullptr;
+    if (!target) return false;
+    auto* e = target->add_events();
+    e->set_id(N(newId()));
+    e->set_uid(N(uid));
+    e->set_event_type(N(kind));
+    e->set_event_time(N(now));
+    auto* u = target->add_ubases();
+    u->set_uid(N(uid));
+    u->set_level(6);
+    u->set_farmname("Farm " + std::to_string(uid));
+    u->set_communityid(N(kind == 3 ? communityId : 0));
+    return true;
 }
 
 void CommunityState::Notice(const farm_pb::CommunityEvent& push, std::int64_t selfUid) {

@@ -20,6 +20,11 @@ public:
     // `self`; `newId` gives a fresh community id. True when the player's community changed.
     bool Answer(const farm_pb::CommunityReq& req, farm_pb::CommunityRsp& rsp, const farm_pb::userbase& self,
                 const std::function<std::int64_t()>& newId);
+    // A scripted application (kind 2, to the player's community) or invitation (kind 3, from
+    // community `communityId`, kept for the player while in none) by user `uid` at `now`. False
+    // for another kind, or an application while the player is in no community.
+    bool AddNotice(std::int64_t kind, std::int64_t uid, std::int64_t communityId, std::int64_t now,
+                   const std::function<std::int64_t()>& newId);
     // A scripted notice: one that removes the player (kick or leave) ends the membership.
     void Notice(const farm_pb::CommunityEvent& push, std::int64_t selfUid);
     // The player's community id (0: none).
@@ -30,6 +35,8 @@ private:
     void Leave(std::int64_t uid);
 
     std::map<std::int64_t, farm_pb::community> m_all;
+    // What a player in no community is shown: the invitations and their inviters.
+    farm_pb::community m_invitations;
     std::int64_t m_ownId = 0;
 };
 

@@ -702,6 +702,26 @@ std::string Server::Control(const std::string& what, const httplib::Params& p, c
         Broadcast(MessageFrame::Encode(static_cast<std::uint16_t>(id), payload));
         return "ok\n";
     }
+    if (what == "community-event") {
+        // An application to the player's community, or an invitation for a player in none,
+        // followed by the community notice that makes the client load it.
+        const auto kind = whole(param("type")), uid = whole(param("uid"));
+        const auto community = whole(param("community", "0"));
+        if (!kind || !uid || !community ||
+            !m_community.AddNotice(*kind, *uid, *community, static_cast<std::int64_t>(std::time(nullptr)),
+                                   [this] { return m_nextObjId++; })) {
+            status = 400;
+            return "expected type=2 (in a community) or 3, uid=N[&community=N]\n";
+        }
+        farm_pb::CommunityEvent push;
+        auto* e = push.mutable_event();
+        e->set_id(static_cast<std::int32_t>(m_nextObjId++));
+        e->set_uid(static_cast<std::int32_t>(*uid));
+        e->set_event_type(static_cast<std::int32_t>(*kind));
+        e->set_event_time(static_cast<std::int32_t>(std::time(nullptr)));
+        Broadcast(MessageFrame::Encode(farm_pb::cmdCommunityEvent, push.SerializeAsString()));
+        return "ok\n";
+    }
     if (what == "push") {
         // A built-in sample of one of the pushes to every open connection.
         const int id = static_cast<int>(num("id", -1));
@@ -885,6 +905,7 @@ const char* ControlHelp() {
            "  /control/refuse?on=1|0              stop or resume accepting connections\n"
            "  /control/send?id=N[&hex=PAYLOAD]    a frame to every connection (body: the JSON message)\n"
            "  /control/push?id=N                  a sample of push N (253, 262, 277, 297, 318, 329, 334, 341, 352, 353)\n"
+           "  /control/community-event?type=2|3&uid=N[&community=N]   an application or an invitation\n"
            "  /control/raw?hex=BYTES              raw bytes to every connection\n"
            "  /control/quit                       stop the server\n"
            "A value that is not what the endpoint reads is refused with status 400 and the reason.\n";

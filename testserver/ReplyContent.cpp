@@ -282,7 +282,7 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
                 auto* m = r.add_records();
                 Base(m->mutable_speaker(), 20001 + i, "Farm " + std::to_string(20001 + i), 9);
                 m->set_audience(0);
-                m->set_speaktime(N(ctx.now - 60 * (2 - i)));
+                m->set_speaktime(N(ctx.now - 60 * (i + 1)));  // newest first
                 m->set_content(i == 0 ? "Good morning" : "Anyone has corn?");
             }
             break;

@@ -546,7 +546,7 @@ void LookupChatmsgRsp(const EventArgs& args) {
 void SpeakRsp(const EventArgs& args) {
     auto note = NoteFor(farm_pb::cmdSpeakRsp, "SpeakRsp");
     farm_pb::SpeakRsp rsp;
-    if (ReadSuccess(args, rsp) && note) ChatPanel::SpeakSuccess(note->text);
+    if (ReadSuccess(args, rsp) && note) ChatPanel::SpeakSuccess(note->value, note->text);
 }
 
 void SpeakEvent(const EventArgs& args) {

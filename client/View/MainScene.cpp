@@ -989,22 +989,19 @@ bool MainScene::IsLock(Vec2 screenPoint) {
 }
 
 namespace {
-float m_lockArea[4] = {0, 0, 0, 0};  // x, y, width, height
+MainScene::LockArea m_lockArea;
 }  // namespace
 
-void MainScene::LockTouchArea(float x, float y, float width, float height) {
-    m_lockArea[0] = x;
-    m_lockArea[1] = y;
-    m_lockArea[2] = width;
-    m_lockArea[3] = height;
-}
+void MainScene::LockTouchArea(float x, float y, float width, float height) { m_lockArea = {x, y, width, height}; }
 
-void MainScene::UnLockArea() { LockTouchArea(0, 0, 0, 0); }
+void MainScene::UnLockArea() { m_lockArea = {}; }
+
+MainScene::LockArea MainScene::GetLockArea() { return m_lockArea; }
 
 bool MainScene::InTouchLockArea(Vec2 p) {
-    const auto [x, y, w, h] = m_lockArea;
-    if (w <= 0 && h <= 0) return false;
-    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+    const LockArea& a = m_lockArea;
+    if (a.width <= 0 && a.height <= 0) return false;
+    return p.x >= a.x && p.x <= a.x + a.width && p.y >= a.y && p.y <= a.y + a.height;
 }
 
 // ---- materials -----------------------------------------------------------------------------------

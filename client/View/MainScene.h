@@ -187,8 +187,13 @@ public:
     static bool IsLock(Vec2 screenPoint);
     // The side panels' one lock rectangle in screen pixels: a touch inside it, borders
     // included, is not the farm's. UnLockArea sets it to (0, 0, 0, 0), which locks nothing.
+    struct LockArea {
+        float x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const LockArea&) const = default;
+    };
     static void LockTouchArea(float x, float y, float width, float height);
     static void UnLockArea();
+    static LockArea GetLockArea();
     static bool InTouchLockArea(Vec2 screenPoint);
 
     // ---- materials ---------------------------------------------------------------------------

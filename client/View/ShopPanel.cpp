@@ -5,6 +5,7 @@
 namespace {
 
 ObjectRef m_holder;
+bool m_buttonShown = true;
 
 }  // namespace
 
@@ -19,3 +20,9 @@ bool ShopPanel::IsOpen() {
 }
 void ShopPanel::CloseShopPanel() {}
 void ShopPanel::RefreshTabInfo() {}
+void ShopPanel::SetButtonShow(bool show) {
+    m_buttonShown = show;
+}
+bool ShopPanel::IsButtonShown() {
+    return m_buttonShown;
+}

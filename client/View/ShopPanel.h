@@ -15,4 +15,7 @@ public:
     static void CloseShopPanel();
     // Makes the shop forget its current tab (after a level-up unlocked new goods).
     static void RefreshTabInfo();
+    // Shows or hides the shop's switch button (the chat panel hides it while open).
+    static void SetButtonShow(bool show);
+    static bool IsButtonShown();
 };

@@ -26,7 +26,7 @@ void HudFixture::SetUp() {
     SoundCtrl::InitSound();
     HostLoop::StepFrames(2);
     AssetLoader::SetDebug(false);
-    PlayerState::SetOwn(5, {{10002, 1000}, {10001, 50}, {10003, 30}, {3101001, 3}});
+    PlayerState::SetOwn(ownLevel, {{10002, 1000}, {10001, 50}, {10003, 30}, {3101001, 3}});
     UserInfo::GetUserData()->backpackLv = 1;
     TimerCtrl::New();
     TimerCtrl::SetCurTime(1000);

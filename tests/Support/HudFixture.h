@@ -42,4 +42,6 @@ protected:
 
     std::unique_ptr<RecordingPeer> peer;
     std::size_t m_seen = 0;
+    // The own level the HUD is shown at (a derived fixture sets it in its constructor).
+    std::int64_t ownLevel = 5;
 };

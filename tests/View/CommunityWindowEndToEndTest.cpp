@@ -15,6 +15,7 @@
 #include "Data/SystemUnlockInfo.h"
 #include "Logic/Game.h"
 #include "Logic/Network.h"
+#include "Support/DemoPlayerFile.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
@@ -32,28 +33,7 @@
 namespace {
 
 using testsupport::PumpUntil;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The demo player of the assets tree at level 16, as a fixture file for the server.
-std::string Level16Fixture() {
-    auto player = PlayerFixture::LoadDemoPlayer(FARM_SOURCE_DIR "/assets");
-    if (!player) return {};
-    player->mutable_base()->set_level(16);
-    std::string json;
-    google::protobuf::util::JsonPrintOptions options;
-    options.preserve_proto_field_names = true;
-    (void)google::protobuf::util::MessageToJsonString(*player, &json, options);
-    const std::string path =
-        std::filesystem::temp_directory_path() / ("farm-level16-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(path) << json;
-    return path;
-}
+using testsupport::ReadFile;
 
 class CommunityEndToEnd : public PopupFixture {
 protected:
@@ -113,7 +93,7 @@ protected:
         return Until([] { return !CommunityWindow::IsActive() && CommunityId() == 0; });
     }
 
-    std::string m_fixture = Level16Fixture();
+    std::string m_fixture = testsupport::DemoPlayerAtLevel(16, "community");
     TestServerProcess server{"", {"--fixture", m_fixture}};
 };
 
