@@ -53,8 +53,8 @@ bool SetUpScene() {
     return ready;
 }
 
-// `pens` cow pens of four growing cows each, then decorations (one in four an obstacle) at random free anchors, 1 x 1
-// each, up to kObjects objects in all (pens and cows counted).
+// `pens` cow pens of four growing cows each, then decorations (one in four an obstacle) at
+// random free anchors, 1 x 1 each, up to kObjects objects in all (pens and cows counted).
 FarmData BigFarm(int pens = 0) {
     FarmData farm;
     std::mt19937 rng(7);
@@ -125,7 +125,8 @@ BENCHMARK(BM_CullingPassOnACameraStep)->Unit(benchmark::kMicrosecond);
 // One iteration is one second of frames, so it holds the one-second tick once; the per-frame
 // counter is that second divided by its frames. Twenty cow pens (80 growing cows) among 1,900
 // decorations and obstacles, all in view; the three buyers on the road or in the selling area.
-// "walking": walkers under way at the end of a second, on average.
+// "walking": walkers under way at the end of a second, on average (counted inside the timing,
+// a few dozen reads).
 void BM_SecondOfFramesWithWalkers(benchmark::State& state) {
     if (!SetUpScene()) return state.SkipWithError("the scene did not set up");
     const FarmData farm = BigFarm(20);
