@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
@@ -22,6 +23,7 @@
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
+#include "platform/SceneTweens.h"
 #include "platform/TouchManager.h"
 
 namespace {
@@ -151,6 +153,83 @@ TEST_F(MainSceneFarmTest, ACentredPinchOnlyZoomsAndAnEdgePinchKeepsThePinchedPoi
     EXPECT_NEAR(after.x, before.x, 1.0);
     EXPECT_NEAR(after.y, before.y, 1.0);
     EXPECT_GT(MainScene::GetCameraPosition().x, 0);
+}
+
+TEST_F(MainSceneFarmTest, TheActionPanelFitMovesTheCameraByTheBoxOverhang) {
+    Place({0, 0, -650});
+    MainScene::CameraMoveFixSector({1000, 0}, 3);  // nothing while the guide runs
+    Advance(1.1);
+    EXPECT_EQ(MainScene::GetCameraPosition(), (Vec3{0, 0, -650}));
+    SetGuide(TutorialIndex::TutorialReward, 1);
+
+    const auto& cam = MainScene::GetCameraState();
+    const float k = cam.curZoom, hw = cam.m_curFov.width / 2, hh = cam.m_curFov.height / 2;
+    struct Case {
+        Vec2 anchor;
+        int slots;
+        std::optional<float> statusBarX;
+        Vec2 offset;
+    };
+    const Case cases[] = {
+        {{0, 0}, 3, {}, {0, 0}},                   // the box in view
+        {{-hw, 0}, 3, {}, {-250 * k, 0}},          // 250 to the left of the anchor
+        {{hw, 0}, 1, {}, {180 * k, 0}},            // 90 a slot, one more than the slots
+        {{hw, 0}, 9, {}, {450 * k, 0}},            // at most five
+        {{0, 0}, 1, hw, {260 * k, 0}},             // the status panel's right reaches further
+        {{hw - 400 * k, 0}, 1, -hw, {0, 0}},       // ... only when it does
+        {{0, hh}, 3, {}, {0, 300 * k}},            // 300 above and below
+        {{-hw, -hh}, 3, {}, {-250 * k, -300 * k}},
+    };
+    for (const Case& c : cases) {
+        Place({0, 0, -650});
+        MainScene::CameraMoveFixSector(c.anchor, c.slots, c.statusBarX);
+        Advance(1.1);
+        const Vec3 at = MainScene::GetCameraPosition();
+        EXPECT_NEAR(at.x, c.offset.x, 0.01) << c.anchor.x << "," << c.anchor.y << " slots " << c.slots;
+        EXPECT_NEAR(at.y, c.offset.y, 0.01) << c.anchor.x << "," << c.anchor.y << " slots " << c.slots;
+        EXPECT_FLOAT_EQ(at.z, -650);
+        EXPECT_FLOAT_EQ(cam.distanceX, at.x);  // the re-sync followed the move
+        EXPECT_FLOAT_EQ(cam.distanceY, at.y);
+    }
+
+    // The fit may leave the pan bounds; the next pan pulls the camera back onto them.
+    Place({cam.m_curMaxX, 0, -650});
+    MainScene::CameraMoveFixSector({cam.m_curMaxX + hw, 0}, 4);
+    Advance(1.1);
+    EXPECT_GT(MainScene::GetCameraPosition().x, cam.m_curMaxX + 1);
+    MainScene::MovePostion({0, 0}, false);
+    EXPECT_FLOAT_EQ(MainScene::GetCameraPosition().x, cam.m_curMaxX);
+}
+
+TEST_F(MainSceneFarmTest, APinchAfterAGuideMoveContinuesFromTheZoomStateAndKeepsThePinchedPoint) {
+    Place({0, 0, -650});
+    MainScene::MapZoom(1e6f, {667, 375}, 2);
+    const auto& cam = MainScene::GetCameraState();
+    ASSERT_FLOAT_EQ(cam.m_cameraCurDist, MainScene::m_cameraMinDist);
+    // The guide's camera move: a 1 s tween to its z with the re-sync beside it.
+    SceneTweens::AnchorPos3D(*UIRoot::Instance().rectSceneCam, {200, 100, MainScene::m_cameraTutorialDist}, 1.0);
+    CoroutineRunner::Start(this, MainScene::CheckModelInScreen(1.0));
+    Advance(1.2);
+    ASSERT_EQ(MainScene::GetCameraPosition(), (Vec3{200, 100, MainScene::m_cameraTutorialDist}));
+    EXPECT_FLOAT_EQ(cam.m_cameraCurDist, MainScene::m_cameraMinDist);  // the tween left the zoom state
+
+    const Vec2 edge{1200, 375};
+    const Vec2 before = MainScene::GetMapPosByScreenPos(edge).value();
+    const float step = 10;
+    MainScene::MapZoom(step / (static_cast<float>(HostLoop::FrameInterval()) * 20), edge, 1);
+    const Vec3 at = MainScene::GetCameraPosition();
+    EXPECT_NEAR(at.z, MainScene::m_cameraMinDist + step, 1e-3);
+    EXPECT_FLOAT_EQ(cam.m_cameraCurDist, at.z);
+    const Vec2 after = MainScene::GetMapPosByScreenPos(edge).value();
+    EXPECT_NEAR(after.x, before.x, 1.0);
+    EXPECT_NEAR(after.y, before.y, 1.0);
+    // The tracked position, view, zoom and bounds agree with where the camera now is.
+    EXPECT_FLOAT_EQ(cam.distanceX, at.x);
+    EXPECT_FLOAT_EQ(cam.distanceY, at.y);
+    EXPECT_NEAR(cam.m_curFov.height, 2 * std::fabs(at.z) * 0.57735f, 0.05);
+    EXPECT_NEAR(cam.curZoom, cam.m_curFov.width / 1334, 1e-5);
+    EXPECT_NEAR(cam.m_curMaxX, (MainScene::mapWidth - cam.m_curFov.width) / 2, 0.01);
+    EXPECT_NEAR(cam.m_curMaxY, (MainScene::mapHeight - cam.m_curFov.height) / 2, 0.01);
 }
 
 TEST_F(MainSceneFarmTest, TheEdgeScrollMovesNearTheEdgeOnly) {
