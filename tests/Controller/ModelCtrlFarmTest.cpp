@@ -38,13 +38,7 @@ protected:
         ASSERT_GT(farm.buildings.size(), 5u);
     }
     void TearDown() override {
-        ModelCtrl::Reset();
-        CoroutineRunner::Reset();
-        TweenService::Reset();
-        PoolCtrl::Reset();
-        DataCtrl::Reset();
-        SceneGraph::Reset();
-        AssetLoader::Reset();
+        FarmBuilder::Reset();
         PlatformLog::StopCapture();
     }
     static const BuildingRecord* Config(std::int64_t id) { return BuildingInfo::GetItemInfoById(id); }

@@ -54,15 +54,7 @@ protected:
         ASSERT_TRUE(field);
     }
     void TearDown() override {
-        ModelCtrl::Reset();
-        CoroutineRunner::Reset();
-        TweenService::Reset();
-        PoolCtrl::Reset();
-        DataCtrl::Reset();
-        SceneGraph::Reset();
-        AssetLoader::Reset();
-        TimerCtrl::Reset();
-        CommonUtils::Reset();
+        FarmBuilder::Reset();
         PlatformLog::StopCapture();
     }
 

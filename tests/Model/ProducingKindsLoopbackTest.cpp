@@ -52,15 +52,7 @@ protected:
     void TearDown() override {
         SocketService::Reset();
         Network::ResetForTests();
-        ModelCtrl::Reset();
-        CoroutineRunner::Reset();
-        TweenService::Reset();
-        PoolCtrl::Reset();
-        UserInfo::Clear();
-        DataCtrl::Reset();
-        SceneGraph::Reset();
-        AssetLoader::Reset();
-        TimerCtrl::Reset();
+        FarmBuilder::Reset();
         EventHub::Clear();
         PlatformLog::StopCapture();
     }

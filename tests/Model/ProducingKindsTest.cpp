@@ -42,15 +42,7 @@ protected:
         TimerCtrl::SetCurTime(kNow);
     }
     void TearDown() override {
-        ModelCtrl::Reset();
-        CoroutineRunner::Reset();
-        TweenService::Reset();
-        PoolCtrl::Reset();
-        UserInfo::Clear();
-        DataCtrl::Reset();
-        SceneGraph::Reset();
-        AssetLoader::Reset();
-        TimerCtrl::Reset();
+        FarmBuilder::Reset();
         PlatformLog::StopCapture();
     }
 

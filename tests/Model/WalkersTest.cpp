@@ -51,16 +51,7 @@ protected:
         FarmBuilder::Build(FarmData{});  // the scene is loaded
     }
     void TearDown() override {
-        ModelCtrl::Reset();
-        CoroutineRunner::Reset();
-        TweenService::Reset();
-        PoolCtrl::Reset();
-        UserInfo::Clear();
-        DataCtrl::Reset();
-        SceneGraph::Reset();
-        AssetLoader::Reset();
-        TimerCtrl::Reset();
-        CommonUtils::Reset();
+        FarmBuilder::Reset();
         PlatformLog::StopCapture();
     }
 

@@ -28,6 +28,8 @@
 #include "View/MainScene.h"
 #include "platform/AssetLoader.h"
 #include "platform/HostLoop.h"
+#include "platform/TweenService.h"
+#include "platform/CoroutineRunner.h"
 #include "platform/SceneGraph.h"
 #include "platform/SkeletonAnimator.h"
 #include "platform/UiWidgets.h"
@@ -106,6 +108,19 @@ std::vector<SceneNode> DemoSceneNodes() {
             {4, "building_name_scene_mailbox", {-6, 16}},
             {2, "building_name_scene_mine", {-44, 40}},
             {2, "building_name_scene_sellarea", {-32, -8}}};
+}
+
+void Reset() {
+    ModelCtrl::Reset();
+    CoroutineRunner::Reset();
+    TweenService::Reset();
+    PoolCtrl::Reset();
+    UserInfo::Clear();
+    DataCtrl::Reset();
+    SceneGraph::Reset();
+    AssetLoader::Reset();
+    TimerCtrl::Reset();
+    CommonUtils::Reset();
 }
 
 bool LoadDemoAssets() {

@@ -31,6 +31,10 @@ std::vector<SceneNode> DemoSceneNodes();
 // configuration chain to their end (loads at once) and starts the grid and the registry.
 // False when something did not arrive.
 bool LoadDemoAssets();
+// Undoes what the assets, the scene and its builds leave for the next test: the registry,
+// coroutines, tweens, pools, the player's state, the tables, the scene, the asset loader, the
+// game clock and the scripted random draws.
+void Reset();
 
 // The scene prefab (a root object, outside the page registry) whose fixed buildings are
 // exactly the given ones, each at its cell (a node of the prefab when it has one, else a plain
