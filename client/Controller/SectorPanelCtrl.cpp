@@ -14,6 +14,8 @@ void CloseSectorPanel() {}
 
 void ClosePanel() {}
 
+SceneObject* GetSelectedItem() { return nullptr; }
+
 void UpdateMillCDTime() {}
 
 void ShowMillInfo(MillModel*) {}

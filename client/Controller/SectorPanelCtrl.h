@@ -13,6 +13,8 @@ void InitPanel(SceneObject* root);
 void CloseSectorPanel();
 // Closes the panel completely and releases a held icon (a level-up).
 void ClosePanel();
+// The icon of the panel the finger holds (a seed, a tool), or null: never, until the panel is built.
+SceneObject* GetSelectedItem();
 
 void ShowMillInfo(MillModel* model);
 

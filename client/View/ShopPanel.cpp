@@ -18,6 +18,8 @@ bool ShopPanel::IsLoaded() {
 bool ShopPanel::IsOpen() {
     return false;
 }
+bool ShopPanel::IsDragging() { return false; }
+
 void ShopPanel::CloseShopPanel() {}
 void ShopPanel::RefreshTabInfo() {}
 void ShopPanel::SetButtonShow(bool show) {

@@ -11,6 +11,8 @@ public:
     static bool IsLoaded();
     // True while the shop panel is slid in: never, until the shop is built.
     static bool IsOpen();
+    // True while an item of the shop is dragged over the farm: never, until the shop is built.
+    static bool IsDragging();
     // Slides the shop out when it is open.
     static void CloseShopPanel();
     // Makes the shop forget its current tab (after a level-up unlocked new goods).
