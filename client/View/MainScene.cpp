@@ -1105,10 +1105,102 @@ void TouchUpDispatch(BaseModel* model, Vec2 screenPos) {
         ", " + std::to_string(std::lround(screenPos.y)) + "): it opens nothing yet");
 }
 
-// What a tap on the selected object opens (fields, pens, workshops and fruit trees).
+// Where an object's action panel stands: its position on the map plus its sector anchor.
+Vec2 PanelAnchor(const BaseModel* model) {
+    const Vec3 local = model->m_tObj ? model->m_tObj->LocalPosition() : Vec3{};
+    const Vec3 sector = model->m_sectorPos.value_or(Vec3{});
+    return {local.x + sector.x, local.y + sector.y};
+}
+
+const ConfigRecord* Record(std::int64_t id) { return DataCtrl::GetDataInfoById(id); }
+
+SectorPageEntry Entry(int index, std::int64_t iconId, std::int64_t nameId) {
+    return {index, iconId, std::to_string(nameId), Record(iconId)};
+}
+
+void OpenPanel(BaseModel* model, SectorOperType kind, SectorPages pages, int slots) {
+    const Vec2 anchor = PanelAnchor(model);
+    const int type = std::clamp(static_cast<int>(pages.empty() ? 0 : pages.front().size()), 1, 5);
+    MainScene::CameraMoveFixSector(anchor, slots);
+    SectorPanelCtrl::ShowPanel(type, kind, anchor, model, std::move(pages), m_cam.curZoom);
+}
+
+// A field: the seeds of the player's level when empty; the sickle over a ripe crop, else the
+// crop's countdown.
+void FieldTap(HabitatModel* field, Vec2 screenPos, Vec2 mapPos) {
+    SoundCtrl::PlayMusic("sound_click_field");
+    const auto& crops = field->GetDependModels();
+    if (crops.empty()) {
+        if (!UserInfo::IsTutorialCanPlantCrop()) return;
+        SectorPages pages;
+        for (const auto& [page, records] : BuildingInfo::FindAllPageCropTree(UserInfo::GetLevel())) {
+            std::vector<SectorPageEntry> entries;
+            for (const BuildingRecord* r : records)
+                entries.push_back({static_cast<int>(r->index), r->id, std::to_string(r->id), r});
+            pages.push_back(std::move(entries));
+        }
+        if (pages.empty()) return;
+        OpenPanel(field, SectorOperType::Field, std::move(pages), 1);
+        return;
+    }
+    if (!UserInfo::IsTutorialCanHarvest()) return;
+    auto* crop = dynamic_cast<CropTreeModel*>(crops.front());
+    if (!crop || !crop->info) return;
+    const std::int64_t total = crop->info->total_grow_time;
+    if (crop->growtime > total) {
+        const std::int64_t tool = crop->info->harvest_tool;
+        OpenPanel(field, SectorOperType::Field, {{Entry(1, tool, tool)}}, 1);
+        return;
+    }
+    MainScene::ShowProductStatus("Growing", screenPos, total - crop->growtime, total, crop);
+    MainScene::CameraMoveFixSector(PanelAnchor(field), 1, mapPos.x);
+}
+
+// A pen: feed and basket over its animals; an empty pen opens the shop at its animal.
+void PenTap(HabitatModel* pen, Vec2 screenPos, Vec2 mapPos) {
+    if (pen->id == 2301011 || !pen->info) return;  // the buyers' area: its buyers are hit first
+    const auto& animals = pen->GetDependModels();
+    if (animals.empty()) {
+        ShopPanel::SlideTarget(pen->info->product_id, true);
+        MainScene::CameraMoveFixSector(PanelAnchor(pen), 4);
+        return;
+    }
+    const ConfigRecord* record = Record(pen->info->product_id);
+    const auto* animal = record && record->table == ConfigRecord::Table::Building
+                             ? static_cast<const BuildingRecord*>(record)
+                             : nullptr;
+    if (!animal || !animal->consume_1 || animal->consume_1->empty()) {
+        logWarn("MainScene: pen " + std::to_string(pen->id) + " has no animal record with a feed");
+        return;
+    }
+    const std::int64_t feed = animal->consume_1->front().itemid;
+    const std::int64_t tool = pen->info->harvest_tool;
+    SectorPages pages(1);
+    pages[0] = {Entry(1, feed, feed), Entry(2, tool, animal->id)};
+    const Vec2 anchor = PanelAnchor(pen);
+    SectorPanelCtrl::ShowPanel(2, SectorOperType::Habitat, anchor, pen, std::move(pages), m_cam.curZoom);
+    const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(screenPos);
+    BaseModel* standing = point ? pen->GetDependModelByCellPos(MapCtrl::GetClosestCellCoord(*point)) : nullptr;
+    if (!standing) {
+        MainScene::CameraMoveFixSector(anchor, 2);
+        return;
+    }
+    MainScene::PlayAnimalSound(pen->id, true);
+    MainScene::ShowProductStatus("Animal", screenPos, 0, 0, standing);
+    MainScene::CameraMoveFixSector(anchor, 2, mapPos.x);
+}
+
+// What a tap on the selected object opens: fields and pens; workshops and fruit trees open
+// nothing yet.
 void SimpleTapDispatch(BaseModel* model, Vec2 screenPos, Vec2 mapPos) {
-    (void)screenPos;
-    (void)mapPos;
+    if (model->mType == ModelType::Habitat) {
+        auto* habitat = static_cast<HabitatModel*>(model);
+        if (model->id == 2101001)
+            FieldTap(habitat, screenPos, mapPos);
+        else
+            PenTap(habitat, screenPos, mapPos);
+        return;
+    }
     log("MainScene: tapped " + std::to_string(model->id) + ": it opens nothing yet");
 }
 
@@ -1356,6 +1448,13 @@ void MainScene::PlayAnimalSound(std::int64_t id, bool isClick) {
 
 void MainScene::HideProductStatus() {
     if (SceneObject* panel = m_statusPanel.Get()) panel->SetActive(false);
+}
+
+void MainScene::ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
+                                  BaseModel* model) {
+    log("MainScene.ShowProductStatus(" + std::string(mode) + ", " + std::to_string(model ? model->id : 0) + ", " +
+        std::to_string(remaining) + " of " + std::to_string(total) + " s at " + std::to_string(std::lround(screenPos.x)) +
+        ", " + std::to_string(std::lround(screenPos.y)) + "): the status panel is not built");
 }
 
 void MainScene::InitRotateRecycleOperate() {}

@@ -263,6 +263,9 @@ public:
     // ---- later parts: a closed panel and idle props -------------------------------------------
     // Each only logs (or does nothing) until its part of the scene is built.
     static void HideProductStatus();        // the status panel is hidden
+    // The status panel's countdown of `model` at a screen point: logged, the panel stays hidden.
+    static void ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
+                                  BaseModel* model);
     static void InitRotateRecycleOperate();  // the rotate and recycle panel: nothing to set up
     static void CloseDraggingStatus();      // no object is picked up
     static void RefreshOrderPanel();        // the order board in the scene: nothing drawn

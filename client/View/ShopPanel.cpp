@@ -20,6 +20,8 @@ bool ShopPanel::IsOpen() {
 }
 bool ShopPanel::IsDragging() { return false; }
 
+void ShopPanel::SlideTarget(std::int64_t, bool) {}
+
 void ShopPanel::CloseShopPanel() {}
 void ShopPanel::RefreshTabInfo() {}
 void ShopPanel::SetButtonShow(bool show) {

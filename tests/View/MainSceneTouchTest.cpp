@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "Controller/ModelCtrl.h"
+#include "Controller/SectorPanelCtrl.h"
+#include "Controller/TimerCtrl.h"
+#include "Data/BuildingInfo.h"
 #include "Controller/UIPage.h"
 #include "Model/BaseModel.h"
 #include "Support/HudFixture.h"
@@ -35,15 +38,23 @@ protected:
         ASSERT_TRUE(MainScene::Instance() && MainScene::Instance()->rootObject);
         SetGuide(TutorialIndex::TutorialReward, 1);  // the guide has ended
         FarmData farm;  // one field
+        farm.buildings.push_back(Placed(1, 2101001, 12, 8));
+        BuildAndLookAt(farm, 2101001);
+    }
+    static std::unique_ptr<PlacedBuilding> Placed(std::int64_t objId, std::int64_t id, int x, int y) {
         auto record = std::make_unique<PlacedBuilding>();
-        record->base.objId = 1;
-        record->base.buildingId = 2101001;
-        record->x = 12;
-        record->y = 8;
-        farm.buildings.push_back(std::move(record));
+        record->base.objId = objId;
+        record->base.buildingId = id;
+        record->x = x;
+        record->y = y;
+        return record;
+    }
+    // Builds the farm and places the camera over its first object of that id (`field`).
+    void BuildAndLookAt(const FarmData& farm, std::int64_t id) {
         MainScene::CreateUserScene(farm);
+        field = nullptr;
         for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Habitat))
-            if (m->id == 2101001) field = m;
+            if (m->id == id) field = m;
         ASSERT_TRUE(field);
         const Vec2 at = field->AnchoredPos();
         MainScene::SetCameraPosition({at.x, at.y, -650});
@@ -289,11 +300,79 @@ TEST_F(MainSceneTouchTest, ReTriggerClickReplaysTheLastTap) {
     MainScene::On_SimpleTap(At(offFarm));
     EXPECT_EQ(MainScene::GetSelectedModel(), nullptr);
     MainScene::On_SimpleTap(At(onField));
-    PlatformLog::StartCapture();
     MainScene::ReTriggerClick();
     EXPECT_EQ(MainScene::GetSelectedModel(), field);
-    EXPECT_TRUE(PlatformLog::Contains("tapped 2101001"));
+    ASSERT_TRUE(SectorPanelCtrl::LastShowRequest());
+    EXPECT_EQ(SectorPanelCtrl::LastShowRequest()->model, field);
 }
+
+// ---- taps on fields and pens ------------------------------------------------------------------
+
+struct TapCase {
+    const char* name;
+    std::int64_t id;         // the tapped object
+    std::int64_t cropAge;    // seconds since the crop was planted; -1: no crop
+    bool visited;
+    SectorOperType kind;     // None: no panel
+    std::size_t entries;     // on page 1 (an empty field: the seeds of page 1)
+};
+
+class MainSceneTap : public MainSceneTouchTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(MainSceneTap, OpensThePanelOfTheObject) {
+    const TapCase& c = GetParam();
+    MainScene::SetSceneEnterEnd();
+    FarmData farm;
+    farm.buildings.push_back(Placed(7, c.id, 12, 8));
+    if (c.cropAge >= 0)
+        farm.buildings.back()->parasites.push_back(
+            std::make_unique<Parasite>(Parasite{8, 3105001, TimerCtrl::GetCurTime() - c.cropAge, {}}));
+    BuildAndLookAt(farm, c.id);
+    if (c.visited) {
+        UserBase owner;
+        owner.uid = 20001;
+        Visit(owner);
+    }
+    MainScene::On_SimpleTap(At(onField));
+    EXPECT_EQ(MainScene::GetSelectedModel(), c.visited ? nullptr : field);
+    const auto& shown = SectorPanelCtrl::LastShowRequest();
+    if (c.kind == SectorOperType::None) {
+        EXPECT_FALSE(shown);
+        return;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->operateType, c.kind);
+    EXPECT_EQ(shown->model, field);
+    ASSERT_FALSE(shown->pages.empty());
+    const auto seeds = BuildingInfo::FindAllPageCropTree(UserInfo::GetLevel());
+    ASSERT_FALSE(seeds.empty());
+    const std::size_t entries = c.cropAge < 0 ? seeds.begin()->second.size() : c.entries;
+    ASSERT_EQ(shown->pages[0].size(), entries);
+    EXPECT_EQ(shown->panelType, static_cast<int>(std::min<std::size_t>(entries, 5)));
+    for (const auto& page : shown->pages)
+        for (const SectorPageEntry& e : page) {
+            EXPECT_EQ(e.name, std::to_string(e.iconId));
+            EXPECT_TRUE(e.info) << e.iconId;
+        }
+    if (c.cropAge < 0) {
+        // The seeds of the player's level, by page and slot.
+        EXPECT_EQ(shown->pages.size(), seeds.size());
+        EXPECT_EQ(shown->pages[0][0].iconId, seeds.begin()->second.front()->id);
+        EXPECT_EQ(shown->pages[0][0].index, seeds.begin()->second.front()->index);
+    } else {
+        EXPECT_EQ(shown->pages[0][0].iconId, BuildingInfo::GetCropTreeInfoById(3105001)->harvest_tool);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainSceneTap,
+    ::testing::Values(
+        TapCase{"EmptyField_Seeds", 2101001, -1, false, SectorOperType::Field, 0},
+        TapCase{"RipeCrop_Sickle", 2101001, 1000000, false, SectorOperType::Field, 1},
+        TapCase{"GrowingCrop_Countdown", 2101001, 0, false, SectorOperType::None, 0},
+        TapCase{"EmptyPen_Shop", 2101003, -1, false, SectorOperType::None, 0},
+        TapCase{"VisitedField_Nothing", 2101001, -1, true, SectorOperType::None, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainSceneTouchTest, TheSquashEffectEndsAtItsScale) {
     SceneObject* obj = field->m_tObj;
