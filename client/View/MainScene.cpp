@@ -1190,9 +1190,52 @@ void PenTap(HabitatModel* pen, Vec2 screenPos, Vec2 mapPos) {
     MainScene::CameraMoveFixSector(anchor, 2, mapPos.x);
 }
 
-// What a tap on the selected object opens: fields and pens; workshops and fruit trees open
+// A withered tree: a visitor answers its owner's call for help, the owner revives a helped
+// tree; otherwise the panel offers asking for help (when not asked yet) and digging it out.
+void WitheredTreeTap(FruitTreeModel* tree, const ReviveTree* help) {
+    const bool home = UserInfo::IsHomeFarm();
+    if (help && help->state == 0 && !home) {
+        const UserDataPtr owner = UserInfo::GetCurUserData();
+        Network::FruitTreeHelpReviveReq(UserInfo::GetOpIndex(), tree->objId, owner ? owner->userbase.uid : 0);
+        return;
+    }
+    if (help && help->state == 1 && home) {
+        Network::FruitTreeActiveReviveReq(UserInfo::GetOpIndex(), tree->objId);
+        return;
+    }
+    if (!home) return;  // a friend's tree is only helped
+    std::vector<SectorPageEntry> entries;
+    if (!help) entries.push_back(Entry(1, 3104006, 3104006));
+    if (tree->info && tree->info->consume_1 && !tree->info->consume_1->empty()) {
+        const std::int64_t tool = tree->info->consume_1->front().itemid;
+        entries.push_back(Entry(static_cast<int>(entries.size()) + 1, tool, tool));
+    }
+    if (entries.empty()) return;
+    SectorPages pages(1);
+    pages[0] = std::move(entries);
+    OpenPanel(tree, SectorOperType::FruitTree, std::move(pages), 1);
+}
+
+// A fruit tree: the basket over ripe fruit, the withered tree's offers, else its countdown. On
+// a visited farm a tree reacts only to the help its owner asked for.
+void FruitTreeTap(FruitTreeModel* tree, Vec2 screenPos) {
+    CoroutineRunner::Start(&m_taskOwner, MainScene::ClickScaleEffect(tree->m_tObj));
+    const ReviveTree* help = UserInfo::GetReviveTreeByObjId(tree->objId);
+    if (tree->IsWithered) return WitheredTreeTap(tree, help);
+    if (!UserInfo::IsHomeFarm()) return;
+    if (tree->IsRipe() && tree->info) {
+        SectorPages pages(1);
+        pages[0] = {SectorPageEntry{1, tree->info->harvest_tool, std::to_string(tree->id), tree->info}};
+        OpenPanel(tree, SectorOperType::FruitTree, std::move(pages), 1);
+        return;
+    }
+    MainScene::ShowProductStatus("Growing", screenPos, tree->GetRemainTime(), tree->GetStageTotalTime(), tree);
+}
+
+// What a tap on the selected object opens: fields, pens and fruit trees; workshops open
 // nothing yet.
 void SimpleTapDispatch(BaseModel* model, Vec2 screenPos, Vec2 mapPos) {
+    if (model->mType == ModelType::FruitTree) return FruitTreeTap(static_cast<FruitTreeModel*>(model), screenPos);
     if (model->mType == ModelType::Habitat) {
         auto* habitat = static_cast<HabitatModel*>(model);
         if (model->id == 2101001)

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <functional>
 
+#include "Common/farm_pb.h"
 #include "Controller/ModelCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
 #include "Controller/UIPage.h"
 #include "Model/BaseModel.h"
+#include "Model/FruitTreeModel.h"
 #include "Support/HudFixture.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
@@ -50,10 +52,10 @@ protected:
         return record;
     }
     // Builds the farm and places the camera over its first object of that id (`field`).
-    void BuildAndLookAt(const FarmData& farm, std::int64_t id) {
+    void BuildAndLookAt(const FarmData& farm, std::int64_t id, ModelCtrl::List list = ModelCtrl::List::Habitat) {
         MainScene::CreateUserScene(farm);
         field = nullptr;
-        for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Habitat))
+        for (BaseModel* m : ModelCtrl::GetList(list))
             if (m->id == id) field = m;
         ASSERT_TRUE(field);
         const Vec2 at = field->AnchoredPos();
@@ -387,5 +389,69 @@ TEST_F(MainSceneTouchTest, TheSquashEffectEndsAtItsScale) {
     EXPECT_NEAR(obj->LocalScale().x, 1.0f, 1e-3);
     EXPECT_NEAR(obj->LocalScale().y, 1.0f, 1e-3);
 }
+
+// ---- taps on fruit trees ----------------------------------------------------------------------
+
+struct TreeCase {
+    const char* name;
+    bool withered;
+    std::optional<std::int64_t> helpState;  // the farm's revival record for the tree
+    bool visited;
+    std::vector<std::int64_t> icons;        // empty: no panel
+    std::uint16_t request = 0;              // the request the tap sends (0: none)
+};
+
+class MainSceneTreeTap : public MainSceneTouchTest, public ::testing::WithParamInterface<TreeCase> {};
+
+TEST_P(MainSceneTreeTap, OpensTheTreesOffersOrNothing) {
+    const TreeCase& c = GetParam();
+    MainScene::SetSceneEnterEnd();
+    FarmData farm;
+    farm.buildings.push_back(Placed(9, 2103001, 12, 8));
+    farm.buildings.back()->base.buildtime = TimerCtrl::GetCurTime();
+    BuildAndLookAt(farm, 2103001, ModelCtrl::List::FruitTree);
+    auto* tree = static_cast<FruitTreeModel*>(field);
+    tree->IsWithered = c.withered;
+    if (c.visited) {
+        UserBase owner;
+        owner.uid = 20001;
+        Visit(owner);
+    }
+    if (c.helpState) {
+        auto record = std::make_unique<ReviveTree>();
+        record->objid = 9;
+        record->state = *c.helpState;
+        UserInfo::GetCurUserData()->farmdata.revivetrees.push_back(std::move(record));
+    }
+    ASSERT_EQ(UserInfo::GetReviveTreeByObjId(9) != nullptr, c.helpState.has_value());
+    MainScene::On_SimpleTap(At(onField));
+    for (std::uint16_t id : {static_cast<std::uint16_t>(farm_pb::cmdFruitTreeHelpReviveReq),
+                             static_cast<std::uint16_t>(farm_pb::cmdFruitTreeActiveReviveReq)})
+        EXPECT_EQ(Sent(id).size(), id == c.request ? 1u : 0u) << id;
+    const auto& shown = SectorPanelCtrl::LastShowRequest();
+    if (c.icons.empty()) {
+        EXPECT_FALSE(shown);
+        return;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->operateType, SectorOperType::FruitTree);
+    EXPECT_EQ(shown->panelType, static_cast<int>(c.icons.size()));
+    ASSERT_EQ(shown->pages.size(), 1u);
+    std::vector<std::int64_t> icons;
+    for (const SectorPageEntry& e : shown->pages[0]) icons.push_back(e.iconId);
+    EXPECT_EQ(icons, c.icons);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainSceneTreeTap,
+    ::testing::Values(
+        TreeCase{"Growing_Countdown", false, std::nullopt, false, {}},
+        TreeCase{"Withered_HelpAndDig", true, std::nullopt, false, {3104006, 3104003}},
+        TreeCase{"WitheredRevived_DigOnly", true, 2, false, {3104003}},
+        TreeCase{"WitheredHelped_OwnerRevives", true, 1, false, {}, farm_pb::cmdFruitTreeActiveReviveReq},
+        TreeCase{"FriendsWitheredAskingHelp_Request", true, 0, true, {}, farm_pb::cmdFruitTreeHelpReviveReq},
+        // A stale call for help on a friend's living tree opens nothing.
+        TreeCase{"FriendsLivingTreeStaleCall_Nothing", false, 0, true, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
