@@ -10,9 +10,23 @@ ObjectRef m_root;
 
 void InitPanel(SceneObject* root) { m_root = ObjectRef(root); }
 
+namespace {
+std::optional<ShowRequest> g_lastShow;
+}  // namespace
+
+SceneObject* ShowPanel(int panelType, SectorOperType operateType, Vec2 pos, BaseModel* model, SectorPages allPageInfo,
+                       float) {
+    g_lastShow = ShowRequest{panelType, operateType, pos, model, std::move(allPageInfo)};
+    return nullptr;
+}
+
+const std::optional<ShowRequest>& LastShowRequest() { return g_lastShow; }
+
 void CloseSectorPanel() {}
 
 void ClosePanel() {}
+
+SceneObject* GetSelectedItem() { return nullptr; }
 
 void UpdateMillCDTime() {}
 

@@ -34,7 +34,10 @@
 #include "User/UserInfo.h"
 #include "View/AchievementCompleteTips.h"
 #include "View/LoginWindow.h"
+#include "View/ChatPanel.h"
+#include "View/FriendPanel.h"
 #include "View/MainMenu.h"
+#include "View/ShopPanel.h"
 #include "View/SceneLoadingWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/EventHub.h"
@@ -98,6 +101,21 @@ MainScene::CameraState m_cam;
 bool m_cameraReady = false;  // the set-up has placed the camera
 TweenService::TweenId m_fixMove = 0;
 
+// ---- the touch states ----------------------------------------------------------------------
+BaseModel* m_touchModel = nullptr;   // under the finger since touch start, tinted
+BaseModel* dragModel = nullptr;      // lifted by a long press
+BaseModel* m_selectModel = nullptr;  // chosen by the last simple tap
+bool isDragging = false;
+bool startSingFinger = true;
+Vec2 gestureMovePos;
+Vec2 gestureSimpleTap;
+std::optional<CellCoord> curDragModelCell;
+std::uint64_t m_touchSerial = 0;  // counts touch starts; a ring task shows only for its own touch
+
+void ForgetFarmObjects() {
+    m_touchModel = dragModel = m_selectModel = nullptr;
+}
+
 // ---- the toast ----------------------------------------------------------------------------
 TweenService::TweenId m_twSceneToast = 0;
 std::uint64_t m_toastGeneration = 0;
@@ -126,9 +144,25 @@ const Camera* SceneCameraLens() {
 // ---- set-up pieces ---------------------------------------------------------------------------
 
 void DefineGestureHandlers() {
-    // The handlers of the touch state machine come with it; until then the scene is
-    // registered for its groups and hears nothing.
-    TouchManager::DefineModule(std::string(kModule), GestureHandlers{});
+    GestureHandlers h;
+    h.On_TouchStart = &MainScene::On_TouchStart;
+    h.On_TouchDown = &MainScene::On_TouchDown;
+    h.On_TouchUp = &MainScene::On_TouchUp;
+    h.On_DragStart = &MainScene::On_DragStart;
+    h.On_Drag = &MainScene::On_Drag;
+    h.On_DragEnd = &MainScene::On_DragEnd;
+    h.On_PinchIn = &MainScene::On_PinchIn;
+    h.On_PinchOut = &MainScene::On_PinchOut;
+    h.On_PinchEnd = &MainScene::On_PinchEnd;
+    h.On_DragStart2Fingers = &MainScene::On_DragStart2Fingers;
+    h.On_Drag2Fingers = &MainScene::On_Drag2Fingers;
+    h.On_DragEnd2Fingers = &MainScene::On_DragEnd2Fingers;
+    h.On_LongTapStart = &MainScene::On_LongTapStart;
+    h.On_LongTap = &MainScene::On_LongTap;
+    h.On_LongTapEnd = &MainScene::On_LongTapEnd;
+    h.On_SimpleTap = &MainScene::On_SimpleTap;
+    h.On_DoubleTap = &MainScene::On_DoubleTap;
+    TouchManager::DefineModule(std::string(kModule), std::move(h));
 }
 
 void AddGestureListeners() {
@@ -634,6 +668,8 @@ bool MainScene::IsLoadEnd() { return m_isLoadEnd; }
 
 void MainScene::SetLoadEnd() { m_isLoadEnd = true; }
 
+void MainScene::SetSceneEnterEnd() { m_SceneEnterEnd = true; }
+
 bool MainScene::IsSceneEnterEnd() { return m_SceneEnterEnd; }
 
 Coroutine MainScene::ShowEnterSceneEffect() {
@@ -667,6 +703,7 @@ void MainScene::OnApplicationPause(bool paused) {
 
 void MainScene::CreateUserScene(const FarmData& farm) {
     log("MainScene.CreateUserScene: " + std::to_string(farm.buildings.size()) + " records");
+    ForgetFarmObjects();  // the models they point at are about to be recycled
     SceneLoadingWindow::ShowLoadingTips();
     ModelCtrl::ResetAllModelLayers();
     ModelCtrl::RecycleAllSceneModel();
@@ -984,13 +1021,19 @@ void MainScene::DecreasePopWindowIndex() {
 
 int MainScene::GetPopWindowIndex() { return m_popWindowIndex; }
 
-bool MainScene::IsLock(Vec2 screenPoint) {
-    return m_popWindowIndex > 0 || CommonUtils::IsUIButtonPress() || InTouchLockArea(screenPoint);
-}
-
 namespace {
 MainScene::LockArea m_lockArea;
+bool isMapLock = false;
 }  // namespace
+
+bool MainScene::IsLock(Vec2 screenPoint) {
+    return m_popWindowIndex > 0 || SectorPanelCtrl::GetSelectedItem() || ShopPanel::IsDragging() || isMapLock ||
+           IsInLockArea(screenPoint) || CommonUtils::IsUIButtonPress();
+}
+
+void MainScene::LockMap(bool isLock) { isMapLock = isLock; }
+
+bool MainScene::IsMapLock() { return isMapLock; }
 
 void MainScene::LockTouchArea(float x, float y, float width, float height) { m_lockArea = {x, y, width, height}; }
 
@@ -998,10 +1041,418 @@ void MainScene::UnLockArea() { m_lockArea = {}; }
 
 MainScene::LockArea MainScene::GetLockArea() { return m_lockArea; }
 
-bool MainScene::InTouchLockArea(Vec2 p) {
+bool MainScene::InTouchLockArea(Vec2 p) { return IsInLockArea(p); }
+
+bool MainScene::IsInLockArea(Vec2 p) {
     const LockArea& a = m_lockArea;
     if (a.width <= 0 && a.height <= 0) return false;
     return p.x >= a.x && p.x <= a.x + a.width && p.y >= a.y && p.y <= a.y + a.height;
+}
+
+// ---- the touch states ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kVisitableBuildings[] = {2301006, 2301007, 2301008, 2301009, 2301012};
+
+bool IsVisitable(const BaseModel* model) {
+    return std::ranges::find(kVisitableBuildings, model->id) != std::end(kVisitableBuildings);
+}
+
+MapRect UnitRect(CellCoord cell) { return MapRect::New(cell.x, cell.y, 1, 1); }
+
+struct Hit {
+    BaseModel* model = nullptr;
+    bool byClickArea = false;  // found by the last step, the click areas
+};
+
+// The object under a screen point: a visiting buyer (when asked for), then the footprint at
+// the cell, then the click areas. Nothing without a camera to read the point through.
+Hit HitTest(Vec2 screenPos, bool withBuyers) {
+    const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(screenPos);
+    if (!point) return {};
+    if (withBuyers)
+        if (BaseModel* buyer = ModelCtrl::FindNpcModelByClickArea(*point)) return {buyer, false};
+    const CellCoord cell = MapCtrl::GetClosestCellCoord(*point);
+    if (BaseModel* model = ModelCtrl::FindModelByCell(UnitRect(cell))) return {model, false};
+    return {ModelCtrl::FindModelByClickArea(cell, *point), true};
+}
+
+void HideRing() {
+    if (SceneObject* ring = m_longTapRing.Get()) ring->SetActive(false);
+}
+
+void ForgetTouchModel() {
+    if (m_touchModel) ModelCtrl::ClearModelTouchColor(m_touchModel);
+    m_touchModel = nullptr;
+}
+
+// The pick-up display of a lifted object (its pulse, the rotate panel, following the finger,
+// the drop) comes with the object drag; until then a lifted object stays where it stands.
+void StartPickUp(BaseModel* model, Vec2 screenPos) {
+    log("MainScene: " + std::to_string(model->id) + " picked up at (" + std::to_string(std::lround(screenPos.x)) +
+        ", " + std::to_string(std::lround(screenPos.y)) + ")");
+}
+void LiftPickedUpModel() {}
+void MovePickedUpModel(Vec2) {}
+void DropPickedUpModel(Vec2) {}
+
+// What a release over the touched object opens (scene buildings, buyers, obstacles and
+// wastelands): on a visited farm only the five visitable buildings react.
+void TouchUpDispatch(BaseModel* model, Vec2 screenPos) {
+    if (!UserInfo::IsHomeFarm() && !IsVisitable(model)) return;
+    log("MainScene: released over " + std::to_string(model->id) + " at (" + std::to_string(std::lround(screenPos.x)) +
+        ", " + std::to_string(std::lround(screenPos.y)) + "): it opens nothing yet");
+}
+
+// Where an object's action panel stands: its position on the map plus its sector anchor.
+Vec2 PanelAnchor(const BaseModel* model) {
+    const Vec3 local = model->m_tObj ? model->m_tObj->LocalPosition() : Vec3{};
+    const Vec3 sector = model->m_sectorPos.value_or(Vec3{});
+    return {local.x + sector.x, local.y + sector.y};
+}
+
+const ConfigRecord* Record(std::int64_t id) { return DataCtrl::GetDataInfoById(id); }
+
+SectorPageEntry Entry(int index, std::int64_t iconId, std::int64_t nameId) {
+    return {index, iconId, std::to_string(nameId), Record(iconId)};
+}
+
+void OpenPanel(BaseModel* model, SectorOperType kind, SectorPages pages, int slots) {
+    const Vec2 anchor = PanelAnchor(model);
+    const int type = std::clamp(static_cast<int>(pages.empty() ? 0 : pages.front().size()), 1, 5);
+    MainScene::CameraMoveFixSector(anchor, slots);
+    SectorPanelCtrl::ShowPanel(type, kind, anchor, model, std::move(pages), m_cam.curZoom);
+}
+
+// A field: the seeds of the player's level when empty; the sickle over a ripe crop, else the
+// crop's countdown.
+void FieldTap(HabitatModel* field, Vec2 screenPos, Vec2 mapPos) {
+    SoundCtrl::PlayMusic("sound_click_field");
+    const auto& crops = field->GetDependModels();
+    if (crops.empty()) {
+        if (!UserInfo::IsTutorialCanPlantCrop()) return;
+        SectorPages pages;
+        for (const auto& [page, records] : BuildingInfo::FindAllPageCropTree(UserInfo::GetLevel())) {
+            std::vector<SectorPageEntry> entries;
+            for (const BuildingRecord* r : records)
+                entries.push_back({static_cast<int>(r->index), r->id, std::to_string(r->id), r});
+            pages.push_back(std::move(entries));
+        }
+        if (pages.empty()) return;
+        OpenPanel(field, SectorOperType::Field, std::move(pages), 1);
+        return;
+    }
+    if (!UserInfo::IsTutorialCanHarvest()) return;
+    auto* crop = dynamic_cast<CropTreeModel*>(crops.front());
+    if (!crop || !crop->info) return;
+    const std::int64_t total = crop->info->total_grow_time;
+    if (crop->growtime > total) {
+        const std::int64_t tool = crop->info->harvest_tool;
+        OpenPanel(field, SectorOperType::Field, {{Entry(1, tool, tool)}}, 1);
+        return;
+    }
+    MainScene::ShowProductStatus("Growing", screenPos, total - crop->growtime, total, crop);
+    MainScene::CameraMoveFixSector(PanelAnchor(field), 1, mapPos.x);
+}
+
+// A pen: feed and basket over its animals; an empty pen opens the shop at its animal.
+void PenTap(HabitatModel* pen, Vec2 screenPos, Vec2 mapPos) {
+    if (pen->id == 2301011 || !pen->info) return;  // the buyers' area: its buyers are hit first
+    const auto& animals = pen->GetDependModels();
+    if (animals.empty()) {
+        ShopPanel::SlideTarget(pen->info->product_id, true);
+        MainScene::CameraMoveFixSector(PanelAnchor(pen), 4);
+        return;
+    }
+    const ConfigRecord* record = Record(pen->info->product_id);
+    const auto* animal = record && record->table == ConfigRecord::Table::Building
+                             ? static_cast<const BuildingRecord*>(record)
+                             : nullptr;
+    if (!animal || !animal->consume_1 || animal->consume_1->empty()) {
+        logWarn("MainScene: pen " + std::to_string(pen->id) + " has no animal record with a feed");
+        return;
+    }
+    const std::int64_t feed = animal->consume_1->front().itemid;
+    const std::int64_t tool = pen->info->harvest_tool;
+    SectorPages pages(1);
+    pages[0] = {Entry(1, feed, feed), Entry(2, tool, animal->id)};
+    const Vec2 anchor = PanelAnchor(pen);
+    SectorPanelCtrl::ShowPanel(2, SectorOperType::Habitat, anchor, pen, std::move(pages), m_cam.curZoom);
+    const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(screenPos);
+    BaseModel* standing = point ? pen->GetDependModelByCellPos(MapCtrl::GetClosestCellCoord(*point)) : nullptr;
+    if (!standing) {
+        MainScene::CameraMoveFixSector(anchor, 2);
+        return;
+    }
+    MainScene::PlayAnimalSound(pen->id, true);
+    MainScene::ShowProductStatus("Animal", screenPos, 0, 0, standing);
+    MainScene::CameraMoveFixSector(anchor, 2, mapPos.x);
+}
+
+// A withered tree: a visitor answers its owner's call for help, the owner revives a helped
+// tree; otherwise the panel offers asking for help (when not asked yet) and digging it out.
+void WitheredTreeTap(FruitTreeModel* tree, const ReviveTree* help) {
+    const bool home = UserInfo::IsHomeFarm();
+    if (help && help->state == 0 && !home) {
+        const UserDataPtr owner = UserInfo::GetCurUserData();
+        Network::FruitTreeHelpReviveReq(UserInfo::GetOpIndex(), tree->objId, owner ? owner->userbase.uid : 0);
+        return;
+    }
+    if (help && help->state == 1 && home) {
+        Network::FruitTreeActiveReviveReq(UserInfo::GetOpIndex(), tree->objId);
+        return;
+    }
+    if (!home) return;  // a friend's tree is only helped
+    std::vector<SectorPageEntry> entries;
+    if (!help) entries.push_back(Entry(1, 3104006, 3104006));
+    if (tree->info && tree->info->consume_1 && !tree->info->consume_1->empty()) {
+        const std::int64_t tool = tree->info->consume_1->front().itemid;
+        entries.push_back(Entry(static_cast<int>(entries.size()) + 1, tool, tool));
+    }
+    if (entries.empty()) return;
+    SectorPages pages(1);
+    pages[0] = std::move(entries);
+    OpenPanel(tree, SectorOperType::FruitTree, std::move(pages), 1);
+}
+
+// A fruit tree: the basket over ripe fruit, the withered tree's offers, else its countdown. On
+// a visited farm a tree reacts only to the help its owner asked for.
+void FruitTreeTap(FruitTreeModel* tree, Vec2 screenPos) {
+    CoroutineRunner::Start(&m_taskOwner, MainScene::ClickScaleEffect(tree->m_tObj));
+    const ReviveTree* help = UserInfo::GetReviveTreeByObjId(tree->objId);
+    if (tree->IsWithered) return WitheredTreeTap(tree, help);
+    if (!UserInfo::IsHomeFarm()) return;
+    if (tree->IsRipe() && tree->info) {
+        SectorPages pages(1);
+        pages[0] = {SectorPageEntry{1, tree->info->harvest_tool, std::to_string(tree->id), tree->info}};
+        OpenPanel(tree, SectorOperType::FruitTree, std::move(pages), 1);
+        return;
+    }
+    MainScene::ShowProductStatus("Growing", screenPos, tree->GetRemainTime(), tree->GetStageTotalTime(), tree);
+}
+
+// What a tap on the selected object opens: fields, pens and fruit trees; workshops open
+// nothing yet.
+void SimpleTapDispatch(BaseModel* model, Vec2 screenPos, Vec2 mapPos) {
+    if (model->mType == ModelType::FruitTree) return FruitTreeTap(static_cast<FruitTreeModel*>(model), screenPos);
+    if (model->mType == ModelType::Habitat) {
+        auto* habitat = static_cast<HabitatModel*>(model);
+        if (model->id == 2101001)
+            FieldTap(habitat, screenPos, mapPos);
+        else
+            PenTap(habitat, screenPos, mapPos);
+        return;
+    }
+    log("MainScene: tapped " + std::to_string(model->id) + ": it opens nothing yet");
+}
+
+}  // namespace
+
+void MainScene::On_TouchStart(const Gesture& g) {
+    // A new touch: what the last one left behind goes first, also under a lock. A release a
+    // lock dropped left its object tinted, and a sweep's last cell would make the next sweep
+    // skip the field it starts on.
+    ++m_touchSerial;
+    curDragModelCell.reset();
+    ForgetTouchModel();
+    if (IsLock(g.position) || !m_SceneEnterEnd) return;
+    KillCameraFixMove();
+    BaseModel* hit = HitTest(g.position, true).model;
+    if (dragModel && dragModel != hit) CloseDraggingStatus();
+    if (!hit || dragModel) return;
+    if (!UserInfo::IsHomeFarm() && !IsVisitable(hit)) return;
+    m_touchModel = hit;
+    ModelCtrl::SetModelTouchColor(hit);
+    if (UserInfo::IsTutorialModelCanDrag())
+        CoroutineRunner::Start(&m_taskOwner, DelayShowModelTouchProgress(g.position));
+}
+
+Coroutine MainScene::DelayShowModelTouchProgress(Vec2 screenPos) {
+    const std::uint64_t touch = m_touchSerial;
+    co_await WaitSeconds(0.1);
+    const BaseModel* model = m_touchModel;
+    if (touch != m_touchSerial || !model || !model->info) co_return;
+    if (model->info->is_move != 1 && model->info->is_rotate != 1 && model->mType != ModelType::Decorate) co_return;
+    SceneObject* ring = m_longTapRing.Get();
+    if (!ring) co_return;
+    const Vec2 at = GetWindowPosByScreenPos(screenPos);
+    ring->SetLocalPosition({at.x, at.y, 0});
+    ring->SetLocalScale({m_cam.curZoom, m_cam.curZoom, m_cam.curZoom});
+    ring->SetActive(true);
+    if (SceneObject* mask = ring->Find("Mask")) {
+        if (auto* image = mask->GetComponent<Image>()) image->fillAmount = 1;
+        SceneTweens::Fill(*mask, 0, 0.5);
+    }
+}
+
+void MainScene::On_TouchDown(const Gesture&) {}
+
+void MainScene::On_TouchUp(const Gesture& g) {
+    if (IsLock(g.position) || !m_SceneEnterEnd) return;
+    HideRing();
+    if (!m_touchModel) return;
+    Hit hit = HitTest(g.position, true);
+    // A parcel's obstacle is picked by its click area: the shown wasteland under it is what
+    // the release opens.
+    if (hit.byClickArea && hit.model == m_touchModel && hit.model->mType == ModelType::Obstacle) {
+        if (BaseModel* land = ModelCtrl::FindModelByCellAndType(hit.model->rect, ModelType::Wasteland)) {
+            ModelCtrl::ClearModelTouchColor(m_touchModel);
+            m_touchModel = hit.model = land;
+        }
+    }
+    if (hit.model == m_touchModel) TouchUpDispatch(hit.model, g.position);
+    ForgetTouchModel();
+}
+
+void MainScene::On_LongTapStart(const Gesture& g) {
+    HideRing();
+    if (!UserInfo::IsHomeFarm() || IsLock(g.position)) return;
+    HideProductStatus();
+    SectorPanelCtrl::CloseSectorPanel();
+    if (!UserInfo::IsTutorialModelCanDrag()) return;
+    BaseModel* model = HitTest(g.position, false).model;
+    // Stopping here keeps the touched object: the release still opens it as a tap would.
+    if (!model || !model->info || model->info->is_move == 0) return;
+    dragModel = model;
+    StartPickUp(model, g.position);
+    curDragModelCell = CellCoord{static_cast<int>(model->rect.x), static_cast<int>(model->rect.y)};
+    m_touchModel = nullptr;  // the pick-up's own tint takes over
+}
+
+void MainScene::On_LongTap(const Gesture&) {}
+
+void MainScene::On_LongTapEnd(const Gesture&) { MainMenu::HideMainMenuUI(); }
+
+void MainScene::On_DragStart(const Gesture& g) {
+    if (!UserInfo::IsTutorialSceneCanDrag() || IsLock(g.position)) return;
+    isDragging = true;
+    gestureMovePos = g.position;
+    startSingFinger = true;
+    if (dragModel)
+        LiftPickedUpModel();
+    else
+        HideRing();
+    ForgetTouchModel();
+}
+
+void MainScene::On_Drag(const Gesture& g) {
+    if (!isDragging || isMapLock || SectorPanelCtrl::GetSelectedItem()) return;
+    if (dragModel) {
+        MovePickedUpModel(g.position);
+        return;
+    }
+    if (!startSingFinger) {
+        On_DragStart(g);  // after a pinch or two fingers the first move re-arms the pan
+        return;
+    }
+    const Vec2 d = g.position - gestureMovePos;
+    MovePostion({d.x * m_cam.curZoom, d.y * m_cam.curZoom}, false);
+    gestureMovePos = g.position;
+}
+
+void MainScene::On_DragEnd(const Gesture& g) {
+    isDragging = false;
+    if (SectorPanelCtrl::GetSelectedItem()) return;
+    if (dragModel) DropPickedUpModel(g.position);
+}
+
+void MainScene::On_DragStart2Fingers(const Gesture& g) {
+    if (SectorPanelCtrl::GetSelectedItem() || isMapLock || IsInLockArea(g.position)) return;
+    startSingFinger = false;
+    gestureMovePos = g.position;
+}
+
+void MainScene::On_Drag2Fingers(const Gesture& g) {
+    if (IsLock(g.position) || !UserInfo::IsTutorialSceneCanDrag()) return;
+    MovePostion(g.position - gestureMovePos, false);
+    gestureMovePos = g.position;
+}
+
+void MainScene::On_DragEnd2Fingers(const Gesture& g) {
+    if (IsLock(g.position)) return;
+    CullFarm(false);
+}
+
+void MainScene::On_PinchIn(const Gesture& g) {
+    if (!UserInfo::IsTutorialSceneCanDrag() || IsLock(g.position)) return;
+    startSingFinger = false;
+    MapZoom(g.deltaPinch, g.position, 2);
+}
+
+void MainScene::On_PinchOut(const Gesture& g) {
+    if (!UserInfo::IsTutorialSceneCanDrag() || IsLock(g.position)) return;
+    startSingFinger = false;
+    MapZoom(g.deltaPinch, g.position, 1);
+}
+
+void MainScene::On_PinchEnd(const Gesture&) {}
+
+void MainScene::On_DoubleTap(const Gesture&) {}
+
+void MainScene::On_SimpleTap(const Gesture& g) {
+    if (IsLock(g.position) || !m_SceneEnterEnd) return;
+    gestureSimpleTap = g.position;
+    HideProductStatus();
+    SectorPanelCtrl::CloseSectorPanel();
+    CloseDraggingStatus();
+    if (ShopPanel::IsOpen()) ShopPanel::CloseShopPanel();
+    if (FriendPanel::IsOpen()) {
+        if (!UserInfo::IsTutorialEnd()) return;
+        MainMenu::CloseFriendPanel();
+    }
+    if (ChatPanel::IsOpen()) ChatPanel::CloseChatPanel();
+    const std::optional<Vec2> point = GetMapPosByScreenPos(g.position);
+    if (!point || ModelCtrl::FindNpcModelByClickArea(*point)) return;  // a buyer: the touch up opens it
+    const CellCoord cell = MapCtrl::GetClosestCellCoord(*point);
+    m_selectModel = ModelCtrl::FindModelByCell(UnitRect(cell));
+    if (!m_selectModel) m_selectModel = ModelCtrl::FindModelByClickArea(cell, *point);
+    if (!m_selectModel) return;
+    if (!UserInfo::IsHomeFarm() && !IsVisitable(m_selectModel)) {
+        const ReviveTree* help = m_selectModel->mType == ModelType::FruitTree
+                                     ? UserInfo::GetReviveTreeByObjId(m_selectModel->objId)
+                                     : nullptr;
+        if (!help || help->state != 0) {
+            m_selectModel = nullptr;
+            return;
+        }
+    }
+    SimpleTapDispatch(m_selectModel, g.position, *point);
+}
+
+BaseModel* MainScene::GetTouchModel() { return m_touchModel; }
+
+BaseModel* MainScene::GetDragModel() { return dragModel; }
+
+bool MainScene::IsDragging() { return isDragging; }
+
+bool MainScene::IsSingleFingerPanArmed() { return startSingFinger; }
+
+std::optional<CellCoord> MainScene::GetCurDragModelCell() { return curDragModelCell; }
+
+void MainScene::SetCurDragModelCell(std::optional<CellCoord> cell) { curDragModelCell = cell; }
+
+BaseModel* MainScene::GetSelectedModel() { return m_selectModel; }
+
+void MainScene::ReTriggerClick() {
+    Gesture g;
+    g.position = gestureSimpleTap;
+    On_SimpleTap(g);
+}
+
+void MainScene::CloseDraggingStatus() { dragModel = nullptr; }
+
+Coroutine MainScene::ClickScaleEffect(SceneObject* transform) {
+    ObjectRef target(transform);
+    if (!transform) co_return;
+    const float z = transform->LocalScale().z;
+    SceneTweens::Scale(*transform, {1.05f, 1.2f, z}, 0.05);
+    co_await WaitSeconds(0.1);
+    if (!target.Get()) co_return;
+    SceneTweens::Scale(*target.Get(), {0.975f, 0.975f, z}, 0.05);
+    co_await WaitSeconds(0.1);
+    if (!target.Get()) co_return;
+    SceneTweens::Scale(*target.Get(), {1, 1, z}, 0.05);
 }
 
 // ---- materials -----------------------------------------------------------------------------------
@@ -1042,9 +1493,15 @@ void MainScene::HideProductStatus() {
     if (SceneObject* panel = m_statusPanel.Get()) panel->SetActive(false);
 }
 
+void MainScene::ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
+                                  BaseModel* model) {
+    log("MainScene.ShowProductStatus(" + std::string(mode) + ", " + std::to_string(model ? model->id : 0) + ", " +
+        std::to_string(remaining) + " of " + std::to_string(total) + " s at " + std::to_string(std::lround(screenPos.x)) +
+        ", " + std::to_string(std::lround(screenPos.y)) + "): the status panel is not built");
+}
+
 void MainScene::InitRotateRecycleOperate() {}
 
-void MainScene::CloseDraggingStatus() {}
 
 void MainScene::RefreshOrderPanel() {}
 

@@ -24,6 +24,7 @@
 #include "platform/VectorMath.h"
 
 class BaseModel;
+struct Gesture;
 class ObstacleModel;
 class SceneObject;
 struct FarmData;
@@ -62,6 +63,7 @@ public:
     static void SetLoadEnd();
     // True once the enter sequence has ended: touch start, touch up and taps wait for it.
     static bool IsSceneEnterEnd();
+    static void SetSceneEnterEnd();  // a test that does not run the login road
     // The enter sequence, a timed task: waits for the login screen to close, 0.6 s, the HUD's
     // cloud opening, 0.2 s, then the camera's 1.5 s move to the guide's target.
     static Coroutine ShowEnterSceneEffect();
@@ -181,9 +183,10 @@ public:
     static void IncreasePopWindowIndex();
     static void DecreasePopWindowIndex();
     static int GetPopWindowIndex();
-    // The farm scene's touch lock at a screen point: true while a pop-up is counted open, a UI
-    // button is pressed (CommonUtils::IsUIButtonPress) or the point lies in the side panels'
-    // lock rectangle.
+    // The farm scene's touch lock at a screen point: true while a pop-up is counted open, an
+    // icon of the action panel is held, the build shop drags an item or has locked the map, the
+    // point lies in the side panels' lock rectangle, or a UI button is pressed (or was released
+    // less than 0.16 s ago, CommonUtils::IsUIButtonPress).
     static bool IsLock(Vec2 screenPoint);
     // The side panels' one lock rectangle in screen pixels: a touch inside it, borders
     // included, is not the farm's. UnLockArea sets it to (0, 0, 0, 0), which locks nothing.
@@ -194,7 +197,55 @@ public:
     static void LockTouchArea(float x, float y, float width, float height);
     static void UnLockArea();
     static LockArea GetLockArea();
-    static bool InTouchLockArea(Vec2 screenPoint);
+    static bool IsInLockArea(Vec2 screenPoint);
+    static bool InTouchLockArea(Vec2 screenPoint);  // the same as IsInLockArea
+    // The build shop's map lock: from the press on one of its items until that touch or the
+    // item's drag ends, the farm neither pans nor takes touches.
+    static void LockMap(bool isLock);
+    static bool IsMapLock();
+
+    // ---- the touch states ----------------------------------------------------------------------
+    // The handlers of "MainScene" (TouchManager calls them by name). Each tests its own guards
+    // first; an ignored gesture changes nothing. Touch start, touch up and the simple tap wait
+    // for the enter sequence. The simple tap comes before the touch up of the same release.
+    static void On_TouchStart(const Gesture& g);
+    static void On_TouchDown(const Gesture& g);
+    static void On_TouchUp(const Gesture& g);
+    static void On_LongTapStart(const Gesture& g);
+    static void On_LongTap(const Gesture& g);
+    static void On_LongTapEnd(const Gesture& g);
+    static void On_DragStart(const Gesture& g);
+    static void On_Drag(const Gesture& g);
+    static void On_DragEnd(const Gesture& g);
+    static void On_DragStart2Fingers(const Gesture& g);
+    static void On_Drag2Fingers(const Gesture& g);
+    static void On_DragEnd2Fingers(const Gesture& g);
+    static void On_PinchIn(const Gesture& g);
+    static void On_PinchOut(const Gesture& g);
+    static void On_PinchEnd(const Gesture& g);
+    static void On_DoubleTap(const Gesture& g);  // not registered
+    static void On_SimpleTap(const Gesture& g);
+    // The long-press ring 0.1 s after a touch start, when the object under the finger is still
+    // touched and can move, mirror or is a decoration: at the touch point, emptying in 0.5 s.
+    static Coroutine DelayShowModelTouchProgress(Vec2 screenPos);
+    // The object under the finger since touch start (tinted), the object lifted by a long press,
+    // and whether a one-finger drag is running and the one-finger pan armed.
+    static BaseModel* GetTouchModel();
+    static BaseModel* GetDragModel();
+    static bool IsDragging();
+    static bool IsSingleFingerPanArmed();
+    // The last cell a sweep over the farm acted on (the action panel's sweep reads and sets it);
+    // forgotten at every touch start, so a new sweep acts on the field where the last one ended.
+    static std::optional<CellCoord> GetCurDragModelCell();
+    static void SetCurDragModelCell(std::optional<CellCoord> cell);
+    // The object chosen by the last simple tap (none when it hit nothing); a tap on a buyer
+    // leaves it. Forgotten, with the touched and lifted objects, when the farm is rebuilt.
+    static BaseModel* GetSelectedModel();
+    // Runs the simple tap again at the last tap's screen point (the screen origin before any).
+    static void ReTriggerClick();
+    // The squash effect on a tapped object: x 1.05 / y 1.2 in 0.05 s; 0.1 s after its start both
+    // 0.975 in 0.05 s; 0.1 s later both 1 in 0.05 s.
+    static Coroutine ClickScaleEffect(SceneObject* transform);
 
     // ---- materials ---------------------------------------------------------------------------
     // The materials of "GrayImage" and "DefaultImage" ("grey" and "" before the set-up).
@@ -212,6 +263,9 @@ public:
     // ---- later parts: a closed panel and idle props -------------------------------------------
     // Each only logs (or does nothing) until its part of the scene is built.
     static void HideProductStatus();        // the status panel is hidden
+    // The status panel's countdown of `model` at a screen point: logged, the panel stays hidden.
+    static void ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
+                                  BaseModel* model);
     static void InitRotateRecycleOperate();  // the rotate and recycle panel: nothing to set up
     static void CloseDraggingStatus();      // no object is picked up
     static void RefreshOrderPanel();        // the order board in the scene: nothing drawn

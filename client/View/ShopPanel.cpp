@@ -18,6 +18,10 @@ bool ShopPanel::IsLoaded() {
 bool ShopPanel::IsOpen() {
     return false;
 }
+bool ShopPanel::IsDragging() { return false; }
+
+void ShopPanel::SlideTarget(std::int64_t, bool) {}
+
 void ShopPanel::CloseShopPanel() {}
 void ShopPanel::RefreshTabInfo() {}
 void ShopPanel::SetButtonShow(bool show) {
