@@ -41,11 +41,7 @@ void DonateWindow::OnShow() {
         m_isOpen = true;
     }
     if (!m_bound) Bind();
-    if (SceneObject* content = m_content.Get()) {
-        TweenService::KillTarget(content);
-        content->SetLocalScale(Vec3{0, 0, 0});
-        SceneTweens::Scale(*content, Vec3::One(), 0.3, TweenService::Ease::OutBack);
-    }
+    PageNodes::ScaleIn(m_content.Get());
     TabItemClick(Node("Tab/CommunityNeedsTab"));
 }
 

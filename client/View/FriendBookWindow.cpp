@@ -167,11 +167,7 @@ void FriendBookWindow::OnShow() {
         m_isOpen = true;
     }
     if (!m_bound) Bind();
-    if (SceneObject* content = m_content.Get()) {
-        TweenService::KillTarget(content);
-        content->SetLocalScale(Vec3{0, 0, 0});
-        SceneTweens::Scale(*content, Vec3::One(), kScaleSeconds, Ease::OutBack);
-    }
+    PageNodes::ScaleIn(m_content.Get());
     if (!m_tabs.empty()) TabItemClick(m_tabs.front().Get());
     const UserDataPtr own = UserInfo::GetUserData();
     PageNodes::SetText(m_idText.Get(), Fill("friendbook_uid", std::to_string(own ? own->userbase.uid : 0)));
