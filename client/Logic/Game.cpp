@@ -27,6 +27,7 @@
 #include "View/ProductInfoTips.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/SceneLoadingWindow.h"
+#include "View/ShopPanel.h"
 #include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
 #include "View/TouchRootPanel.h"
@@ -70,7 +71,7 @@ const ScreenModule kScreenModules[] = {
     {"MainScene", &LoadPage<MainScene>},
     {"MainMenu", &LoadPage<MainMenu>},
     {"StorageWindow", nullptr},
-    {"ShopPanel", nullptr},
+    {"ShopPanel", &ShopPanel::Load},
     {"LoginWindow", &LoadPage<LoginWindow>},
     {"OrderBoard", nullptr},
     {"MaterialBuyWindow", &LoadPage<MaterialBuyWindow>},

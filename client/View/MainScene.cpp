@@ -1524,6 +1524,8 @@ void MainScene::ReviveTreeEffect() {}
 
 Coroutine MainScene::UpdateTutorialStatus() { co_return; }
 
+bool MainScene::IsOnAssignPos(CellCoord) { return false; }
+
 void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
     log("MainScene.HelpReviveTreeSuccess(" + std::to_string(objid) + "): the revival effects are not built");
 }

@@ -279,6 +279,8 @@ public:
     // One run of the new-player guide's step function, always started as a timed task: ends
     // at once until the guide is built.
     static Coroutine UpdateTutorialStatus();
+    // Whether the cell is one of the guide's field slots: none until the guide is built.
+    static bool IsOnAssignPos(CellCoord cell);
     // A visitor's help with the withered tree `objid` of the farm on screen succeeded: logged.
     static void HelpReviveTreeSuccess(std::int64_t objid);
     // The owner revived the helped tree `objid`: logged.

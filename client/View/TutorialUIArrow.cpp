@@ -31,3 +31,11 @@ SceneObject* TutorialUIArrow::Arrow() { return m_arrow.Get(); }
 void TutorialUIArrow::HideObj() {
     if (SceneObject* arrow = m_arrow.Get()) arrow->SetActive(false);
 }
+
+void TutorialUIArrow::ShowArrow(Vec3 position, Vec2 offset) {
+    SceneObject* arrow = m_arrow.Get();
+    if (!arrow) return;
+    arrow->SetWorldPosition(position);
+    if (arrow->HasRect()) arrow->SetAnchoredPosition(arrow->AnchoredPosition() + offset);
+    arrow->SetActive(true);
+}

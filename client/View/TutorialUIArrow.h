@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "platform/VectorMath.h"
 
 class SceneObject;
 
@@ -21,6 +22,8 @@ public:
     static SceneObject* Arrow();
     // Hides the arrow; nothing before the first show.
     static void HideObj();
+    // Shows the arrow at the world position plus the offset; nothing before the first show.
+    static void ShowArrow(Vec3 position, Vec2 offset);
 
     void Awake() override {}
 };
