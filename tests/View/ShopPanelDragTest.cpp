@@ -380,3 +380,83 @@ TEST_F(ShopDragTest, ARowThatNamesNoProductDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- fences -------------------------------------------------------------------------------------------
+
+TEST_F(ShopDragTest, AFenceJoinsAConfirmedNeighbourWhileOverItsCellAndTakesTheJointBackOnARefusedDrop) {
+    constexpr std::int64_t kFence = 2104007;
+    const CellCoord standing{-12, -10}, beside{-11, -10}, away{-11, -8};
+    RecordList<PlacedBuilding> farm;
+    farm.push_back(Placed(701, kFence, standing.x, standing.y));
+    farm.push_back(Placed(702, kWindmill, -16, -10));
+    Build(std::move(farm), kFree);
+    SceneObject* joint = ModelAt(standing, ModelCtrl::List::Decorate)->m_tObj->Find("model_right");
+    ASSERT_TRUE(joint);
+    const bool before = joint->ActiveSelf();
+
+    ASSERT_TRUE(OpenAt(kFence));
+    Press(kFence);
+    DragOut(ScreenOf(beside));  // the standing piece is the carried one's left-back neighbour
+    EXPECT_TRUE(joint->ActiveSelf());
+    Gesture g;
+    g.position = ScreenOf(away);
+    ShopPanel::On_Drag(g);
+    EXPECT_EQ(joint->ActiveSelf(), before);
+    g.position = ScreenOf(beside);
+    ShopPanel::On_Drag(g);
+    EXPECT_TRUE(joint->ActiveSelf());
+    Release(ScreenOf({-16, -10}));  // onto the windmill
+    EXPECT_EQ(SceneToast(), Txt("scene_land_occupied"));
+    EXPECT_EQ(joint->ActiveSelf(), before);
+    EXPECT_EQ(Count(kFence), 0);
+}
+
+// ---- the guide's field ------------------------------------------------------------------------------
+
+TEST_F(ShopDragTest, DuringThePlantFieldStageAFieldOffTheGuidesSlotsIsRefusedAndTheGuideRunsAgain) {
+    SetGuide(TutorialIndex::TutorialReward, 0);
+    SetGuide(TutorialIndex::PlantField, 1);
+    const std::int64_t gold = Gold();
+    DragOnto(kField, kFree);  // the scene has no guide slots here
+    EXPECT_EQ(SceneToast(), "请摆放到指定位置");
+    EXPECT_EQ(Gold(), gold);
+    EXPECT_EQ(Count(kField), 0);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+}
+
+TEST_F(ShopDragTest, AFieldBoughtThroughThePopUpSkipsTheGuidesSlotTest) {
+    SetGuide(TutorialIndex::TutorialReward, 0);
+    SetGuide(TutorialIndex::PlantField, 1);
+    BuildingInfo::GetMutableInfoById(kField)->consume = ConsumeList{{kWheat, 2}};
+    UserInfo::InsertItemToBackpack(10001, 1000);
+    DragOnto(kField, kFree);
+    Advance(0.1);
+    auto* window = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(window);
+    window->BuyBtnClick();
+    EXPECT_EQ(Count(kField), 1);
+    EXPECT_TRUE(ModelAt(kFree, ModelCtrl::List::Habitat));
+    EXPECT_EQ(Sent(farm_pb::cmdPlaceHabitatReq).size(), 1u);
+}
+
+// ---- an animal through the pop-up ----------------------------------------------------------------
+
+TEST_F(ShopDragTest, AnAnimalBoughtForAPenThatLostItsServerIdMeanwhileIsNotPlaced) {
+    BuildingInfo::GetMutableInfoById(kChicken)->consume = ConsumeList{{kWheat, 3}};
+    UserInfo::InsertItemToBackpack(10001, 1000);
+    HabitatModel* pen = Pen(501);
+    DragOnto(kChicken, {pen->rect.x, pen->rect.y});
+    Advance(0.1);
+    auto* window = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(window);
+    pen->objId = 0;  // the farm was rebuilt from a record without it, say
+    window->BuyBtnClick();
+    EXPECT_TRUE(pen->GetDependModels().empty());
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 3);  // bought, not spent
+    EXPECT_EQ(Sent(farm_pb::cmdPlantAnimalReq).size(), 0u);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+}
+
+}  // namespace
