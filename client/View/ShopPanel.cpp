@@ -974,6 +974,9 @@ void On_DragEnd(const Gesture& g) {
         if (!popUp) ReopenAfterPlacement();
         if (rerunGuide) CoroutineRunner::Start(&kTasks, MainScene::UpdateTutorialStatus());
         MainScene::LockMap(false);
+    } else if (isOutOfPanel) {  // out of the panel without a preview (a row naming no product)
+        ReopenAfterPlacement();
+        MainScene::LockMap(false);
     }
     isOutOfPanel = false;
     if (curContentPosition) {
@@ -1142,27 +1145,5 @@ bool IsStartOpen() { return isStartOpen; }
 const std::vector<UnlockRecord>& GetUnLockTable() { return unLockTable; }
 SceneObject* GetDragProduct() { return m_tDragProduct.Get(); }
 SceneObject* GetPulsingIcon() { return m_pulseIcon.Get(); }
-
-void Reset() {
-    RemoveTouchEventListener();
-    m_holder = m_switch = m_totalBadge = m_totalCount = m_panel = m_tabRoot = m_title = m_list = m_content =
-        m_carousel = ObjectRef();
-    m_tabs.clear();
-    m_slots.clear();
-    m_tabBadges.clear();
-    unLockTable.clear();
-    m_isLoadEnd = isOpen = isPlace = isRest = isDragging = isOutOfPanel = false;
-    m_buttonShown = isStartOpen = true;
-    goCurTab = m_pulseIcon = selectProduct = m_tDragProduct = refreshProduct = ObjectRef();
-    curOperType.clear();
-    curProductInfos.clear();
-    curDecorateType = 1;
-    lateSelectItemId = targetId = selectItemId = 0;
-    m_pulseScale = m_pulseColour = m_scrollTween = m_slideTween = 0;
-    curContentPosition.reset();
-    curDragModelCell.reset();
-    m_lastCheckedCell.reset();
-    moveStyle = 1;
-}
 
 }  // namespace ShopPanel

@@ -137,7 +137,4 @@ SceneObject* GetPulsingIcon();
 // Row state helpers: the count allowed at a level (0: no limit) and the unlock level.
 std::int64_t AllowedCount(const BuildingRecord& record, std::int64_t level);
 
-// Forgets everything (tests).
-void Reset();
-
 }  // namespace ShopPanel

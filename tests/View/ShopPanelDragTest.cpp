@@ -377,6 +377,9 @@ TEST_F(ShopDragTest, ARowThatNamesNoProductDoesNothing) {
     Release(ScreenOf(kFree));
     EXPECT_EQ(Sent(farm_pb::cmdPlaceHabitatReq).size(), 0u);
     EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Warn, "names no product"));
+    EXPECT_TRUE(ShopPanel::IsOpen());  // back, ready for the next drag
+    EXPECT_FALSE(ShopPanel::IsPlace());
+    EXPECT_FALSE(MainScene::IsMapLock());
 }
 
 }  // namespace

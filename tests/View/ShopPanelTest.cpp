@@ -11,6 +11,7 @@
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/ShopPanel.h"
+#include "View/TutorialUIArrow.h"
 #include "platform/SceneGraph.h"
 #include "platform/TouchManager.h"
 #include "platform/UiWidgets.h"
@@ -280,6 +281,39 @@ TEST_F(ShopPanelTest, OpeningClosesAnOpenChatPanel) {
     ShopPanel::OpenShopPanel();
     EXPECT_FALSE(ChatPanel::IsOpen());
     EXPECT_TRUE(ShopPanel::IsOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopPanelTest, DuringThePlantFieldStageTheArrowPointsAtTheSwitchThenAtTheFirstRow) {
+    UIPage::RegisterClass<TutorialUIArrow>(TutorialUIArrow::kPageName);
+    UIPage::ShowPage(TutorialUIArrow::kPageName, TutorialUIArrow::LoadFinish);
+    Advance(0.1);
+    SceneObject* arrow = TutorialUIArrow::Arrow();
+    ASSERT_TRUE(arrow);
+    SetGuide(TutorialIndex::TutorialReward, 0);
+    SetGuide(TutorialIndex::PlantField, 1);
+
+    ShopPanel::ShopSwtich(Shop("SwitchButton"));  // opens: the arrow goes to the first row
+    Advance(0.1);
+    EXPECT_FALSE(arrow->ActiveSelf());
+    Advance(0.5);
+    EXPECT_TRUE(arrow->ActiveSelf());
+    SceneObject* icon = ShopPanel::GetProductItem(1)->Find("Icon");
+    EXPECT_NEAR(arrow->WorldPosition().x, icon->WorldPosition().x, 1.0f);
+
+    ShopPanel::ShopSwtich(Shop("SwitchButton"));  // closes: hidden, then at the switch button
+    Advance(0.1);
+    EXPECT_TRUE(arrow->ActiveSelf());
+    EXPECT_NEAR(arrow->WorldPosition().x, Shop("SwitchButton")->WorldPosition().x, 200.0f);
+
+    SetGuide(TutorialIndex::PlantField, 2);  // the stage is over: no arrow from the shop
+    TutorialUIArrow::HideObj();
+    ShopPanel::ShopSwtich(Shop("SwitchButton"));
+    Advance(0.7);
+    EXPECT_FALSE(arrow->ActiveSelf());
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ protected:
 };
 
 TEST_F(ShopPlacementLoopback, AFieldDraggedOntoFreeLandIsSentWithItsIndexAndCellAndBoundToItsServerId) {
+    server.Control("reply?id=" + std::to_string(farm_pb::cmdPlaceHabitatRsp) + "&delay_ms=300");
     const std::int64_t gold = UserInfo::GetAmountInBackpack(10002);
     const std::int64_t count = UserInfo::GetBuildingAmout(*UserInfo::GetFarmData(), kField);
     DragFieldTo(*free);
