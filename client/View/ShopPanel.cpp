@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Common/functions.h"
@@ -322,6 +323,25 @@ SceneObject* NewObjectFor(const BuildingRecord& r) {
     o->SetActive(true);
     o->SetName(std::to_string(r.id));
     return o;
+}
+
+// The buy pop-up for what the drop lacks; its callback places with the pending drop's record.
+template <class CbData>
+void OpenBuyPopUp(ConsumeList missing, CbData pending) {
+    MaterialBuyData data;
+    data.type = 2;
+    data.materials = std::move(missing);
+    data.cbdata = std::move(pending);
+    data.callback = [](const std::any& d) {
+        if (const auto* cb = std::any_cast<CbData>(&d)) {
+            if constexpr (std::is_same_v<CbData, BuildingCbData>)
+                BuildingCreateCB(*cb);
+            else
+                ParasiteCreateCB(*cb);
+        }
+    };
+    data.cancelCb = &ConsumeBuyCancel;
+    MaterialBuyWindow::Show(std::move(data));
 }
 
 void ReopenAfterPlacement() {
@@ -918,15 +938,7 @@ void On_DragEnd(const Gesture& g) {
                 TakeBackJoins(*r, preview);
                 SceneToast(cell, at, StringConfig::GetStringByKey("scene_land_occupied"));
             } else if (ConsumeList missing = Missing(*r); !missing.empty()) {
-                MaterialBuyData data;
-                data.type = 2;
-                data.materials = std::move(missing);
-                data.cbdata = BuildingCbData{r, rect, curDragModelCell};
-                data.callback = [](const std::any& d) {
-                    if (const auto* cb = std::any_cast<BuildingCbData>(&d)) BuildingCreateCB(*cb);
-                };
-                data.cancelCb = &ConsumeBuyCancel;
-                MaterialBuyWindow::Show(std::move(data));
+                OpenBuyPopUp(std::move(missing), BuildingCbData{r, rect, curDragModelCell});
                 popUp = true;
                 TakeBackJoins(*r, preview);
             } else {
@@ -951,15 +963,7 @@ void On_DragEnd(const Gesture& g) {
                 SceneToast(cell, at, StringConfig::GetStringByKey("scene_land_animal_put_wrong"));
             } else if (ConsumeList missing = CommonUtils::CheckConsumeEnough(r->consume).value_or(ConsumeList{});
                        !missing.empty()) {
-                MaterialBuyData data;
-                data.type = 2;
-                data.materials = std::move(missing);
-                data.cbdata = ParasiteCbData{r->id, pen};
-                data.callback = [](const std::any& d) {
-                    if (const auto* cb = std::any_cast<ParasiteCbData>(&d)) ParasiteCreateCB(*cb);
-                };
-                data.cancelCb = &ConsumeBuyCancel;
-                MaterialBuyWindow::Show(std::move(data));
+                OpenBuyPopUp(std::move(missing), ParasiteCbData{r->id, pen});
                 popUp = true;
             } else {
                 CommonUtils::DeductionConsume(r->consume);
@@ -990,9 +994,11 @@ void BuildingCreate(SceneObject* object, const BuildingRecord* record, MapRect r
     const int64_t opIndex = UserInfo::GetOpIndex();
     const int64_t id = record->id;
     BaseModel* model = nullptr;
+    SceneObject* standsOn = object;  // the object the new model stands on
     if (record->kind == DataKind::Mill && record->production_time > 0) {
         // A construction site until the workshop's building time has passed.
         SceneObject* site = PoolCtrl::GetPoolObject("BuildingCD", MainScene::GetWorldContent());
+        standsOn = site;
         if (site) {
             site->SetActive(true);
             PageNodes::SetActive(site->Find("Building"), true);
@@ -1018,6 +1024,7 @@ void BuildingCreate(SceneObject* object, const BuildingRecord* record, MapRect r
     if (!model) {
         logError("ShopPanel: " + std::to_string(id) + " could not be placed at (" + std::to_string(rect.x) + ", " +
                  std::to_string(rect.y) + ")");
+        if (standsOn) PoolCtrl::DespawnObject(standsOn, 0);
         return;
     }
     if (FarmData* farm = UserInfo::GetFarmData()) UserInfo::IncreaseBuildingCount(*farm, id);
@@ -1037,6 +1044,8 @@ void ParasiteCreate(const BuildingRecord* record, SceneObject* object, int64_t i
     AnimalModel* animal = AnimalModel::CreateAnimalModel(object, id, 0, 0, 0, pen->rect.x, pen->rect.y, false);
     if (!animal || !static_cast<HabitatModel*>(pen)->AddDependModel(animal, 0)) {
         logError("ShopPanel: the animal " + std::to_string(id) + " found no place in its pen");
+        if (animal) ModelCtrl::RemoveModel(animal);
+        PoolCtrl::DespawnObject(object, 0);
         return;
     }
     if (FarmData* farm = UserInfo::GetFarmData()) UserInfo::IncreaseBuildingCount(*farm, id);
