@@ -463,3 +463,22 @@ TEST_F(ShopDragTest, AnAnimalBoughtForAPenThatLostItsServerIdMeanwhileIsNotPlace
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShopDragTest, ADragOutOfThePanelClearsTheShownTabsBadgeWithoutScrolling) {
+    ShopPanel::OpenShopPanel();
+    ShopPanel::CloseShopPanel();
+    ShopPanel::AddUpgradeUnLockInfo(kChickenPen, 1);
+    ASSERT_TRUE(OpenAt(kField));  // a later opening: the badge stays
+    ASSERT_EQ(ShopPanel::GetUnLockTable()[0].count, 1);
+    Press(kField);
+    DragOut(ScreenOf(kFree));
+    EXPECT_EQ(ShopPanel::GetUnLockTable()[0].count, 0);
+    EXPECT_EQ(ShopPanel::GetTotalUnLock(), 0);
+    EXPECT_EQ(ShopPanel::GetTargetId(), 0);
+    EXPECT_EQ(ShopPanel::GetPulsingIcon(), nullptr);
+    Release(ScreenOf(kFree));
+}
+
+}  // namespace

@@ -278,6 +278,7 @@ TEST_F(ShopPanelTest, TheGuideGatesTheSwitchAndTheTabs) {
 
 TEST_F(ShopPanelTest, OpeningClosesAnOpenChatPanel) {
     ChatPanel::ShowChatPanel();
+    ASSERT_TRUE(ChatPanel::IsOpen());
     ShopPanel::OpenShopPanel();
     EXPECT_FALSE(ChatPanel::IsOpen());
     EXPECT_TRUE(ShopPanel::IsOpen());
