@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::string_view kRed = "<color=#ff0000>", kColorEnd = "</color>";
-
 // The tabs and the kinds they list ("All": every kind).
 struct TabKinds {
     std::string_view tab;
@@ -33,11 +31,6 @@ const TabKinds kTabs[] = {
     {"Processed", {"3101", "3102", "3108"}},
     {"Material", {"3106", "3107"}},
 };
-
-std::string CountText(std::int64_t own, std::int64_t need) {
-    const std::string owned = std::to_string(own);
-    return (own >= need ? owned : std::string(kRed) + owned + std::string(kColorEnd)) + "/" + std::to_string(need);
-}
 
 void BindTip(SceneObject* icon, std::int64_t item) {
     PageNodes::BindPress(
@@ -219,7 +212,7 @@ void StorageWindow::ShowMaterialsContent() {
             const std::int64_t own = UserInfo::GetAmountInBackpack(m.itemid);
             const bool present = own >= m.amount;
             enough = enough && present;
-            PageNodes::SetText(row->Find("Num"), CountText(own, m.amount));
+            PageNodes::SetText(row->Find("Num"), PageNodes::OwnNeedText(own, m.amount));
             PageNodes::SetActive(row->Find("Satisfy"), present);
             SceneObject* buy = row->Find("BuyBtn");
             PageNodes::SetActive(buy, !present);
@@ -248,15 +241,9 @@ void StorageWindow::MaterialItemBuyClick(SceneObject& buyButton) {
     if (!materials) return;
     for (const StorageMaterial& m : *materials) {
         if (m.itemid != item) continue;
-        const std::int64_t missing = m.amount - UserInfo::GetAmountInBackpack(item);
-        if (missing <= 0) return;
-        MaterialBuyData data;
-        data.type = 1;
-        data.materials = {{item, missing, true}};
-        data.callback = [](const std::any&) {
+        MaterialBuyWindow::BuyMissing(item, m.amount, [] {
             if (StorageWindow* w = Instance(); w && w->m_isOpen) w->ShowMaterialsContent();
-        };
-        MaterialBuyWindow::Show(std::move(data));
+        });
         return;
     }
 }

@@ -19,13 +19,6 @@
 
 namespace {
 
-constexpr std::string_view kRed = "<color=#ff0000>", kColorEnd = "</color>";
-
-std::string CountText(std::int64_t own, std::int64_t need) {
-    const std::string owned = std::to_string(own);
-    return (own >= need ? owned : std::string(kRed) + owned + std::string(kColorEnd)) + "/" + std::to_string(need);
-}
-
 double BuyPrice(std::int64_t item) {
     const ConfigRecord* config = DataCtrl::GetDataInfoById(item);
     const ItemRecord* record = config ? config->AsItem() : nullptr;
@@ -107,7 +100,7 @@ void WastelandOpenWindow::RefreshContent() {
             if (!special) continue;
             PageNodes::SetIcon(special->Find("Icon"), m.itemid);
             PageNodes::SetActive(special->Find("Tick"), present);
-            PageNodes::SetText(special->Find("Count"), CountText(own, m.count));
+            PageNodes::SetText(special->Find("Count"), PageNodes::OwnNeedText(own, m.count));
             continue;
         }
         if (!list || list->ChildCount() == 0) continue;
@@ -121,7 +114,7 @@ void WastelandOpenWindow::RefreshContent() {
         row->SetActive(true);
         PageNodes::SetIcon(row->Find("Icon"), m.itemid);
         PageNodes::SetActive(row->Find("Tick"), present);
-        PageNodes::SetText(row->Find("Count"), CountText(own, m.count));
+        PageNodes::SetText(row->Find("Count"), PageNodes::OwnNeedText(own, m.count));
         SceneObject* buy = row->Find("BuyBtn");
         PageNodes::SetActive(buy, !present);
         if (present) continue;
@@ -147,15 +140,9 @@ void WastelandOpenWindow::MaterialItemBuyClick(SceneObject& buyButton) {
     if (!costs) return;
     for (const ConsumeEntry& m : *costs) {
         if (m.itemid != item) continue;
-        const std::int64_t missing = m.count - UserInfo::GetAmountInBackpack(item);
-        if (missing <= 0) return;
-        MaterialBuyData data;
-        data.type = 1;
-        data.materials = {{item, missing, true}};
-        data.callback = [](const std::any&) {
+        MaterialBuyWindow::BuyMissing(item, m.count, [] {
             if (WastelandOpenWindow* w = Instance(); w && w->m_isOpen) w->RefreshContent();
-        };
-        MaterialBuyWindow::Show(std::move(data));
+        });
         return;
     }
 }

@@ -10,6 +10,7 @@
 #include "Data/OrderListInfo.h"
 #include "Logic/Network.h"
 #include "Support/PlayerState.h"
+#include "Support/StoreProbe.h"
 #include "Support/TradingFixture.h"
 #include "User/UserInfo.h"
 #include "View/DialogPanel.h"
@@ -20,18 +21,6 @@
 #include "platform/UiFuncUtil.h"
 
 namespace {
-
-// Stands for the currency store: records the tab it was opened on.
-class StoreProbe : public UIPage {
-public:
-    StoreProbe() : UIPage("UIView/popup", "popup_common", "DialogPanel", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
-    static std::unique_ptr<StoreProbe> New() { return std::make_unique<StoreProbe>(); }
-    void Refresh() override {
-        const int* tab = std::any_cast<int>(&m_data);
-        tabs.push_back(tab ? *tab : -1);
-    }
-    std::vector<int> tabs;
-};
 
 constexpr const char* kBoard = "PopUpRoot/OrderBoard/Content/";
 constexpr std::int64_t kCoolDown = 1800;

@@ -61,12 +61,6 @@ protected:
         SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
         ASSERT_TRUE(RunUntil([] { return SocketService::IsConnected(); }));
     }
-    bool Await(std::uint16_t replyId, const std::function<void()>& act) {
-        int seen = 0;
-        EventHub::Subscription sub(MessageTable::MessageEventName(replyId), [&](const EventArgs&) { ++seen; });
-        act();
-        return RunUntil([&] { return seen > 0; });
-    }
     static void ShowBoard() {
         UIPage::ShowPage(OrderBoard::kPageName, &OrderBoard::LoadFinish);
         Advance(0.4);
