@@ -49,8 +49,14 @@ void WastelandOpenWindow::LoadFinish(UIPage& page) {
 
 void WastelandOpenWindow::OnShow() {
     if (!rootObject) return;
-    const std::int64_t* id = std::any_cast<std::int64_t>(&m_data);
-    m_plotId = id ? *id : 0;
+    // The plot's configuration id, as a whole number of either width.
+    if (const std::int64_t* id = std::any_cast<std::int64_t>(&m_data)) {
+        m_plotId = *id;
+    } else if (const int* small = std::any_cast<int>(&m_data)) {
+        m_plotId = *small;
+    } else {
+        m_plotId = 0;
+    }
     if (!m_isOpen) {
         MainScene::IncreasePopWindowIndex();
         m_isOpen = true;
