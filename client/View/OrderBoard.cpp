@@ -336,8 +336,10 @@ void OrderBoard::GiveUpOrder() {
 }
 
 void OrderBoard::TakeFreedSlots() {
-    OrderList* orders = UserInfo::GetOrderData();
-    if (!orders || s_freedSlots.empty() || !UserInfo::IsHomeFarm()) return;
+    // The own list, whichever farm is on screen: the replies append there.
+    UserDataPtr own = UserInfo::GetUserData();
+    if (!own || s_freedSlots.empty()) return;
+    OrderList* orders = &own->farmdata.orders;
     bool moved = false;
     while (!s_freedSlots.empty()) {
         std::shared_ptr<OrderEntry> spare = UserInfo::GetSpareOrder();
@@ -352,7 +354,7 @@ void OrderBoard::TakeFreedSlots() {
     UserInfo::OrderDataSort(*orders);
     MainScene::RefreshOrderPanel();
     OrderBoard* board = Instance();
-    if (!board || !board->m_isOpen) return;
+    if (!board || !board->m_isOpen || !UserInfo::IsHomeFarm()) return;
     board->UpdateOrderBoard();
     const std::int64_t pos = std::exchange(board->m_selectPos, 0);
     if (SceneObject* slot = board->Slot(pos)) board->SelectItem(*slot);
