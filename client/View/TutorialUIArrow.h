@@ -20,10 +20,11 @@ public:
     static void LoadFinish(UIPage& page);
     // The bound arrow, or null before the first show.
     static SceneObject* Arrow();
+    // Shows the arrow at a world position shifted by `offset` (local units); nothing before the
+    // first show.
+    static void ShowArrow(Vec3 worldPosition, Vec2 offset);
     // Hides the arrow; nothing before the first show.
     static void HideObj();
-    // Shows the arrow at the world position plus the offset; nothing before the first show.
-    static void ShowArrow(Vec3 position, Vec2 offset);
 
     void Awake() override {}
 };
