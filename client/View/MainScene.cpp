@@ -1593,11 +1593,26 @@ ConsumeList MaterialsOf(const OrderEntry& order) {
 bool m_shipLookOut = true;  // the running departure's look: "model_out", else "model_empty_out"
 std::int64_t shipCDTime = 0;
 
+// Exactly that one of the ship's three looks shows (none for an empty reference).
+void ShowShipLook(const ObjectRef& look) {
+    for (const ObjectRef* each : {&m_props.shipIn, &m_props.shipOut, &m_props.shipEmptyOut})
+        SetActive(*each, each == &look);
+}
+
 void HideShip() {
     SetScale(m_props.ship, 0);
-    SetActive(m_props.shipIn, false);
-    SetActive(m_props.shipOut, false);
-    SetActive(m_props.shipEmptyOut, false);
+    ShowShipLook(ObjectRef());
+}
+
+// The start of an arrival or a departure: the look shown and animating at `from`, the ship
+// animating (its buildings ignore taps) and drawn above the rest of its layer.
+void StartShipRun(const ObjectRef& look, Vec2 from, std::string_view animation) {
+    ShowShipLook(look);
+    SetScale(m_props.ship, 1);
+    m_shipStatus = 1;
+    PlaceAt(m_props.ship, from);
+    Loop(look.Get(), animation);
+    if (SceneObject* ship = m_props.ship.Get()) ship->SetAsLastSibling();
 }
 
 // ---- the tips' pulses, the clouds, the animal sounds ----
@@ -1759,9 +1774,7 @@ void MainScene::SetShipPlay() {
 
 void MainScene::SetShipInState() {
     SetScale(m_props.ship, 1);
-    SetActive(m_props.shipOut, false);
-    SetActive(m_props.shipEmptyOut, false);
-    SetActive(m_props.shipIn, true);
+    ShowShipLook(m_props.shipIn);
     Loop(m_props.shipIn.Get(), "action_idle");
     PlaceAt(m_props.ship, m_props.shipStop);
 }
@@ -1813,14 +1826,7 @@ Coroutine MainScene::ShipCDTime() {
 }
 
 void MainScene::ShowShipInAnim() {
-    SetActive(m_props.shipIn, true);
-    SetActive(m_props.shipOut, false);
-    SetActive(m_props.shipEmptyOut, false);
-    SetScale(m_props.ship, 1);
-    m_shipStatus = 1;
-    PlaceAt(m_props.ship, FirstOr(m_props.shipIn_));
-    Loop(m_props.shipIn.Get(), "action_in");
-    if (SceneObject* ship = m_props.ship.Get()) ship->SetAsLastSibling();
+    StartShipRun(m_props.shipIn, FirstOr(m_props.shipIn_), "action_in");
     CoroutineRunner::Start(&m_taskOwner, ShipRunIn());
 }
 
@@ -1845,14 +1851,7 @@ void MainScene::ShowShipOutAnim() {
     const BoatOrderData* boat = UserInfo::GetBoatorderdata();
     const auto boxes = static_cast<std::int64_t>(boat ? boat->orders.size() : 0);
     m_shipLookOut = notLoaded < boxes;
-    const ObjectRef& look = m_shipLookOut ? m_props.shipOut : m_props.shipEmptyOut;
-    SetActive(look, true);
-    SetActive(m_shipLookOut ? m_props.shipEmptyOut : m_props.shipOut, false);
-    SetScale(m_props.ship, 1);
-    m_shipStatus = 1;
-    PlaceAt(m_props.ship, m_props.shipStop);
-    Loop(look.Get(), "action_out");
-    if (SceneObject* ship = m_props.ship.Get()) ship->SetAsLastSibling();
+    StartShipRun(m_shipLookOut ? m_props.shipOut : m_props.shipEmptyOut, m_props.shipStop, "action_out");
     SoundCtrl::PlayMusic("sound_Steamwhistle");
     CoroutineRunner::Start(&m_taskOwner, ShipRunOut());
 }

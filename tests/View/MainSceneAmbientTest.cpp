@@ -18,10 +18,8 @@
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
-#include "View/AchievementCompleteTips.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
-#include "platform/GestureService.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
@@ -38,12 +36,8 @@ protected:
         // at size 0.8, and every later lane draw repeats lane 1.
         CommonUtils::SetRandomIntSource([](int lo, int) { return lo; });
         HudFixture::SetUp();
-        UIPage::RegisterClass<AchievementCompleteTips>(AchievementCompleteTips::kPageName);
         PlatformLog::StartCapture();
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::Instance() && MainScene::Instance()->rootObject);
+        ASSERT_TRUE(ShowFarmScene());
         SoundService::ClearPlayed();
     }
     void TearDown() override {
@@ -162,13 +156,7 @@ TEST_F(MainSceneAmbientTest, HelpTreesPulseOnceASecondUntilHelpedAndNotAtHome) {
     // The player asked for tree 11 and has tapped tree 12 since: the reply for 11 lands on 11.
     SetGuide(TutorialIndex::TutorialReward, 1);
     MainScene::SetSceneEnterEnd();
-    const Vec2 at = TreeById(12)->AnchoredPos();
-    MainScene::SetCameraPosition({at.x, at.y, -650});
-    CoroutineRunner::Start(this, MainScene::CheckModelInScreen(0));
-    Advance(0.05);
-    Gesture tap;
-    tap.position = MainScene::GetScreenPosByMapPos(at);
-    MainScene::On_SimpleTap(tap);
+    FarmBuilder::TapOnMap(TreeById(12)->AnchoredPos());
     ASSERT_EQ(MainScene::GetSelectedModel(), TreeById(12));
     const std::int64_t exp = UserInfo::GetExpCount();
     const std::size_t flying = MainMenu::FlyIconCount();

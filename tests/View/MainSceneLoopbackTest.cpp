@@ -21,7 +21,6 @@
 #include "View/MainScene.h"
 #include "platform/AppEnvironment.h"
 #include "platform/EventHub.h"
-#include "platform/GestureService.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
@@ -130,13 +129,7 @@ TEST_F(MainSceneLoopbackTest, AFriendsWitheredTreePulsesAndATapHelpsIt) {
     EXPECT_TRUE(squashed);
 
     MainScene::SetSceneEnterEnd();
-    const Vec2 at = tree->AnchoredPos();
-    MainScene::SetCameraPosition({at.x, at.y, -650});
-    CoroutineRunner::Start(this, MainScene::CheckModelInScreen(0));
-    Advance(0.05);
-    Gesture tap;
-    tap.position = MainScene::GetScreenPosByMapPos(at);
-    MainScene::On_SimpleTap(tap);
+    FarmBuilder::TapOnMap(tree->AnchoredPos());
     ASSERT_TRUE(testsupport::PumpUntil([&] { return UserInfo::GetReviveTreeByObjId(tree->objId)->state == 1; }));
     const auto sent = server.FramesWithId(farm_pb::cmdFruitTreeHelpReviveReq);
     ASSERT_EQ(sent.size(), 1u);

@@ -13,14 +13,13 @@
 #include "Controller/UIPage.h"
 #include "Logic/Network.h"
 #include "Model/BaseModel.h"
+#include "Support/FarmBuilder.h"
 #include "Support/HudFixture.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
-#include "View/AchievementCompleteTips.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "platform/EventHub.h"
-#include "platform/GestureService.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
@@ -40,12 +39,8 @@ protected:
 
     void SetUp() override {
         HudFixture::SetUp();
-        UIPage::RegisterClass<AchievementCompleteTips>(AchievementCompleteTips::kPageName);
         PlatformLog::StartCapture();
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::Instance() && MainScene::Instance()->rootObject);
+        ASSERT_TRUE(ShowFarmScene());
         ForgetSent();
         SoundService::ClearPlayed();
     }
@@ -407,12 +402,7 @@ TEST_F(MainSceneTradeTest, TheRankingBoardShakesWhenItsWindowCloses) {
     MainScene::SetSceneEnterEnd();
     SceneObject* board = Fixed(2301012);
     ASSERT_TRUE(board);
-    const Vec2 at = board->AnchoredPosition();
-    MainScene::SetCameraPosition({at.x, at.y, -650});
-    Advance(0.05);
-    Gesture tap;
-    tap.position = MainScene::GetScreenPosByMapPos(at + Vec2{0, 20});
-    MainScene::On_SimpleTap(tap);
+    FarmBuilder::TapOnMap(board->AnchoredPosition() + Vec2{0, 20});
     ASSERT_EQ(MainScene::GetSelectedModel(), ModelCtrl::FindSceneModelById(2301012));
     MainScene::ShipRankShake();
     EXPECT_EQ(Looping(board->Find("model")), "scene_static_building_Shake");
