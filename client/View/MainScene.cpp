@@ -1511,7 +1511,13 @@ void MainScene::SetShipPlay() {}
 
 void MainScene::SetBoatorderdataCDTime() {}
 
-void MainScene::ShowShipInAnim() {}
+void MainScene::ShowShipInAnim() { log("MainScene.ShowShipInAnim"); }
+
+void MainScene::ShowShipOutAnim() { log("MainScene.ShowShipOutAnim"); }
+
+void MainScene::SetShipHelpTip() { log("MainScene.SetShipHelpTip"); }
+
+void MainScene::ShipRankShake() { log("MainScene.ShipRankShake"); }
 
 void MainScene::SetRoadsideTip() {
     const bool show = UserInfo::IsHomeFarm() && UserInfo::ReceiveRoadsideShopCount() > 0;

@@ -273,6 +273,9 @@ public:
     static void SetShipPlay();              // the ship: nothing plays
     static void SetBoatorderdataCDTime();   // the ship's countdown: none runs
     static void ShowShipInAnim();           // the ship's first arrival: none plays
+    static void ShowShipOutAnim();          // the ship leaving: logged, none plays
+    static void SetShipHelpTip();           // the wharf's help tip: logged, none shows
+    static void ShipRankShake();            // the ranking board's shake: logged, none plays
     static void SetRoadsideTip();           // the stall's collect tip: logs what it would show
     static void PlayCloud();                // the cloud drift: none runs (started once)
     static void ReviveTreeEffect();         // the help-tree pulse: none runs
