@@ -522,9 +522,7 @@ void ShipLoadWindow::UpdateItem(const BoatBoxAction& action) {
 }
 
 void ShipLoadWindow::BoatHelpBoxEvent(int64_t boxid, const UserBase& helper) {
-    SceneObject* tile = nullptr;
-    for (const ObjectRef& r : m.tiles)
-        if (auto k = KeyOf(r.Get()); k && k->objid == boxid) tile = r.Get();
+    SceneObject* tile = TileOf(boxid);
     BoatBox* box = tile ? UserInfo::GetBoatorderdataByObjId(boxid) : nullptr;
     if (!box) return;
     box->state = 3;
