@@ -381,7 +381,6 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
 }
 
 void SeedShip(OwnShip& ship, const farm_pb::boatorderdata& recorded, const ReplyContext& ctx) {
-    ship.seeded = true;
     if (recorded.orders_size() > 0)
         ship.ship = recorded;
     else

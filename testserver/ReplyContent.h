@@ -47,7 +47,6 @@ struct Buyers {
 // three; the departure sends it to sea and the arrival brings it back, each with fresh boxes.
 struct OwnShip {
     farm_pb::boatorderdata ship;
-    bool seeded = false;
 };
 
 struct ReplyContext {

@@ -39,7 +39,6 @@ struct LoadState {
     ObjectRef selected;
     BoatUpdateType op = BoatUpdateType::Idle;
     int64_t deadline = 0;
-    ShipTotals totals;
     // The departure: set from the leave reply to the end of the window's part of it.
     bool setSail = false;
     std::optional<ShipTotals> credit;  // what the departure still has to credit
@@ -172,8 +171,7 @@ void DrawTotals(const ShipTotals& t) {
 
 void SetOrderCount() {
     const BoatOrderData* ship = UserInfo::GetBoatorderdata();
-    m.totals = ship ? ShipLoadWindow::FullLoadTotals(*ship) : ShipTotals{};
-    DrawTotals(m.totals);
+    DrawTotals(ship ? ShipLoadWindow::FullLoadTotals(*ship) : ShipTotals{});
 }
 
 void SetHelpInfo(int64_t helps, int64_t state) {
@@ -572,7 +570,6 @@ void ShipLoadWindow::HidePanel() {
     PageNodes::SetActive(m.detail.Get(), false);
     MainScene::DecreasePopWindowIndex();
     m.open = false;
-    m.totals = {};
     for (const char* part : {"Gold", "Exp", "Points"}) PageNodes::SetText(Total(part), "");
     m.op = BoatUpdateType::Idle;
     m.selected = ObjectRef();
