@@ -30,6 +30,10 @@
 #include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
 #include "View/TouchRootPanel.h"
+#include "View/PlayerInfoWindow.h"
+#include "View/PlayerUpgrade.h"
+#include "View/TutorialNpcTalkWindow.h"
+#include "View/TutorialRewardWindow.h"
 #include "View/TutorialUIArrow.h"
 #include "platform/SceneGraph.h"
 #include "platform/SocketService.h"
@@ -86,8 +90,8 @@ const ScreenModule kScreenModules[] = {
     {"ChangGoodsWindow", &LoadPage<ChangGoodsWindow>},
     {"TelephoneBoothWindow", &LoadPage<TelephoneBoothWindow>},
     {"NpcBuyWindow", nullptr},
-    {"PlayerInfoWindow", nullptr},
-    {"PlayerUpgrade", nullptr},
+    {"PlayerInfoWindow", &LoadPage<PlayerInfoWindow>},
+    {"PlayerUpgrade", &LoadPage<PlayerUpgrade>},
     {"PluginWindow", nullptr},
     {"TopUpWindow", nullptr},
     {"ChatPanel", nullptr},
@@ -96,9 +100,9 @@ const ScreenModule kScreenModules[] = {
     {"ShipWaitWindow", nullptr},
     {"SystemSetWindow", nullptr},
     {"UpdateNameWindow", nullptr},
-    {"TutorialNpcTalkWindow", nullptr},
+    {"TutorialNpcTalkWindow", &LoadPage<TutorialNpcTalkWindow>},
     {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
-    {"TutorialRewardWindow", nullptr},
+    {"TutorialRewardWindow", &LoadPage<TutorialRewardWindow>},
     {"ShipRankWindow", nullptr},
     {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", &LoadPage<CommunityWindow>},

@@ -9,6 +9,7 @@
 // The gesture handlers, the tap dispatch, the action panel, the object drag, the status panel,
 // the ship and cart runs and the ambient effects come later: what they offer here is declared
 // with the behaviour of a closed panel and idle props (each says so).
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -276,13 +277,25 @@ public:
     static void SetRoadsideTip();           // the stall's collect tip: logs what it would show
     static void PlayCloud();                // the cloud drift: none runs (started once)
     static void ReviveTreeEffect();         // the help-tree pulse: none runs
-    // One run of the new-player guide's step function, always started as a timed task: ends
-    // at once until the guide is built.
-    static Coroutine UpdateTutorialStatus();
     // A visitor's help with the withered tree `objid` of the farm on screen succeeded: logged.
     static void HelpReviveTreeSuccess(std::int64_t objid);
     // The owner revived the helped tree `objid`: logged.
     static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
     // Drops the tree from the visited farm's help-tree list.
     static void RemoveReviveTree(std::int64_t objId);
+
+    // ---- the new-player guide --------------------------------------------------------------
+    // One run of the guide, always started as a timed task: it handles the first stage whose
+    // progress is below its finish value (the NPC and its bubble, the map arrow, the UI arrow,
+    // camera moves, talk windows, progress writes) and may ask for another run. Runs go one at
+    // a time: a start during a run asks for one more run, begun when that run ends. With every
+    // stage finished a run does nothing.
+    static Coroutine UpdateTutorialStatus();
+    // True while a run is under way (it may be waiting).
+    static bool IsTutorialRunning();
+    // A talk window of the guide was closed: the next run starts.
+    static void TutorialNpcTalkCb(const std::any& cbData);
+    // True when the cell is one of the field slots marked by "TutorialPlantField" (the list is
+    // built by the first PlantField run; false before).
+    static bool IsOnAssignPos(CellCoord cell);
 };

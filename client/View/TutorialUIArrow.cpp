@@ -28,6 +28,14 @@ void TutorialUIArrow::LoadFinish(UIPage& page) {
 
 SceneObject* TutorialUIArrow::Arrow() { return m_arrow.Get(); }
 
+void TutorialUIArrow::ShowArrow(Vec3 worldPosition, Vec2 offset) {
+    SceneObject* arrow = m_arrow.Get();
+    if (!arrow) return;
+    arrow->SetActive(true);
+    arrow->SetWorldPosition(worldPosition);
+    arrow->SetAnchoredPosition(arrow->AnchoredPosition() + offset);
+}
+
 void TutorialUIArrow::HideObj() {
     if (SceneObject* arrow = m_arrow.Get()) arrow->SetActive(false);
 }

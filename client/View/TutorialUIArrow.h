@@ -1,10 +1,12 @@
 #pragma once
-// The guide's arrow page (layer Tips, bundle "tips"). Its show callback binds the child "Arrow"
-// and hides it; the guide shows the arrow where it points the player.
+// The guide's arrow page (layer Tips, bundle "tips"): the one arrow with which the new-player
+// guide and a few screens point at HUD and window elements. Its show callback binds the child
+// "Arrow" and hides it; until then every call does nothing.
 #include <memory>
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "platform/VectorMath.h"
 
 class SceneObject;
 
@@ -19,6 +21,9 @@ public:
     static void LoadFinish(UIPage& page);
     // The bound arrow, or null before the first show.
     static SceneObject* Arrow();
+    // Shows the arrow at a world position, then shifts its anchored position by `offset`; a
+    // later call places it anew. Nothing before the first show.
+    static void ShowArrow(Vec3 worldPosition, Vec2 offset);
     // Hides the arrow; nothing before the first show.
     static void HideObj();
 
