@@ -50,9 +50,11 @@ void TutorialRewardWindow::MakeRows() {
     if (!holder || holder->ChildCount() == 0) return;
     const ConfigValue* gift = GolbalDataInfo::GetValueByKey("guide_gift");
     const ConsumeList items = CommonUtils::ReadItemCounts(gift ? gift->AsText() : "", "global guide_gift");
+    // The copies first: filling a row renames its icon, which a copy made later would carry.
     SceneObject* first = holder->Child(0);
+    while (holder->ChildCount() < items.size()) SceneGraph::Clone(*first, holder);
     for (std::size_t k = 0; k < items.size(); ++k) {
-        SceneObject* row = k < holder->ChildCount() ? holder->Child(k) : &SceneGraph::Clone(*first, holder);
+        SceneObject* row = holder->Child(k);
         row->SetActive(true);
         SceneObject* icon = PageNodes::Find(row, "Icon", assetname);
         if (icon) {

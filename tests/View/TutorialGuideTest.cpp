@@ -17,6 +17,7 @@
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "View/AchievementCompleteTips.h"
+#include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/PlayerUpgrade.h"
 #include "View/ShopPanel.h"
@@ -317,6 +318,53 @@ TEST_F(GuideTest, TheGiftIsCreditedOnceAndTheRewardWindowOpens) {
     ASSERT_TRUE(TutorialRewardWindow::Instance());
     EXPECT_TRUE(TutorialRewardWindow::Instance()->IsOpen());
     EXPECT_FALSE(NpcShown());
+}
+
+TEST_F(GuideTest, TheRewardWindowListsEveryGiftItemAndClosesOnce) {
+    Build(Farm::Crops);
+    UIPage::ShowPage(TutorialRewardWindow::kPageName, &TutorialRewardWindow::LoadFinish);
+    Advance(0.1);
+    // "10001|10;10002|500;2201001|5" on a prefab with one row: three rows, three flights.
+    SceneObject* rows = Node("PopUpRoot/TutorialRewardWindow/Content/RewardContent");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->ChildCount(), 3u);
+    const char* ids[] = {"10001", "10002", "2201001"};
+    const char* counts[] = {"10", "500", "5"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_TRUE(rows->Child(k)->Find(ids[k])) << k;
+        EXPECT_EQ(rows->Child(k)->Find("Text")->GetComponent<Text>()->text, counts[k]) << k;
+    }
+    EXPECT_EQ(MainMenu::FlightsInTheAir(), 3u);
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 1);
+    ASSERT_TRUE(Click("PopUpRoot/TutorialRewardWindow/Content/CloseButton"));
+    ASSERT_TRUE(Click("PopUpRoot/TutorialRewardWindow/Content/CloseButton"));
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
+    Advance(0.4);
+    EXPECT_FALSE(Shown("PopUpRoot/TutorialRewardWindow"));
+}
+
+TEST_F(GuideTest, TheUiArrowLeadsToAFriendAndBackHome) {
+    Build(Farm::Crops);
+    Progress(Stage::VisitOther, 1);
+    SceneObject* arrow = TutorialUIArrow::Arrow();
+    // Where the arrow stands off an element: the offset in the tips layer's frame.
+    auto offsetFrom = [&](SceneObject* element) {
+        const Vec3 d = arrow->WorldPosition() - element->WorldPosition();
+        const Vec3 s = arrow->Parent()->LossyScale();
+        return Vec2{d.x / s.x, d.y / s.y};
+    };
+    CoroutineRunner::Start(this, MainMenu::TutorialStatusUpdate());
+    ASSERT_TRUE(arrow->ActiveSelf());
+    EXPECT_NEAR(offsetFrom(Hud("FriendButton")).x, -60, 0.01);
+    EXPECT_NEAR(offsetFrom(Hud("FriendButton")).y, 180, 0.01);
+
+    Visit(UserBase{.uid = 2002, .farmname = "Neighbour"});
+    Progress(Stage::VisitOther, 4);
+    ForgetSent();
+    CoroutineRunner::Start(this, MainMenu::TutorialStatusUpdate());
+    EXPECT_NEAR(offsetFrom(Hud("HomeBtn")).x, 78.9824, 0.01);
+    EXPECT_NEAR(offsetFrom(Hud("HomeBtn")).y, 259.3703, 0.01);
+    EXPECT_EQ(Written(), (Writes{{8, 5}}));
 }
 
 TEST_F(GuideTest, ClosingTheLevelPanelStartsTheFieldsStage) {
