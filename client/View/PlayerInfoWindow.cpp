@@ -29,7 +29,9 @@ constexpr std::int64_t kDiamond = 10001, kExp = 10003, kFarmScore = 10004;
 constexpr Vec2 kClaimFlightFrom{667, 375};  // the middle of the 1334 x 750 reference screen
 const char* const kLevelMarks[] = {"|", "||", "|||"};
 
-std::string Str(std::string_view key) { return StringConfig::GetStringByKey(key); }
+std::string Str(std::string_view key) {
+    return StringConfig::GetStringByKey(key);
+}
 
 // A row made from a template: active, scale 1, at the template parent's origin.
 SceneObject* MakeRow(SceneObject& item) {
@@ -42,8 +44,10 @@ SceneObject* MakeRow(SceneObject& item) {
 
 std::string DescText(const AchievementRecord& info) {
     std::string text = Str(info.desc);
-    if (info.value1 != 0) text = StringConfig::ReplaceAll(std::move(text), "{1}", std::to_string(info.value1));
-    if (info.value2 != 0) text = StringConfig::ReplaceAll(std::move(text), "{2}", std::to_string(info.value2));
+    if (info.value1 != 0)
+        text = StringConfig::ReplaceAll(std::move(text), "{1}", std::to_string(info.value1));
+    if (info.value2 != 0)
+        text = StringConfig::ReplaceAll(std::move(text), "{2}", std::to_string(info.value2));
     return text;
 }
 
@@ -58,11 +62,16 @@ std::int64_t RewardCount(const AchievementRecord& info, std::int64_t item) {
 }  // namespace
 
 PlayerInfoWindow::PlayerInfoWindow()
-    : UIPage("UIView/popup", "popup_common", "PlayerInfoWindow", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
+    : UIPage("UIView/popup", "popup_common", "PlayerInfoWindow", UIType::PopUp, UIMode::NeedBack,
+             UICollider::None) {}
 
-std::unique_ptr<PlayerInfoWindow> PlayerInfoWindow::New() { return std::make_unique<PlayerInfoWindow>(); }
+std::unique_ptr<PlayerInfoWindow> PlayerInfoWindow::New() {
+    return std::make_unique<PlayerInfoWindow>();
+}
 
-PlayerInfoWindow* PlayerInfoWindow::Instance() { return UIPage::FindPage<PlayerInfoWindow>(kPageName); }
+PlayerInfoWindow* PlayerInfoWindow::Instance() {
+    return UIPage::FindPage<PlayerInfoWindow>(kPageName);
+}
 
 void PlayerInfoWindow::LoadFinish(UIPage& page) {
     if (auto* self = dynamic_cast<PlayerInfoWindow*>(&page)) self->OnShow();
@@ -82,7 +91,8 @@ void PlayerInfoWindow::SetPlayerName() {
 void PlayerInfoWindow::ChangPlayerIcon(std::int64_t iconid) {
     PlayerInfoWindow* self = Instance();
     if (!self || !self->m_sentIcon || *self->m_sentIcon != iconid) {
-        log("PlayerInfoWindow.ChangPlayerIcon(" + std::to_string(iconid) + "): not the profile's change, nothing to show");
+        log("PlayerInfoWindow.ChangPlayerIcon(" + std::to_string(iconid) +
+            "): not the profile's change, nothing to show");
         return;
     }
     self->m_sentIcon.reset();
@@ -100,8 +110,8 @@ void PlayerInfoWindow::OnShow() {
     }
     if (!m_bound) Bind();
     SceneObject* pick = m_tabs.size() > 1 && UserInfo::IsExistWaitRewardAchi() ? m_tabs[1].Get()
-                        : m_tabs.empty()                                         ? nullptr
-                                                                                 : m_tabs[0].Get();
+                        : m_tabs.empty()                                       ? nullptr
+                                                                               : m_tabs[0].Get();
     if (pick) TabItemClick(*pick);
     PageNodes::SetActive(m_window.Get(), true);
     PageNodes::ScaleIn(m_window.Get());
@@ -111,7 +121,9 @@ void PlayerInfoWindow::Bind() {
     m_bound = true;
     SceneObject* window = PageNodes::Find(*this, "Window");
     m_window = ObjectRef(window);
-    auto find = [&](SceneObject* under, std::string_view path) { return PageNodes::Find(under, path, assetname); };
+    auto find = [&](SceneObject* under, std::string_view path) {
+        return PageNodes::Find(under, path, assetname);
+    };
     PageNodes::BindClick(find(window, "CloseButton"), [this] { HidePanel(); });
     if (SceneObject* tabs = find(window, "Tab"))
         for (std::size_t i = 0; i < tabs->ChildCount(); ++i) {
@@ -151,9 +163,9 @@ void PlayerInfoWindow::Bind() {
     m_farmScore = ObjectRef(find(achievements, "FarmScore"));
     m_itemList = ObjectRef(find(achievements, "ItemList"));
     m_gridContent = ObjectRef(find(achievements, "ItemList/Mask/Content"));
-    UiFuncUtil::AddScrollRectCallback(m_itemList.Get(), [this](SceneObject& grid, int index, SceneObject& cell) {
-        UpdateCallback(grid, index, cell);
-    });
+    UiFuncUtil::AddScrollRectCallback(
+        m_itemList.Get(),
+        [this](SceneObject& grid, int index, SceneObject& cell) { UpdateCallback(grid, index, cell); });
 }
 
 void PlayerInfoWindow::TabItemClick(SceneObject& tab) {
@@ -267,14 +279,17 @@ void PlayerInfoWindow::ClickDetermineIcon() {
     const UserBase* own = UserInfo::GetUserBaseData();
     if (own && own->iconid == id) {
         SceneObject* button = m_determine.Get();
-        Toast::ShowToast(ToastKind::Interface, button ? button->WorldPosition() : Vec3{}, Str("playerinfo_select_cur_icon"));
+        Toast::ShowToast(ToastKind::Interface, button ? button->WorldPosition() : Vec3{},
+                         Str("playerinfo_select_cur_icon"));
         return;
     }
     m_sentIcon = id;
     Network::ModifyIconReq(id);
 }
 
-void PlayerInfoWindow::ClickCloseIcon() { PageNodes::SetActive(m_iconWindow.Get(), false); }
+void PlayerInfoWindow::ClickCloseIcon() {
+    PageNodes::SetActive(m_iconWindow.Get(), false);
+}
 
 void PlayerInfoWindow::ClickOpenRename() {
     if (m_isClosing) return;
@@ -288,22 +303,27 @@ void PlayerInfoWindow::RefreshAchievement(SceneObject* cell, std::optional<std::
         if (const auto* nodes = UserInfo::GetAchievementDataByType(*family)) SetItemInfo(*cell, *nodes);
     } else if (SceneObject* content = m_gridContent.Get()) {
         if (auto* grid = content->GetComponent<InfinityGridLayoutGroup>())
-            grid->SetGroupInfo(static_cast<int>(AchievementInfo::GetTypeCount()), 3, 5, m_itemList.Get(), content, content);
+            grid->SetGroupInfo(static_cast<int>(AchievementInfo::GetTypeCount()), 3, 5, m_itemList.Get(),
+                               content, content);
     }
     CoroutineRunner::Start(this, [this]() -> Coroutine {
         co_await WaitSeconds(0.2);
         const std::optional<std::int64_t> waiting = UserInfo::GetAchievementCompleteAndRewardIndex().second;
         if (SceneObject* content = m_gridContent.Get(); content && waiting)
-            SceneTweens::AnchorPos(*content, Vec2{content->AnchoredPosition().x, kCellHeight * static_cast<float>(*waiting)},
-                                   0.6);
+            SceneTweens::AnchorPos(
+                *content, Vec2{content->AnchoredPosition().x, kCellHeight * static_cast<float>(*waiting)},
+                0.6);
     });
     std::size_t taken = 0, all = 0;
     if (const RecordList<AchievementNode>* nodes = UserInfo::GetAchievementData()) {
         all = nodes->size();
-        taken = static_cast<std::size_t>(std::count_if(nodes->begin(), nodes->end(), [](const auto& n) { return n->state == 2; }));
+        taken = static_cast<std::size_t>(
+            std::count_if(nodes->begin(), nodes->end(), [](const auto& n) { return n->state == 2; }));
     }
-    PageNodes::SetText(m_completeProp.Get(), Str("complete_proportion") + " " + std::to_string(taken) + "/" + std::to_string(all));
-    PageNodes::SetText(m_farmScore.Get(), Str("farm_score") + " " + std::to_string(UserInfo::GetAmountInBackpack(kFarmScore)));
+    PageNodes::SetText(m_completeProp.Get(),
+                       Str("complete_proportion") + " " + std::to_string(taken) + "/" + std::to_string(all));
+    PageNodes::SetText(m_farmScore.Get(),
+                       Str("farm_score") + " " + std::to_string(UserInfo::GetAmountInBackpack(kFarmScore)));
 }
 
 void PlayerInfoWindow::UpdateCallback(SceneObject&, int index, SceneObject& cell) {
@@ -322,7 +342,8 @@ void PlayerInfoWindow::SetItemInfo(SceneObject& cell, const std::vector<Achievem
         const std::int64_t level = std::clamp<std::int64_t>(info->level, 1, 3);
         PageNodes::SetText(cell.Find("Name"), Str(info->name) + kLevelMarks[level - 1]);
         PageNodes::SetText(cell.Find("Desc"), DescText(*info));
-        PageNodes::SetText(cell.Find("RewardPanel/Reward2/Num"), std::to_string(RewardCount(*info, kDiamond)));
+        PageNodes::SetText(cell.Find("RewardPanel/Reward2/Num"),
+                           std::to_string(RewardCount(*info, kDiamond)));
         PageNodes::SetText(cell.Find("RewardPanel/Reward1/Num"), std::to_string(RewardCount(*info, kExp)));
         PageNodes::SetActive(cell.Find("GetRewardBtn"), shown->state == 1);
         PageNodes::SetActive(cell.Find("CompleteProgress"), shown->state == 0);
@@ -337,8 +358,10 @@ void PlayerInfoWindow::SetItemInfo(SceneObject& cell, const std::vector<Achievem
                 logError("PlayerInfoWindow: achievement " + std::to_string(info->id) + " has a target of 0");
             }
             SceneObject* slider = cell.Find("CompleteProgress/Slider");
-            if (Slider* s = slider ? slider->GetComponent<Slider>() : nullptr) s->SetValueWithoutNotify(ratio);
-            PageNodes::SetText(cell.Find("CompleteProgress/ProgressNum"), std::to_string(shown->value) + "/" + std::to_string(target));
+            if (Slider* s = slider ? slider->GetComponent<Slider>() : nullptr)
+                s->SetValueWithoutNotify(ratio);
+            PageNodes::SetText(cell.Find("CompleteProgress/ProgressNum"),
+                               std::to_string(shown->value) + "/" + std::to_string(target));
         }
     }
     SceneObject* flags = cell.Find("CompleteFlag");
@@ -350,7 +373,8 @@ void PlayerInfoWindow::SetItemInfo(SceneObject& cell, const std::vector<Achievem
     for (const AchievementNode* node : nodes) {
         const std::int64_t level = node->info ? node->info->level : 0;
         if (flags && level >= 1 && static_cast<std::size_t>(level) <= flags->ChildCount())
-            PageNodes::SetActive(flags->Child(static_cast<std::size_t>(level - 1))->Find("Complete"), node->state == 2);
+            PageNodes::SetActive(flags->Child(static_cast<std::size_t>(level - 1))->Find("Complete"),
+                                 node->state == 2);
     }
 }
 
@@ -373,14 +397,13 @@ void PlayerInfoWindow::GetAchieveReward(SceneObject& cell) {
 }
 
 void PlayerInfoWindow::GetAchieveItemPress(SceneObject& flag) {
-    ProductTipData tip;
-    tip.type = ProductTipType::AchievementDesc;
-    tip.id = std::atoll(flag.Name().c_str());
-    tip.pos = flag.WorldPosition();
-    ProductInfoTips::Show(tip);
+    ProductInfoTips::Show(ProductTipData{
+        ProductTipType::AchievementDesc, std::atoll(flag.Name().c_str()), flag.WorldPosition(), {}});
 }
 
-void PlayerInfoWindow::GetAchieveItemRelease(SceneObject&) { ProductInfoTips::HideObj(); }
+void PlayerInfoWindow::GetAchieveItemRelease(SceneObject&) {
+    ProductInfoTips::HideObj();
+}
 
 // ---- closing -----------------------------------------------------------------------------------
 

@@ -24,16 +24,23 @@ constexpr std::int64_t kFirstMill = 2102003;  // level 2 gives it without announ
 
 const int m_tasks = 0;  // the flights and guide starts, which outlive a close
 
-bool IsCurrency(std::int64_t id) { return id == kDiamond || id == kGold || id == kExp; }
+bool IsCurrency(std::int64_t id) {
+    return id == kDiamond || id == kGold || id == kExp;
+}
 
 }  // namespace
 
 PlayerUpgrade::PlayerUpgrade()
-    : UIPage("UIView/popup", "popup_common", "PlayerUpgrade", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
+    : UIPage("UIView/popup", "popup_common", "PlayerUpgrade", UIType::PopUp, UIMode::NeedBack,
+             UICollider::None) {}
 
-std::unique_ptr<PlayerUpgrade> PlayerUpgrade::New() { return std::make_unique<PlayerUpgrade>(); }
+std::unique_ptr<PlayerUpgrade> PlayerUpgrade::New() {
+    return std::make_unique<PlayerUpgrade>();
+}
 
-PlayerUpgrade* PlayerUpgrade::Instance() { return UIPage::FindPage<PlayerUpgrade>(kPageName); }
+PlayerUpgrade* PlayerUpgrade::Instance() {
+    return UIPage::FindPage<PlayerUpgrade>(kPageName);
+}
 
 void PlayerUpgrade::LoadFinish(UIPage& page) {
     if (auto* self = dynamic_cast<PlayerUpgrade*>(&page)) self->OnShow();
@@ -78,7 +85,8 @@ void PlayerUpgrade::OnShow() {
             slider->SetValueWithoutNotify(static_cast<float>(exp) / static_cast<float>(need));
         } else {
             slider->SetValueWithoutNotify(0);
-            logError("PlayerUpgrade: level " + std::to_string(level) + " has no experience need in the level table");
+            logError("PlayerUpgrade: level " + std::to_string(level) +
+                     " has no experience need in the level table");
         }
     }
 
@@ -116,7 +124,8 @@ std::vector<PlayerUpgrade::Flight> PlayerUpgrade::SetUnLockItem(bool gained) {
          CommonUtils::ReadItemCounts(rewardText, "level " + std::to_string(m_level - 1) + " levelup_reward"))
         entries.push_back({e.itemid, e.count});
     const std::size_t rewards = entries.size();
-    for (const OpenCountChange& u : BuildingInfo::GetOpenCountByNextLevel(m_level)) entries.push_back({u.itemId, u.addNum});
+    for (const OpenCountChange& u : BuildingInfo::GetOpenCountByNextLevel(m_level))
+        entries.push_back({u.itemId, u.addNum});
 
     std::vector<Flight> flights;
     SceneObject* item = m_template.Get();
@@ -135,7 +144,8 @@ std::vector<PlayerUpgrade::Flight> PlayerUpgrade::SetUnLockItem(bool gained) {
         PageNodes::SetActive(PageNodes::Find(row, "RewardText", assetname), i < rewards);
         if (gained && i < rewards) flights.push_back({e.id, e.count, row->WorldPosition()});
         PageNodes::SetIcon(PageNodes::Find(row, "Icon", assetname), e.id);
-        PageNodes::SetText(PageNodes::Find(row, "Text", assetname), e.count > 1 ? std::to_string(e.count) + "X" : "");
+        PageNodes::SetText(PageNodes::Find(row, "Text", assetname),
+                           e.count > 1 ? std::to_string(e.count) + "X" : "");
         PageNodes::BindPress(row, &ProductIconPress, &ProductIconRelease);
         if (gained && !IsCurrency(e.id) && !(e.id == kFirstMill && m_level == 2))
             ShopPanel::AddUpgradeUnLockInfo(e.id, e.count == 0 ? 1 : e.count);
@@ -163,11 +173,10 @@ void PlayerUpgrade::HideObj() {
 }
 
 void PlayerUpgrade::ProductIconPress(SceneObject& row) {
-    ProductTipData tip;
-    tip.type = ProductTipType::ProductInfo;
-    tip.id = std::atoll(row.Name().c_str());
-    tip.pos = row.WorldPosition();
-    ProductInfoTips::Show(tip);
+    ProductInfoTips::Show(
+        ProductTipData{ProductTipType::ProductInfo, std::atoll(row.Name().c_str()), row.WorldPosition(), {}});
 }
 
-void PlayerUpgrade::ProductIconRelease(SceneObject&) { ProductInfoTips::HideObj(); }
+void PlayerUpgrade::ProductIconRelease(SceneObject&) {
+    ProductInfoTips::HideObj();
+}

@@ -7,9 +7,13 @@ TutorialNpcTalkWindow::TutorialNpcTalkWindow()
     : UIPage("UIView/popup", "npcbuywindow", "TutorialNpcTalkWindow", UIType::PopUp, UIMode::DoNothing,
              UICollider::None) {}
 
-std::unique_ptr<TutorialNpcTalkWindow> TutorialNpcTalkWindow::New() { return std::make_unique<TutorialNpcTalkWindow>(); }
+std::unique_ptr<TutorialNpcTalkWindow> TutorialNpcTalkWindow::New() {
+    return std::make_unique<TutorialNpcTalkWindow>();
+}
 
-TutorialNpcTalkWindow* TutorialNpcTalkWindow::Instance() { return UIPage::FindPage<TutorialNpcTalkWindow>(kPageName); }
+TutorialNpcTalkWindow* TutorialNpcTalkWindow::Instance() {
+    return UIPage::FindPage<TutorialNpcTalkWindow>(kPageName);
+}
 
 void TutorialNpcTalkWindow::Show(TutorialTalkData data) {
     if (!UIPage::IsClassKnown(kPageName)) UIPage::RegisterClass<TutorialNpcTalkWindow>(kPageName);

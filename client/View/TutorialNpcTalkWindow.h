@@ -19,8 +19,8 @@
 
 // The page data.
 struct TutorialTalkData {
-    std::string sayContent;  // the finished text
-    int index = 1;           // 2: the picture page; anything else: the speech
+    std::string sayContent;                      // the finished text
+    int index = 1;                               // 2: the picture page; anything else: the speech
     std::function<void(const std::any&)> cbFun;  // run after the close, when given
     std::any cbData;
 };

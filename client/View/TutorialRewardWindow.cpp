@@ -19,11 +19,16 @@ constexpr double kScaleSeconds = 0.3;
 }  // namespace
 
 TutorialRewardWindow::TutorialRewardWindow()
-    : UIPage("UIView/popup", "popup_common", "TutorialRewardWindow", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
+    : UIPage("UIView/popup", "popup_common", "TutorialRewardWindow", UIType::PopUp, UIMode::NeedBack,
+             UICollider::None) {}
 
-std::unique_ptr<TutorialRewardWindow> TutorialRewardWindow::New() { return std::make_unique<TutorialRewardWindow>(); }
+std::unique_ptr<TutorialRewardWindow> TutorialRewardWindow::New() {
+    return std::make_unique<TutorialRewardWindow>();
+}
 
-TutorialRewardWindow* TutorialRewardWindow::Instance() { return UIPage::FindPage<TutorialRewardWindow>(kPageName); }
+TutorialRewardWindow* TutorialRewardWindow::Instance() {
+    return UIPage::FindPage<TutorialRewardWindow>(kPageName);
+}
 
 void TutorialRewardWindow::LoadFinish(UIPage& page) {
     if (auto* self = dynamic_cast<TutorialRewardWindow*>(&page)) self->OnShow();
@@ -39,7 +44,8 @@ void TutorialRewardWindow::OnShow() {
     if (!m_bound) {
         m_bound = true;
         m_content = ObjectRef(PageNodes::Find(*this, "Content"));
-        PageNodes::BindClick(PageNodes::Find(m_content.Get(), "CloseButton", assetname), [this] { HidePanel(); });
+        PageNodes::BindClick(PageNodes::Find(m_content.Get(), "CloseButton", assetname),
+                             [this] { HidePanel(); });
         MakeRows();
     }
     ShowPanel();
@@ -97,11 +103,10 @@ void TutorialRewardWindow::HideObj() {
 }
 
 void TutorialRewardWindow::ProductIconPress(SceneObject& icon) {
-    ProductTipData tip;
-    tip.type = ProductTipType::ProductInfo;
-    tip.id = std::atoll(icon.Name().c_str());
-    tip.pos = icon.WorldPosition();
-    ProductInfoTips::Show(tip);
+    ProductInfoTips::Show(ProductTipData{
+        ProductTipType::ProductInfo, std::atoll(icon.Name().c_str()), icon.WorldPosition(), {}});
 }
 
-void TutorialRewardWindow::ProductIconRelease(SceneObject&) { ProductInfoTips::HideObj(); }
+void TutorialRewardWindow::ProductIconRelease(SceneObject&) {
+    ProductInfoTips::HideObj();
+}

@@ -38,7 +38,8 @@ protected:
         HudFixture::TearDown();
     }
     // Own achievement nodes (id, value, state) and statistics (id, value).
-    static void Own(const std::vector<std::array<int, 3>>& achievements, const std::vector<std::pair<int, int>>& stats = {}) {
+    static void Own(const std::vector<std::array<int, 3>>& achievements,
+                    const std::vector<std::pair<int, int>>& stats = {}) {
         farm_pb::achievementdata a;
         for (const auto& [id, value, state] : achievements) {
             auto* n = a.add_nodes();
@@ -64,7 +65,9 @@ protected:
     }
     static std::string W(std::string_view path) { return std::string(kWindow) + std::string(path); }
     // The achievement cell showing family `f` (the grid's cells in child order show 1, 2, ...).
-    static SceneObject* Cell(int f) { return Node(W("AchievementPanel/ItemList/Mask/Content"))->Child(f - 1); }
+    static SceneObject* Cell(int f) {
+        return Node(W("AchievementPanel/ItemList/Mask/Content"))->Child(f - 1);
+    }
     static std::string CellText(SceneObject* cell, std::string_view path) {
         return cell->Find(path)->GetComponent<Text>()->text;
     }
@@ -95,7 +98,8 @@ TEST_F(PlayerInfoWindowTest, StatisticsListTheOpenRowsInOrderWithZeroForMissingN
     std::vector<std::pair<std::string, std::string>> shown;
     for (std::size_t i = 0; i < content->ChildCount(); ++i)
         if (SceneObject* row = content->Child(i); row->ActiveSelf())
-            shown.emplace_back(row->Find("Name")->GetComponent<Text>()->text, row->Find("Count")->GetComponent<Text>()->text);
+            shown.emplace_back(row->Find("Name")->GetComponent<Text>()->text,
+                               row->Find("Count")->GetComponent<Text>()->text);
     ASSERT_EQ(shown.size(), 5u);
     const char* counts[] = {"34", "0", "7", "0", "9"};
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -115,15 +119,16 @@ TEST_F(PlayerInfoWindowTest, CellsShowTheLowestLevelNotTaken) {
     EXPECT_FALSE(done->Find("GetRewardBtn")->ActiveSelf());
     EXPECT_FALSE(done->Find("CompleteProgress")->ActiveSelf());
     EXPECT_FALSE(done->Find("RewardPanel")->ActiveSelf());
-    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(done->Find("CompleteFlag")->Child(k)->Find("Complete")->ActiveSelf()) << k;
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_TRUE(done->Find("CompleteFlag")->Child(k)->Find("Complete")->ActiveSelf()) << k;
 
     SceneObject* going = Cell(2);
     EXPECT_EQ(CellText(going, "Name"), Key("achievement_name_722") + "||");
     EXPECT_TRUE(going->Find("CompleteProgress")->ActiveSelf());
     EXPECT_EQ(CellText(going, "CompleteProgress/ProgressNum"), "40/100");
     EXPECT_NEAR(going->Find("CompleteProgress/Slider")->GetComponent<Slider>()->Value(), 0.4, 1e-5);
-    EXPECT_EQ(CellText(going, "RewardPanel/Reward2/Num"), "4");    // diamonds of level 2
-    EXPECT_EQ(CellText(going, "RewardPanel/Reward1/Num"), "80");   // experience of level 2
+    EXPECT_EQ(CellText(going, "RewardPanel/Reward2/Num"), "4");   // diamonds of level 2
+    EXPECT_EQ(CellText(going, "RewardPanel/Reward1/Num"), "80");  // experience of level 2
     EXPECT_TRUE(going->Find("CompleteFlag")->Child(0)->Find("Complete")->ActiveSelf());
     EXPECT_FALSE(going->Find("CompleteFlag")->Child(1)->Find("Complete")->ActiveSelf());
 
@@ -134,7 +139,8 @@ TEST_F(PlayerInfoWindowTest, CellsShowTheLowestLevelNotTaken) {
 TEST_F(PlayerInfoWindowTest, AClaimCreditsFliesAndShowsTheNextLevel) {
     Own({{711, 12, 1}, {712, 12, 0}});
     int refreshed = 0;
-    EventHub::Subscription sub(CustomMsgId::cmdRefreshAchievementIcon, [&](const EventArgs&) { ++refreshed; });
+    EventHub::Subscription sub(CustomMsgId::cmdRefreshAchievementIcon,
+                               [&](const EventArgs&) { ++refreshed; });
     Open();
     const std::int64_t diamonds = UserInfo::GetDiamondCount();
     SceneObject* cell = Cell(1);
@@ -163,7 +169,8 @@ TEST_F(PlayerInfoWindowTest, TheIconReplyStoresTheSentIconNotALaterPick) {
     EXPECT_TRUE(current->Find("Cur")->ActiveSelf());
     // The own icon greys the confirm button and sends nothing.
     ASSERT_TRUE(Click(W("IconWindow/IconList/Mask/Content/3")));
-    EXPECT_EQ(Node(W("IconWindow/Right/DetermineBtn/Image"))->GetComponent<Image>()->material, MainScene::GetGrayImgMaterial());
+    EXPECT_EQ(Node(W("IconWindow/Right/DetermineBtn/Image"))->GetComponent<Image>()->material,
+              MainScene::GetGrayImgMaterial());
     ASSERT_TRUE(Click(W("IconWindow/Right/DetermineBtn")));
     EXPECT_TRUE(Sent(farm_pb::cmdModifyIconReq).empty());
     // Another icon: sent, then a third picked before the reply.

@@ -7,8 +7,8 @@
 
 #include "Controller/UIPage.h"
 #include "Data/BuildingInfo.h"
-#include "Data/UserLevelInfo.h"
 #include "Data/ListText.h"
+#include "Data/UserLevelInfo.h"
 #include "Support/HudFixture.h"
 #include "User/UserInfo.h"
 #include "View/MainMenu.h"
@@ -35,9 +35,11 @@ protected:
     // The experience that takes the own player from where it stands to `level` exactly.
     static std::int64_t ExpTo(std::int64_t level) {
         std::int64_t need = -UserInfo::GetExpCount();
-        for (std::int64_t lv = UserInfo::GetLevel(); lv < level; ++lv) need += *UserLevelInfo::GetLevelExp(lv);
+        for (std::int64_t lv = UserInfo::GetLevel(); lv < level; ++lv)
+            need += *UserLevelInfo::GetLevelExp(lv);
         return need;
     }
+
 public:
     struct Row {
         std::string name, count;
@@ -51,7 +53,8 @@ protected:
         for (std::size_t i = 0; content && i < content->ChildCount(); ++i) {
             SceneObject* row = content->Child(i);
             if (!row->ActiveSelf()) continue;
-            out.push_back({row->Name(), row->Find("Text")->GetComponent<Text>()->text, row->Find("RewardText")->ActiveSelf()});
+            out.push_back({row->Name(), row->Find("Text")->GetComponent<Text>()->text,
+                           row->Find("RewardText")->ActiveSelf()});
         }
         return out;
     }
@@ -60,18 +63,21 @@ protected:
         std::vector<Row> out;
         auto text = [](std::int64_t n) { return n > 1 ? std::to_string(n) + "X" : std::string(); };
         const std::string rewards(*UserLevelInfo::GetLevelUpReward(level - 1));
-        for (const ConsumeEntry& e : ListText::ParseItemCounts(rewards)) out.push_back({std::to_string(e.itemid), text(e.count), true});
+        for (const ConsumeEntry& e : ListText::ParseItemCounts(rewards))
+            out.push_back({std::to_string(e.itemid), text(e.count), true});
         for (const OpenCountChange& u : BuildingInfo::GetOpenCountByNextLevel(level))
             out.push_back({std::to_string(u.itemId), text(u.addNum), false});
         return out;
     }
     static bool Announced(std::int64_t id, std::int64_t count) {
-        return PlatformLog::Contains("ShopPanel.AddUpgradeUnLockInfo(" + std::to_string(id) + ", " + std::to_string(count) + ")");
+        return PlatformLog::Contains("ShopPanel.AddUpgradeUnLockInfo(" + std::to_string(id) + ", " +
+                                     std::to_string(count) + ")");
     }
     static bool AnyAnnounced() { return PlatformLog::Contains("ShopPanel.AddUpgradeUnLockInfo("); }
 };
 
-void ExpectRows(const std::vector<PlayerUpgradeTest::Row>& got, const std::vector<PlayerUpgradeTest::Row>& want) {
+void ExpectRows(const std::vector<PlayerUpgradeTest::Row>& got,
+                const std::vector<PlayerUpgradeTest::Row>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].name, want[i].name) << i;
@@ -142,7 +148,8 @@ TEST_F(PlayerUpgradeTest, ThePreviewShowsTheBarAndTheNextLevelAndFliesNothing) {
     EXPECT_FALSE(Shown("PopUpRoot/PlayerUpgrade/Content/UnLockPanel/UpgradeBg"));
     EXPECT_EQ(TextOf("PopUpRoot/PlayerUpgrade/Content/ExpPanel/Num"), "30/650");
     EXPECT_EQ(TextOf("PopUpRoot/PlayerUpgrade/Content/ExpPanel/Level"), "5");
-    EXPECT_NEAR(Node("PopUpRoot/PlayerUpgrade/Content/ExpPanel/Slider")->GetComponent<Slider>()->Value(), 30.0 / 650, 1e-4);
+    EXPECT_NEAR(Node("PopUpRoot/PlayerUpgrade/Content/ExpPanel/Slider")->GetComponent<Slider>()->Value(),
+                30.0 / 650, 1e-4);
     ExpectRows(Rows(), Expected(6));
     Advance(2.5);
     EXPECT_EQ(MainMenu::FlightsInTheAir(), 0u);
