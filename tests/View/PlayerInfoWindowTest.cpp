@@ -133,6 +133,9 @@ TEST_F(PlayerInfoWindowTest, CellsShowTheLowestLevelNotTaken) {
     EXPECT_FALSE(going->Find("CompleteFlag")->Child(1)->Find("Complete")->ActiveSelf());
 
     EXPECT_TRUE(Cell(3)->Find("GetRewardBtn")->ActiveSelf());
+    // The list moves to the first waiting family, 0.2 s after it was drawn, in 0.6 s.
+    Advance(0.9);
+    EXPECT_NEAR(Node(W("AchievementPanel/ItemList/Mask/Content"))->AnchoredPosition().y, 158 * 3, 0.5);
     EXPECT_EQ(TextOf(W("AchievementPanel/CompleteProp")), Key("complete_proportion") + " 4/7");
 }
 
