@@ -1927,3 +1927,17 @@ Coroutine MainScene::UpdateTutorialStatus() {
         }
     } while (m_guideAgain);
 }
+
+// ---- the order cart (stand-ins until the cart runs) -------------------------------------------
+
+int MainScene::GetOrderStatus() { return 0; }
+
+void MainScene::ShowOrderDeliverAnim() { CollectOrderReward(Vec2{}); }
+
+void MainScene::CollectOrderReward(Vec2) {
+    if (!UserInfo::IsHomeFarm() || !UserInfo::IsExistRewardOrder()) return;
+    Network::IncomeOrderReq(UserInfo::GetOpIndex());
+    std::shared_ptr<OrderEntry> reward = UserInfo::RemoveRewardOrder();
+    if (!reward) return;
+    for (const ItemAmount& r : reward->rewards) UserInfo::InsertItemToBackpack(r.itemid, r.amount);
+}

@@ -298,4 +298,15 @@ public:
     // True when the cell is one of the field slots marked by "TutorialPlantField" (the list is
     // built by the first PlantField run; false before).
     static bool IsOnAssignPos(CellCoord cell);
+
+    // ---- the order cart (stand-ins until the cart runs) ---------------------------------------
+    // The cart's state: 0 at rest, 1 away on a delivery, 2 back with a reward waiting. The cart
+    // does not run yet: always 0.
+    static int GetOrderStatus();
+    // The cart's delivery run. Until the cart runs it only collects a waiting reward first
+    // (CollectOrderReward at the screen origin) and stays at rest.
+    static void ShowOrderDeliverAnim();
+    // Collects the own waiting order reward: IncomeOrderReq, the reward order removed and its
+    // rewards credited. Nothing when none waits. (The rewards do not fly yet.)
+    static void CollectOrderReward(Vec2 screenPos);
 };

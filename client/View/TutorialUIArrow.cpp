@@ -28,14 +28,15 @@ void TutorialUIArrow::LoadFinish(UIPage& page) {
 
 SceneObject* TutorialUIArrow::Arrow() { return m_arrow.Get(); }
 
+void TutorialUIArrow::HideObj() {
+    if (SceneObject* arrow = m_arrow.Get()) arrow->SetActive(false);
+}
+
 void TutorialUIArrow::ShowArrow(Vec3 worldPosition, Vec2 offset) {
     SceneObject* arrow = m_arrow.Get();
     if (!arrow) return;
-    arrow->SetActive(true);
     arrow->SetWorldPosition(worldPosition);
-    arrow->SetAnchoredPosition(arrow->AnchoredPosition() + offset);
-}
-
-void TutorialUIArrow::HideObj() {
-    if (SceneObject* arrow = m_arrow.Get()) arrow->SetActive(false);
+    const Vec3 local = arrow->LocalPosition();
+    arrow->SetLocalPosition(Vec3{local.x + offset.x, local.y + offset.y, local.z});
+    arrow->SetActive(true);
 }

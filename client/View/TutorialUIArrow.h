@@ -21,8 +21,8 @@ public:
     static void LoadFinish(UIPage& page);
     // The bound arrow, or null before the first show.
     static SceneObject* Arrow();
-    // Shows the arrow at a world position, then shifts its anchored position by `offset`; a
-    // later call places it anew. Nothing before the first show.
+    // Shows the arrow at a world position shifted by `offset` (local units); nothing before the
+    // first show.
     static void ShowArrow(Vec3 worldPosition, Vec2 offset);
     // Hides the arrow; nothing before the first show.
     static void HideObj();
