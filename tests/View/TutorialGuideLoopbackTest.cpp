@@ -18,7 +18,9 @@
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/MainScene.h"
+#include "View/OrderBoard.h"
 #include "View/TutorialNpcTalkWindow.h"
+#include "View/TutorialRewardWindow.h"
 #include "platform/EventHub.h"
 #include "platform/PlatformLog.h"
 #include "platform/SocketService.h"
@@ -43,6 +45,8 @@ protected:
         SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
         ASSERT_TRUE(testsupport::PumpUntil([] { return SocketService::IsConnected(); }));
         MainScene::SetSceneEnterEnd();
+        UIPage::RegisterClass<OrderBoard>(OrderBoard::kPageName);
+        UIPage::RegisterClass<TutorialRewardWindow>(TutorialRewardWindow::kPageName);
         UIPage::RegisterClass<MainScene>(MainScene::kPageName);
         UIPage::ShowPage(MainScene::kPageName);
         Advance(0.1);
@@ -77,6 +81,55 @@ TEST_F(GuideLoopbackTest, TheNewPlayersFirstStepIsStoredAndServedAgain) {
     // The record came back at 1, and the build's run went on from there to the harvest step.
     EXPECT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::HarvestCrop), 2);
     EXPECT_FALSE(UserInfo::IsTutorialEnd());
+}
+
+TEST_F(GuideLoopbackTest, DeliveringTheFirstOrderEndsTheGuideWithTheGiftOnce) {
+    Advance(2);
+    TutorialNpcTalkWindow* talk = TutorialNpcTalkWindow::Instance();
+    ASSERT_TRUE(talk && talk->IsOpen());
+    Advance(1.6);
+    talk->CloseClick();
+    Advance(0.5);
+    // The stages before the order as the player finished them; the server keeps each.
+    constexpr std::pair<TutorialIndex, int> kDone[] = {
+        {TutorialIndex::HarvestCrop, 3}, {TutorialIndex::PlantField, 2}, {TutorialIndex::PlantCrop, 2},
+        {TutorialIndex::OpenMill, 3},    {TutorialIndex::ProduceFeed, 2}, {TutorialIndex::ProduceFeedQuicken, 2},
+        {TutorialIndex::ModifyName, 2},  {TutorialIndex::VisitOther, 6}};
+    for (const auto& [stage, value] : kDone) UserInfo::UpdateTutorialData(stage, value);
+    CoroutineRunner::Start(this, MainScene::UpdateTutorialStatus());
+    Advance(1);
+    ASSERT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::OrderPanel), 1);
+
+    UserInfo::InsertItemToBackpack(2201001, 2);  // the order's wheat
+    const std::int64_t diamonds = UserInfo::GetAmountInBackpack(10001);
+    UIPage::ShowPage(OrderBoard::kPageName, &OrderBoard::LoadFinish);
+    Advance(0.4);
+    ASSERT_TRUE(OrderBoard::Instance() && OrderBoard::Instance()->Selected());
+    OrderBoard::Instance()->DeliverOrderClick();
+    EXPECT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::OrderPanel), 2);
+    Advance(4.5);  // 0.5 s, the write of 3, then the reward 3 s later
+    EXPECT_TRUE(UserInfo::IsTutorialEnd());
+    ASSERT_TRUE(TutorialRewardWindow::Instance() && TutorialRewardWindow::Instance()->IsOpen());
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(10001), diamonds + 10);
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 1);  // the reward window alone
+
+    // The server has every write in order, and the next load of the own farm finds the end.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return server.FramesWithId(farm_pb::cmdUpdateTutorialdataReq).size() >= 12; }));
+    std::vector<std::string> last;
+    for (const auto& f : server.FramesWithId(farm_pb::cmdUpdateTutorialdataReq)) last.push_back(f.json);
+    ASSERT_GE(last.size(), 4u);
+    const std::vector<std::string> tail(last.end() - 4, last.end());
+    const char* want[] = {R"("id":9,"index":1)", R"("id":9,"index":2)", R"("id":9,"index":3)", R"("id":10,"index":1)"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NE(tail[i].find(want[i]), std::string::npos) << tail[i];
+    UserInfo::GetUserData()->tutorialdata.clear();
+    ASSERT_TRUE(LoadOwnFarm());
+    EXPECT_TRUE(UserInfo::IsTutorialEnd());
+    // The gift is a local credit only (nothing but the stage write is sent): the served record
+    // has its own amounts, and the ended guide credits nothing again.
+    const std::int64_t served = UserInfo::GetAmountInBackpack(10001);
+    Advance(4);
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(10001), served);
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 1);
 }
 
 }  // namespace
