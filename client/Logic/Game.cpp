@@ -29,6 +29,9 @@
 #include "View/ProductInfoTips.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/SceneLoadingWindow.h"
+#include "View/ShipLoadWindow.h"
+#include "View/ShipRankWindow.h"
+#include "View/ShipWaitWindow.h"
 #include "View/StorageWindow.h"
 #include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
@@ -100,14 +103,14 @@ const ScreenModule kScreenModules[] = {
     {"TopUpWindow", nullptr},
     {"ChatPanel", nullptr},
     {"AchievementCompleteTips", &LoadPage<AchievementCompleteTips>},
-    {"ShipLoadWindow", nullptr},
-    {"ShipWaitWindow", nullptr},
+    {"ShipLoadWindow", &LoadPage<ShipLoadWindow>},
+    {"ShipWaitWindow", &LoadPage<ShipWaitWindow>},
     {"SystemSetWindow", nullptr},
     {"UpdateNameWindow", nullptr},
     {"TutorialNpcTalkWindow", &LoadPage<TutorialNpcTalkWindow>},
     {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
     {"TutorialRewardWindow", &LoadPage<TutorialRewardWindow>},
-    {"ShipRankWindow", nullptr},
+    {"ShipRankWindow", &LoadPage<ShipRankWindow>},
     {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", &LoadPage<CommunityWindow>},
     {"DonateWindow", &LoadPage<DonateWindow>},
