@@ -125,6 +125,10 @@ void InfinityGridLayoutGroup::SetGroupInfo(int count, int first, int rowObjects,
     m_laidOut = true;
     EnsureRows();
     m_followedY = Owner() ? Owner()->AnchoredPosition().y : 0;
+    if (!m_hasRest) {  // the content's place at its first layout is the top of the list
+        m_restY = m_followedY;
+        m_hasRest = true;
+    }
     m_first = FirstFor(m_followedY);  // laid out where the content stands
     WatchContent(Owner());
     Refill();
@@ -144,8 +148,8 @@ void InfinityGridLayoutGroup::RestPosition() {
         sv->normalizedPosition = {0, 1};
     if (SceneObject* content = Owner()) {
         TweenService::KillTarget(content, TweenService::Property::AnchoredPosition);
-        content->SetAnchoredPosition({content->AnchoredPosition().x, 0});
-        m_followedY = 0;
+        content->SetAnchoredPosition({content->AnchoredPosition().x, m_restY});
+        m_followedY = m_restY;
     }
     ScrollTo(0);
 }
@@ -163,7 +167,7 @@ void InfinityGridLayoutGroup::ScrollTo(int firstIndex) {
 void InfinityGridLayoutGroup::MoveContentTo(int firstIndex) {
     SceneObject* content = Owner();
     if (!content || !content->HasRect()) return;
-    const float y = RowHeight() * static_cast<float>(firstIndex);
+    const float y = m_restY + RowHeight() * static_cast<float>(firstIndex);
     if (std::abs(y - content->AnchoredPosition().y) < 0.5f * std::max(1.0f, RowHeight())) {
         m_followedY = content->AnchoredPosition().y;  // already shows that entry first
         return;
@@ -202,7 +206,7 @@ int InfinityGridLayoutGroup::FirstFor(float y) const {
     const float h = RowHeight();
     if (h <= 0 || !std::isfinite(y)) return 0;
     const int maxFirst = std::max(0, m_count - static_cast<int>(m_rows.size()));
-    const double rows = std::floor(static_cast<double>(y) / h);
+    const double rows = std::floor((static_cast<double>(y) - m_restY) / h);
     return static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(maxFirst)));
 }
 

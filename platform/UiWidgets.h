@@ -76,8 +76,8 @@ private:
 // Scrolling moves rows to new entries and fills them again. One entry per row; the first
 // integer is kept as given (FirstSetting) and changes nothing here.
 //
-// The list follows its content: the content's anchored y is the scroll offset (0 shows the
-// first entry, one row height further shows the next), and a list whose content was moved
+// The list follows its content: the content's anchored y is the scroll offset (where it stood
+// at the first layout shows the first entry, one row height further the next), and a list whose content was moved
 // (set directly, by a tween or by a finger dragging the scroll view) moves its rows to the
 // entries now in view and fills those, at the end of the pass. ScrollTo and RestPosition move
 // the content to match.
@@ -123,6 +123,8 @@ private:
 
     ObjectRef m_list, m_scrollView;
     float m_followedY = 0;  // the content's anchored y the rows were last laid out for
+    float m_restY = 0;      // the content's anchored y at the first layout: the top of the list
+    bool m_hasRest = false;
     RowFiller m_filler;
     std::vector<ObjectRef> m_rows;
     int m_count = 0, m_first = 0, m_firstSetting = 0, m_rowObjects = 0;

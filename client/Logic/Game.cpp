@@ -37,6 +37,10 @@
 #include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
 #include "View/TouchRootPanel.h"
+#include "View/PlayerInfoWindow.h"
+#include "View/PlayerUpgrade.h"
+#include "View/TutorialNpcTalkWindow.h"
+#include "View/TutorialRewardWindow.h"
 #include "View/TutorialUIArrow.h"
 #include "View/WastelandOpenWindow.h"
 #include "platform/SceneGraph.h"
@@ -94,8 +98,8 @@ const ScreenModule kScreenModules[] = {
     {"ChangGoodsWindow", &LoadPage<ChangGoodsWindow>},
     {"TelephoneBoothWindow", &LoadPage<TelephoneBoothWindow>},
     {"NpcBuyWindow", &LoadPage<NpcBuyWindow>},
-    {"PlayerInfoWindow", nullptr},
-    {"PlayerUpgrade", nullptr},
+    {"PlayerInfoWindow", &LoadPage<PlayerInfoWindow>},
+    {"PlayerUpgrade", &LoadPage<PlayerUpgrade>},
     {"PluginWindow", nullptr},
     {"TopUpWindow", nullptr},
     {"ChatPanel", nullptr},
@@ -104,9 +108,9 @@ const ScreenModule kScreenModules[] = {
     {"ShipWaitWindow", &LoadPage<ShipWaitWindow>},
     {"SystemSetWindow", nullptr},
     {"UpdateNameWindow", nullptr},
-    {"TutorialNpcTalkWindow", nullptr},
+    {"TutorialNpcTalkWindow", &LoadPage<TutorialNpcTalkWindow>},
     {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
-    {"TutorialRewardWindow", nullptr},
+    {"TutorialRewardWindow", &LoadPage<TutorialRewardWindow>},
     {"ShipRankWindow", &LoadPage<ShipRankWindow>},
     {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", &LoadPage<CommunityWindow>},

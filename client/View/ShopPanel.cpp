@@ -567,6 +567,7 @@ void SlideTarget(int64_t id, bool isShowEffect) {
 // ---- badges -------------------------------------------------------------------------------------
 
 void AddUpgradeUnLockInfo(int64_t id, int64_t count) {
+    log("ShopPanel.AddUpgradeUnLockInfo(" + std::to_string(id) + ", " + std::to_string(count) + ")");
     const BuildingRecord* r = BuildingInfo::GetItemInfoById(id);
     const TabRow* tab = r ? TabOf(r->kind) : nullptr;
     if (tab)
@@ -624,6 +625,14 @@ Coroutine TutorialStatusUpdate() {
         TutorialUIArrow::HideObj();
         CoroutineRunner::Start(&kTasks, DelayShowTutorialArrow());
     }
+}
+
+bool TutorialFieldDropAllowed(int64_t id, CellCoord cell) {
+    if (id != kGuideField || UserInfo::GetTutorialDataIndex(TutorialIndex::PlantField) != 1 ||
+        MainScene::IsOnAssignPos(cell))
+        return true;
+    SceneToast(cell, {}, kGuideSlotRefusal);
+    return false;
 }
 
 Coroutine DelayShowTutorialArrow() {
@@ -942,15 +951,8 @@ void On_DragEnd(const Gesture& g) {
                 popUp = true;
                 TakeBackJoins(*r, preview);
             } else {
-                bool refused = false;
-                if (r->id == kGuideField && UserInfo::GetTutorialDataIndex(TutorialIndex::PlantField) == 1) {
-                    rerunGuide = true;
-                    if (!MainScene::IsOnAssignPos(cell)) {
-                        SceneToast(cell, at, kGuideSlotRefusal);
-                        refused = true;
-                    }
-                }
-                if (!refused) {
+                rerunGuide = r->id == kGuideField && UserInfo::GetTutorialDataIndex(TutorialIndex::PlantField) == 1;
+                if (TutorialFieldDropAllowed(r->id, cell)) {
                     PayLand(*r);
                     PlaceAt(preview, CellCentre(cell, at));
                     BuildingCreate(preview, r, rect, TimerCtrl::GetCurTime());

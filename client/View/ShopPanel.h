@@ -74,6 +74,10 @@ std::int64_t GetTotalUnLock();
 
 Coroutine TutorialStatusUpdate();
 Coroutine DelayShowTutorialArrow();
+// The guide's rule for a field (2101001) dropped on `cell` while PlantField is 1: refused, with
+// the scene toast "请摆放到指定位置" at the cell, unless the cell is one of the guide's field
+// slots (MainScene::IsOnAssignPos). Every other drop is allowed.
+bool TutorialFieldDropAllowed(std::int64_t id, CellCoord cell);
 
 void DecorateTypeMoveClick(SceneObject* button);
 void DecorateGroupMove(bool isLeft);
