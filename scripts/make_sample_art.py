@@ -230,6 +230,20 @@ def wasteland_nodes(buildings, wastelands):
                                                       {"name": "Wasteland", "children": lands}]}
 
 
+def rotate_recycle_operate():
+    """The lifted object's panel in map space: one of three variants shows, with a rotate and/or
+    a recycle button."""
+    def button(name, sprite, x):
+        return {"name": name, "rect": {"anchoredPosition": [x, 0], "size": [80, 80]},
+                "components": [{"type": "Image", "sprite": sprite, "raycastTarget": True}, {"type": "Button"}]}
+    rotate, recycle = ("RotateBtn", "btn_rotate"), ("RecycleBtn", "btn_recycle")
+    variants = [("RotateRecyclePanel", [rotate, recycle]), ("RotatePanel", [rotate]), ("RecyclePanel", [recycle])]
+    return {"name": "RotateRecycleOperate", "active": False, "rect": {"size": [200, 100]},
+            "children": [{"name": name, "active": False, "rect": {"size": [200, 100]},
+                          "children": [button(b, sprite, 50 * (2 * k - len(buttons) + 1)) for k, (b, sprite) in enumerate(buttons)]}
+                         for name, buttons in variants]}
+
+
 def scene_prefab(buildings, wastelands):
     """The farm scene page: the world map "WorldContent" (map space, 6400 x 3700) with its seven
     layers, the fixed buildings, the buyers' walk layer, the cart and ship paths, the parcels with
@@ -269,6 +283,7 @@ def scene_prefab(buildings, wastelands):
                       {"name": "model_npc", "components": [{"type": "AutoRecoverAction"},
                                                            {"type": "SkeletonAnimator", "animation": "idle", "loop": True}]}]},
         image("TutorialArrow", "tutorial_arrow", active=False) | {"rect": {"size": [80, 80]}},
+        rotate_recycle_operate(),
         {"name": "Cloud", "children": [{"name": "Effect", "children": [image("cloud_%d" % k, "cloud_%d" % k, active=False) for k in (1, 2, 3)]},
                                        {"name": "Panel", "children": [{"name": "lane_%d" % k, "rect": {"anchoredPosition": [-3400, 1400 - 700 * k], "size": [10, 10]}}
                                                                       for k in (1, 2, 3)]}]}]}

@@ -659,6 +659,7 @@ const ModelList& GetLayerModels(int layer) {
 
 const std::vector<MapRect>& GetInvalidAreaRects() { return allInvalidAreaRect; }
 std::size_t ModelCount() { return m_models.size(); }
+bool IsRegistered(const BaseModel* model) { return model && m_models.contains(model); }
 
 void UpdateCropsStatus() { UpdateList(List::CropTree, TimerCtrl::GetCurTime()); }
 void UpdateAnimalsStatus() { UpdateList(List::Animal, TimerCtrl::GetCurTime()); }

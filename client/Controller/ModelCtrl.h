@@ -202,6 +202,8 @@ const ModelList& GetList(List list);
 const ModelList& GetLayerModels(int layer);  // 1..7
 const std::vector<MapRect>& GetInvalidAreaRects();
 std::size_t ModelCount();  // models registered, the fixed ones included
+// Whether the registry still holds this model (never reads through the pointer).
+bool IsRegistered(const BaseModel* model);
 
 // The per-second updates of the game clock's tick, in the tick's order: every crop, animal,
 // workshop and fruit tree of the farm on screen, each list in registry order (UpdateStatus of

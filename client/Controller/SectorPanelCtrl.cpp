@@ -28,6 +28,8 @@ void ClosePanel() {}
 
 SceneObject* GetSelectedItem() { return nullptr; }
 
+void ShowCurPageInfo() {}
+
 void UpdateMillCDTime() {}
 
 void ShowMillInfo(MillModel*) {}

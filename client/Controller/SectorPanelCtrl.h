@@ -51,6 +51,9 @@ void ClosePanel();
 // The icon of the panel the finger holds (a seed, a tool), or null: never, until the panel is built.
 SceneObject* GetSelectedItem();
 
+// Redraws the icons of the shown page (their counts and grey looks): stand-in, no panel is open.
+void ShowCurPageInfo();
+
 void ShowMillInfo(MillModel* model);
 
 void UpdateMillCDTime();
