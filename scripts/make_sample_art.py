@@ -244,6 +244,45 @@ def rotate_recycle_operate():
                          for name, buttons in variants]}
 
 
+def mill_slot(name, x, running=False):
+    """One slot of the workshop queue: the product's icon, the empty and own labels, the
+    background, the locked cover with its price, the preview; slot 1 also the speed-up."""
+    def pressable(node):
+        node["components"] = [dict(c, raycastTarget=True) if c["type"] == "Image" else c for c in node["components"]]
+        node["components"].append({"type": "UIButton", "buttonScale": 1.0})
+        return node
+    cost = {"name": "CostPanel", "rect": {"anchoredPosition": [0, -30], "size": [80, 30]},
+            "children": [text_node("Price", rect={"size": [50, 30]})]}
+    lock = pressable(image("LockPanel", "mill_slot_lock"))
+    lock["components"].append({"type": "Button"})
+    lock.update(active=False, rect={"size": [100, 100]}, children=[cost])
+    kids = [pressable(image("Bg", "mill_slot_bg")) | {"rect": {"size": [100, 100]}},
+            pressable(image("Icon", "")) | {"rect": {"size": [80, 80]}},
+            text_node("IdelText", "", rect={"size": [90, 30]}),
+            text_node("Text", "", rect={"anchoredPosition": [0, -60], "size": [120, 30]}),
+            image("ShowIcon", "", active=False) | {"rect": {"size": [80, 80]}},
+            image("LightBg", "mill_slot_light", active=False) | {"rect": {"size": [110, 110]}},
+            lock]
+    if running:
+        kids.append({"name": "CDClearPanel", "active": False, "rect": {"anchoredPosition": [0, -110], "size": [120, 50]},
+                     "children": [{"name": "CDClearBtn", "rect": {"size": [120, 50]},
+                                   "components": [{"type": "Image", "sprite": "btn_clear_cd", "raycastTarget": True}, {"type": "Button"}]},
+                                  {"name": "CostPanel", "rect": {"size": [100, 40]},
+                                   "children": [text_node("Price", rect={"size": [50, 30]}), image("DiamondIcon", "icon_10001"),
+                                                text_node("FreeText", "", active=False, rect={"size": [80, 30]})]}]})
+    return {"name": name, "rect": {"anchoredPosition": [x, 0], "size": [110, 110]}, "children": kids}
+
+
+def mill_panel():
+    """The workshop queue under the action panel: the workshop's name, the running slot and the
+    waiting slots (one to copy from; more are cloned when a workshop needs them)."""
+    return {"name": "MillPanel", "active": False, "rect": {"anchoredPosition": [0, -260], "size": [1000, 160]},
+            "children": [text_node("Name", rect={"anchoredPosition": [0, 90], "size": [300, 30]}),
+                         mill_slot("ProcessSlot", -440, running=True),
+                         {"name": "WaitSlots", "rect": {"anchoredPosition": [-320, 0], "size": [800, 110]},
+                          "children": [mill_slot("2", 0)]}]}
+
+
 def scene_prefab(buildings, wastelands):
     """The farm scene page: the world map "WorldContent" (map space, 6400 x 3700) with its seven
     layers, the fixed buildings, the buyers' walk layer, the cart and ship paths, the parcels with
@@ -304,7 +343,7 @@ def scene_prefab(buildings, wastelands):
     default = {"name": "DefaultImage", "active": False, "rect": {"size": [2, 2]},
                "components": [{"type": "Image", "sprite": "", "raycastTarget": False}]}
     return {"name": "MainScene", "rect": full,
-            "children": [world, status, ring, gray, default, {"name": "SectorOperPanel", "rect": {"size": [10, 10]}}]}
+            "children": [world, status, ring, gray, default, {"name": "SectorOperPanel", "rect": {"size": [10, 10]}, "children": [mill_panel()]}]}
 
 
 def main():

@@ -53,6 +53,7 @@ std::array<ModelList, kLayerCount> allModelLayers;
 std::array<SceneObject*, kLayerCount> allLayerModelParent{};
 std::vector<MapRect> allInvalidAreaRect;
 BaseModel* m_mineModel = nullptr;
+std::uint64_t m_farmGeneration = 0;  // RecycleAllSceneModel calls
 BaseModel* m_npcHabitat = nullptr;
 std::unordered_set<std::int64_t> m_unknownBuyers;  // order buyer ids without a scene node, logged once
 bool m_inited = false;
@@ -532,6 +533,7 @@ void RemoveModel(BaseModel* model) {
 }
 
 void RecycleAllSceneModel() {
+    ++m_farmGeneration;
     ListOf(List::ScreenCheck).clear();
     for (List kind : {List::CropTree, List::Habitat, List::Animal, List::Mill, List::FruitTree, List::Obstacle,
                       List::Decorate}) {
@@ -660,6 +662,15 @@ const ModelList& GetLayerModels(int layer) {
 const std::vector<MapRect>& GetInvalidAreaRects() { return allInvalidAreaRect; }
 std::size_t ModelCount() { return m_models.size(); }
 bool IsRegistered(const BaseModel* model) { return model && m_models.contains(model); }
+std::uint64_t FarmGeneration() { return m_farmGeneration; }
+
+ModelRef::ModelRef(BaseModel* model)
+    : m_model(model), m_id(model ? model->id : 0), m_farm(m_farmGeneration) {}
+
+BaseModel* ModelRef::Get() const {
+    if (!m_model || m_farm != m_farmGeneration || !IsRegistered(m_model)) return nullptr;
+    return m_model->id == m_id && !m_model->IsDisposed() ? m_model : nullptr;
+}
 
 void UpdateCropsStatus() { UpdateList(List::CropTree, TimerCtrl::GetCurTime()); }
 void UpdateAnimalsStatus() { UpdateList(List::Animal, TimerCtrl::GetCurTime()); }

@@ -1,18 +1,21 @@
 #pragma once
-// The fan-shaped action panel over a selected farm object, and the workshop queue panel. Not
-// built yet: the panel is never open, so closing it does nothing and its set-up only keeps its
-// root; the workshop's countdown and info have nothing to draw.
+// The fan-shaped action panel over a selected farm object, and the workshop queue panel. The
+// action panel is a stand-in: it is never open, so closing it does nothing and its set-up only
+// keeps its root. The workshop queue part is built (below) and waits for the panel's calls.
+#include <any>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/CoroutineRunner.h"
 #include "platform/VectorMath.h"
 
 class BaseModel;
 class MillModel;
 class SceneObject;
 struct ConfigRecord;
+struct WorkShopRecord;
 
 // The operation kind of the shown panel.
 enum class SectorOperType { None = 0, Field = 1, Habitat = 2, Mill = 3, Obstacle = 4, Mine = 5, Decorate = 6, FruitTree = 7 };
@@ -54,8 +57,58 @@ SceneObject* GetSelectedItem();
 // Redraws the icons of the shown page (their counts and grey looks): stand-in, no panel is open.
 void ShowCurPageInfo();
 
-void ShowMillInfo(MillModel* model);
+// ---- the workshop queue ("MillPanel" under the panel's root) ------------------------------
+// Slot 1 is "ProcessSlot" (the running production, its countdown and speed-up), slots 2 on are
+// the children of "WaitSlots" (cloned from slot 2 when a workshop needs more, then kept): the
+// queued productions, the empty unlocked slots, one locked slot with its unlock price, then
+// hidden slots.
+//
+// What the action panel calls for it: its show for a built workshop (the part shown and drawn),
+// its close (the part hidden; the countdown keeps following the clock), a full close or a show
+// for another kind (the kind leaves Mill), and the steps of a recipe's drag.
+void ShowMillPart(MillModel* mill);
+void HideMillPart();
+void EndMillPart();
+bool IsMillPartShown();
+void MillDragStart(std::int64_t recipeId);
+// A drag move of a held recipe at a device screen point: the last drag point, and the preview
+// while it lies inside the workshop's footprint.
+void MillDragMove(Vec2 screenPos);
+void MillDragEnd();
+// The touch up after a held recipe: a drop on the workshop or its slots queues it (or opens the
+// pop-up for the missing inputs, or toasts a full queue). True when it was a drop. The last drag
+// point is forgotten either way.
+bool MillRecipeTouchUp(std::int64_t recipeId, bool available, Vec2 screenPos);
 
+// Redraws the workshop part when `model` is its workshop.
+void ShowMillInfo(MillModel* model);
+// Each second: the running production's countdown and speed-up price, while the kind is Mill.
 void UpdateMillCDTime();
+// The locked slot: the confirm dialog (the guide's toast until the guide's end), then the unlock
+// for more diamonds than the price, else the store.
+void UnlockSlotClick();
+void UnlockSlotCb();
+// The running production's speed-up: free and without a dialog at guide stage 1 of
+// ProduceFeedQuicken, else confirmed and paid (more diamonds than the price).
+void ClearCDClick();
+void ClearCDCB();
+// A queued product's icon: pressed, its info tip a frame later; released, the tip hides.
+void ProcessedSlotPress(SceneObject& icon);
+Coroutine DelayShowProcessedSlotInfo(int slot, SceneObject* icon);
+void ProductIconRelease();
+void ProcessedSlotEnter();
+void ProcessedSlotExit();
+// The dragged recipe previewed in the first empty slot, and taken away again.
+void ShowProcessedSlot();
+void HideProcessedSlot();
+// Whether the last drag point lies inside the workshop's footprint.
+bool GetMillInside();
+// The buy-missing-materials pop-up's purchase: the inputs taken, the production queued, for the
+// workshop noted at the drop while it still stands on the farm on screen.
+void ProcessMaterialBuyCb(const std::any& para);
+// Queues one production: the working look when idle, the entry, ProcessedTaskReq.
+void MillProcessStart(MillModel* millModel, std::int64_t processedId, const WorkShopRecord* workshopInfo);
+// The slot nodes made so far (slot 1 first).
+std::size_t MillSlotCount();
 
 }  // namespace SectorPanelCtrl

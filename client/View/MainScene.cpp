@@ -116,13 +116,11 @@ std::uint64_t m_touchSerial = 0;  // counts touch starts; a ring task shows only
 
 BaseModel* m_selectStatusModel = nullptr;  // what the status panel counts down for
 BaseModel* m_statusHolder = nullptr;       // the field or pen it stands in (none for the others)
-std::uint64_t m_farmBuilds = 0;            // farm builds so far: a pop-up's object belongs to one
 
 void ForgetFarmObjects() {
     MainScene::CloseDraggingStatus();
     MainScene::HideProductStatus();
     m_touchModel = dragModel = m_selectModel = m_selectStatusModel = m_statusHolder = nullptr;
-    ++m_farmBuilds;
 }
 
 // ---- the toast ----------------------------------------------------------------------------
@@ -1839,19 +1837,6 @@ std::string StatusName(const BaseModel& m) {
     return NameText(m.info);
 }
 
-// A counted object and the farm it was counted on: whether it still stands there.
-struct FarmRef {
-    BaseModel* model = nullptr;
-    std::int64_t id = 0, objId = 0;
-    std::uint64_t build = 0;
-
-    static FarmRef Of(BaseModel* m) { return m ? FarmRef{m, m->id, m->objId, m_farmBuilds} : FarmRef{}; }
-    BaseModel* Get() const {
-        if (!model || build != m_farmBuilds || !ModelCtrl::IsRegistered(model)) return nullptr;
-        return model->id == id && model->objId == objId && !model->IsDisposed() ? model : nullptr;
-    }
-};
-
 bool Holds(const BaseModel* holder, const BaseModel* m) {
     if (!holder || holder->mType != ModelType::Habitat) return false;
     const auto& depends = static_cast<const HabitatModel*>(holder)->GetDependModels();
@@ -1859,7 +1844,7 @@ bool Holds(const BaseModel* holder, const BaseModel* m) {
 }
 
 // The speed-up confirmed: the price taken, the time cleared and the kind's request.
-void ClearStatusCd(const FarmRef& statusRef, const FarmRef& holderRef, std::int64_t price) {
+void ClearStatusCd(const ModelCtrl::ModelRef& statusRef, const ModelCtrl::ModelRef& holderRef, std::int64_t price) {
     BaseModel* m = statusRef.Get();
     BaseModel* holder = holderRef.Get();
     const bool needsHolder = m && (m->mType == ModelType::CropTree || m->mType == ModelType::Animal);
@@ -1985,7 +1970,7 @@ void MainScene::ClearCDClick() {
     HideProductStatus();
     const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(m_iGrowCDTime));
     if (UserInfo::GetAmountInBackpack(kDiamond) >= price && m_selectStatusModel) {
-        const FarmRef status = FarmRef::Of(m_selectStatusModel), holder = FarmRef::Of(m_statusHolder);
+        const ModelCtrl::ModelRef status(m_selectStatusModel), holder(m_statusHolder);
         DialogData dialog;
         dialog.type = 2;
         dialog.title = StringConfig::GetStringByKey("cd_clear_ask_title");
