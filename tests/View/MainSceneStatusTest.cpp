@@ -95,6 +95,11 @@ protected:
         UserInfo::InsertItemToBackpack(kDiamond, n - UserInfo::GetAmountInBackpack(kDiamond));
     }
     static void ClickClear() { ASSERT_TRUE(Status("CdClearPanel/ClearBtn")->GetComponent<Button>()->Click()); }
+    static void Submit() {
+        Advance(0.1);
+        ASSERT_TRUE(DialogPanel::IsUp());
+        ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/SubmitButton"));
+    }
     FarmData farm;
     std::int64_t cropTotal = 0;
 };
@@ -226,8 +231,7 @@ TEST_F(MainSceneStatusTest, AnAnimalsSpeedUpMakesItFullAndNamesItsPen) {
     ASSERT_EQ(MainScene::GetGrowStatus(), GrowStatus::Growing);
     SetDiamonds(1000);
     ClickClear();
-    Advance(0.1);
-    ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/SubmitButton"));
+    Submit();
     EXPECT_EQ(chicken->Stage(), AnimalStage::Full);
     const auto sent = Sent(farm_pb::cmdAnimalClearcdReq);
     ASSERT_EQ(sent.size(), 1u);
@@ -236,6 +240,40 @@ TEST_F(MainSceneStatusTest, AnAnimalsSpeedUpMakesItFullAndNamesItsPen) {
     EXPECT_EQ(req.objid(), 1);
     EXPECT_EQ(req.animalid(), 101);
 }
+
+struct FollowUpCase {
+    const char* name;
+    std::int64_t id;             // a fruit tree or a workshop under construction
+    ModelCtrl::List list;
+    std::uint16_t request;
+};
+
+class MainSceneStatusFollowUp : public MainSceneStatusTest, public ::testing::WithParamInterface<FollowUpCase> {};
+
+TEST_P(MainSceneStatusFollowUp, TheSpeedUpSendsTheKindsRequestForTheObject) {
+    const FollowUpCase& c = GetParam();
+    auto record = Placed(9, c.id, 12, 12);
+    record->base.buildtime = TimerCtrl::GetCurTime();
+    farm.buildings.push_back(std::move(record));
+    Build();
+    BaseModel* m = ModelCtrl::GetList(c.list).front();
+    MainScene::ShowProductStatus("Growing", MainScene::GetScreenPosByMapPos(m->AnchoredPos()), 100, 200, m);
+    SetDiamonds(1000);
+    ClickClear();
+    Submit();
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kDiamond), 1000 - GolbalDataInfo::CalcCDClearPrice(99));
+    const auto sent = Sent(c.request);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::FruitTreeClearcdReq req;  // both requests carry the index and the object id
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    EXPECT_EQ(req.objid(), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainSceneStatusFollowUp,
+    ::testing::Values(FollowUpCase{"FruitTree", 2103001, ModelCtrl::List::FruitTree, farm_pb::cmdFruitTreeClearcdReq},
+                      FollowUpCase{"WorkshopSite", 2102002, ModelCtrl::List::Mill, farm_pb::cmdWorkshopClearBuildcdReq}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainSceneStatusTest, AConfirmAfterAFarmSwitchChangesNothing) {
     AddField(1, 0, 0);
