@@ -53,7 +53,7 @@ std::array<ModelList, kLayerCount> allModelLayers;
 std::array<SceneObject*, kLayerCount> allLayerModelParent{};
 std::vector<MapRect> allInvalidAreaRect;
 BaseModel* m_mineModel = nullptr;
-std::uint64_t m_farmGeneration = 0;  // RecycleAllSceneModel calls
+std::uint64_t m_farmGeneration = 0;  // farm builds (RecycleAllSceneModel calls): ModelRef checks it
 BaseModel* m_npcHabitat = nullptr;
 std::unordered_set<std::int64_t> m_unknownBuyers;  // order buyer ids without a scene node, logged once
 bool m_inited = false;
@@ -662,7 +662,6 @@ const ModelList& GetLayerModels(int layer) {
 const std::vector<MapRect>& GetInvalidAreaRects() { return allInvalidAreaRect; }
 std::size_t ModelCount() { return m_models.size(); }
 bool IsRegistered(const BaseModel* model) { return model && m_models.contains(model); }
-std::uint64_t FarmGeneration() { return m_farmGeneration; }
 
 ModelRef::ModelRef(BaseModel* model)
     : m_model(model), m_id(model ? model->id : 0), m_farm(m_farmGeneration) {}

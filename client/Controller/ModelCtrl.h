@@ -204,8 +204,6 @@ const std::vector<MapRect>& GetInvalidAreaRects();
 std::size_t ModelCount();  // models registered, the fixed ones included
 // Whether the registry still holds this model (never reads through the pointer).
 bool IsRegistered(const BaseModel* model);
-// Farm builds so far: every farm object is recycled and made anew at each.
-std::uint64_t FarmGeneration();
 
 // A model noted when a pop-up or dialog opens, found again when it answers: only while the
 // registry still holds it, with the same config id, and no farm build came between.

@@ -70,7 +70,8 @@ namespace {
 constexpr std::int64_t kDiamond = 10001;
 const int m_millOwner = 0;  // owner of the workshop part's timed tasks
 
-MillModel* m_millModel = nullptr;  // the panel's workshop
+MillModel* m_millModel = nullptr;  // the panel's workshop (compared only; read through m_millRef)
+ModelCtrl::ModelRef m_millRef;
 bool m_kindMill = false;           // the panel's kind is Mill (it stays so after a close)
 bool m_millShown = false;          // the workshop part is shown
 bool m_overSlots = false;          // the finger is over a slot's icon, background or lock
@@ -95,7 +96,7 @@ SceneObject* MillRoot() {
 }
 
 // The panel's workshop while it still stands on the farm on screen.
-MillModel* PanelMill() { return ModelCtrl::IsRegistered(m_millModel) ? m_millModel : nullptr; }
+MillModel* PanelMill() { return static_cast<MillModel*>(m_millRef.Get()); }
 
 SceneObject* Part(SceneObject* slot, std::string_view path) { return slot ? slot->Find(path) : nullptr; }
 
@@ -208,6 +209,7 @@ void DrawRunning(SceneObject* slot, const MillModel& mill) {
 
 void ShowMillPart(MillModel* mill) {
     m_millModel = mill;
+    m_millRef = ModelCtrl::ModelRef(mill);
     m_kindMill = true;
     m_millShown = true;
     m_overSlots = m_inside = false;
@@ -227,6 +229,7 @@ void EndMillPart() {
     HideMillPart();
     m_kindMill = false;
     m_millModel = nullptr;
+    m_millRef = {};
 }
 
 bool IsMillPartShown() { return m_millShown; }

@@ -1636,20 +1636,16 @@ void DropPickedUpModel(Vec2 screenPos) {
         Network::MoveHabitatReq(UserInfo::GetOpIndex(), m->objId, cell.x, cell.y);
         curDragModelCell = cell;
         m_carried = false;
-        if (m_isDragStatusShow) {
-            PlaceRotatePanel(*m);
-            MainScene::UpdateDraggingModelStatus();
-        }
     } else {
         PutBack(*m);
-        if (const std::optional<Vec2> at = MapCtrl::GetPosByCellCoord(cell.x, cell.y))
-            MainScene::ShowSceneToast(*at, StringConfig::GetStringByKey("scene_land_occupied"));
-        else if (const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(screenPos))
-            MainScene::ShowSceneToast(*point, StringConfig::GetStringByKey("scene_land_occupied"));
-        if (m_isDragStatusShow) {
-            PlaceRotatePanel(*m);
-            MainScene::UpdateDraggingModelStatus();
-        }
+        // At the release cell; off the grid, where the finger left the map.
+        std::optional<Vec2> at = MapCtrl::GetPosByCellCoord(cell.x, cell.y);
+        if (!at) at = MainScene::GetMapPosByScreenPos(screenPos);
+        if (at) MainScene::ShowSceneToast(*at, StringConfig::GetStringByKey("scene_land_occupied"));
+    }
+    if (m_isDragStatusShow) {
+        PlaceRotatePanel(*m);
+        MainScene::UpdateDraggingModelStatus();
     }
     ModelCtrl::SetDraggingLandAvailable(true);
 }
@@ -1821,6 +1817,18 @@ void ShowHint(float bar, std::string_view key) {
     ShowClearPart(false);
 }
 
+// The panel shown at a device screen point with a name.
+void PlaceStatusPanel(Vec2 screenPos, std::string_view name) {
+    if (SceneObject* panel = m_statusPanel.Get()) {
+        const Vec2 at = MainScene::GetWindowPosByScreenPos(screenPos);
+        panel->SetLocalPosition({at.x, at.y, 0});
+        panel->SetActive(true);
+        const float k = m_cam.curZoom;
+        panel->SetLocalScale({k, k, k});
+    }
+    SetStatusText("Name", name);
+}
+
 // Growing values of the countdown, and the task when none runs.
 void StartCountdown(std::int64_t remaining, std::int64_t total) {
     m_iGrowCDTime = remaining;
@@ -1878,19 +1886,11 @@ void ClearStatusCd(const ModelCtrl::ModelRef& statusRef, const ModelCtrl::ModelR
 void MainScene::ShowProductStatus(GrowStatus mode, Vec2 screenPos, std::string_view name, std::int64_t remaining,
                                   std::int64_t total) {
     m_iGrowStatus = mode;
-    SceneObject* panel = m_statusPanel.Get();
     if (mode == GrowStatus::None) {
-        if (panel) panel->SetActive(false);
+        if (SceneObject* panel = m_statusPanel.Get()) panel->SetActive(false);
         return;
     }
-    if (panel) {
-        const Vec2 at = GetWindowPosByScreenPos(screenPos);
-        panel->SetLocalPosition({at.x, at.y, 0});
-        panel->SetActive(true);
-        const float k = m_cam.curZoom;
-        panel->SetLocalScale({k, k, k});
-    }
-    SetStatusText("Name", name);
+    PlaceStatusPanel(screenPos, name);
     switch (mode) {
         case GrowStatus::Hungry: ShowHint(0, "animal_hungry_tips"); break;
         case GrowStatus::Growing: StartCountdown(remaining, total); break;
@@ -1909,8 +1909,9 @@ void MainScene::ShowProductStatus(std::string_view mode, Vec2 screenPos, std::in
         ShowProductStatus(GrowStatus::Growing, screenPos, StatusName(*model), remaining, total);
         return;
     }
-    // The animal's mode by its stage; the panel is placed first, then follows the animal.
-    ShowProductStatus(GrowStatus::Harvest, screenPos, StatusName(*model), 0, 0);
+    // The panel placed, its mode by the animal's stage.
+    m_iGrowStatus = GrowStatus::Hungry;
+    PlaceStatusPanel(screenPos, StatusName(*model));
     UpdateModelStatus(model);
 }
 

@@ -13,7 +13,7 @@
 #include "Data/StringConfig.h"
 #include "Data/WorkShopInfo.h"
 #include "Model/MillModel.h"
-#include "Support/HudFixture.h"
+#include "Support/FarmSceneFixture.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "View/DialogPanel.h"
@@ -40,38 +40,24 @@ public:
     int opened = 0;
 };
 
-class MillQueuePanelTest : public HudFixture {
+class MillQueuePanelTest : public FarmSceneFixture {
 protected:
     void SetUp() override {
-        HudFixture::SetUp();
+        FarmSceneFixture::SetUp();
         UIPage::RegisterClass<StoreProbe>("TopUpWindow");
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::Instance() && MainScene::Instance()->rootObject);
-        SetGuide(TutorialIndex::TutorialReward, 1);
         SetGuide(TutorialIndex::ProduceFeed, 3);
-        MainScene::SetSceneEnterEnd();
         recipe = WorkShopInfo::GetItemById(kBread);
         ASSERT_TRUE(recipe && recipe->consume);
     }
     // The bakery at (14, 14) with `slots` unlocked and `queued` productions, shown in the panel.
     MillModel* Open(std::int64_t slots, int queued) {
         FarmData farm;
-        auto record = std::make_unique<PlacedBuilding>();
-        record->base.objId = 7;
-        record->base.buildingId = kBakery;
-        record->x = 14;
-        record->y = 14;
+        auto record = Placed(7, kBakery, 14, 14);
         record->maxobjects = slots;
         for (int k = 0; k < queued; ++k)
             record->parasites.push_back(std::make_unique<Parasite>(Parasite{50 + k, kBread, TimerCtrl::GetCurTime(), {}}));
         farm.buildings.push_back(std::move(record));
-        MainScene::CreateUserScene(farm);
-        const Vec2 at = *MapCtrl::GetPosByCellCoord(14, 14);
-        MainScene::SetCameraPosition({at.x, at.y, -650});
-        CoroutineRunner::Start(this, MainScene::CheckModelInScreen(0));
-        Advance(0.05);
+        BuildAndLook(farm, {14, 14});
         auto* mill = static_cast<MillModel*>(ModelCtrl::GetList(ModelCtrl::List::Mill).front());
         SectorPanelCtrl::ShowPanel(5, SectorOperType::Mill, mill->AnchoredPos(), mill, {}, 1);
         ForgetSent();
@@ -107,22 +93,13 @@ protected:
         for (int i = 1; i <= n; ++i) out.push_back(State(i));
         return out;
     }
-    static Vec2 OnMill(const MillModel* m) { return MainScene::GetScreenPosByMapPos(m->AnchoredPos()); }
-    static Vec2 OffMill(const MillModel* m) { return MainScene::GetScreenPosByMapPos(m->AnchoredPos() + Vec2{0, -600}); }
+    static Vec2 OnMill(const MillModel* m) { return ScreenOf(m->AnchoredPos()); }
+    static Vec2 OffMill(const MillModel* m) { return ScreenOf(m->AnchoredPos() + Vec2{0, -600}); }
     static void SetDiamonds(std::int64_t n) { UserInfo::InsertItemToBackpack(kDiamond, n - UserInfo::GetAmountInBackpack(kDiamond)); }
-    static void Submit() {
-        Advance(0.1);
-        ASSERT_TRUE(DialogPanel::IsUp());
-        ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/SubmitButton"));
-    }
     static int StoreOpenings() {
         Advance(0.1);  // the store's prefab arrives on a later pass
         auto* store = UIPage::FindPage<StoreProbe>("TopUpWindow");
         return store ? store->opened : 0;
-    }
-    std::string SceneToast() {
-        SceneObject* toast = MainScene::GetWorldContent()->Find("SceneToast");
-        return toast && toast->ActiveSelf() ? toast->GetComponent<Text>()->text : std::string();
     }
     const WorkShopRecord* recipe = nullptr;
 };
@@ -230,7 +207,7 @@ TEST_F(MillQueuePanelTest, BeforeTheGuidesEndTheLockTellsTheGuideAndAShortPriceL
     Slot(3)->Find("LockPanel")->GetComponent<Button>()->Click();
     Advance(0.1);
     EXPECT_FALSE(DialogPanel::IsUp());
-    EXPECT_EQ(SceneToast(), StringConfig::GetStringByKey("guide_desc_26"));
+    EXPECT_EQ(SceneToastText(), StringConfig::GetStringByKey("guide_desc_26"));
     SetGuide(TutorialIndex::TutorialReward, 1);
     BuildingInfo::GetMutableInfoById(kBakery)->slot_price = {0, 0};
     PlatformLog::StartCapture();
@@ -305,7 +282,7 @@ TEST_F(MillQueuePanelTest, ADropOnAFullQueueToastsAndDeductsNothing) {
     EXPECT_TRUE(SectorPanelCtrl::MillRecipeTouchUp(kBread, true, OnMill(mill)));
     EXPECT_EQ(mill->processing.size(), 2u);
     EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 10);
-    EXPECT_EQ(SceneToast(), StringConfig::GetStringByKey("mill_slot_full"));
+    EXPECT_EQ(SceneToastText(), StringConfig::GetStringByKey("mill_slot_full"));
     EXPECT_TRUE(Sent(farm_pb::cmdProcessedTaskReq).empty());
 }
 

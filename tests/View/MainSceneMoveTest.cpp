@@ -13,11 +13,10 @@
 #include "Data/StringConfig.h"
 #include "Model/BaseModel.h"
 #include "Model/DecorateModel.h"
-#include "Support/HudFixture.h"
+#include "Support/FarmSceneFixture.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "View/MainScene.h"
-#include "platform/GestureService.h"
 #include "platform/SceneGraph.h"
 
 namespace {
@@ -28,47 +27,19 @@ constexpr std::int64_t kPond = 2104006;      // 1 x 1 water
 constexpr std::int64_t kFence = 2104007;     // 1 x 1 fence
 constexpr std::int64_t kField = 2101001;
 
-class MainSceneMoveTest : public HudFixture {
+class MainSceneMoveTest : public FarmSceneFixture {
 protected:
-    void SetUp() override {
-        HudFixture::SetUp();
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::Instance() && MainScene::Instance()->rootObject);
-        SetGuide(TutorialIndex::TutorialReward, 1);  // the guide has ended
-        MainScene::SetSceneEnterEnd();
-    }
     void Add(std::int64_t objId, std::int64_t id, int x, int y, std::int64_t buildtime = 0) {
-        auto record = std::make_unique<PlacedBuilding>();
-        record->base.objId = objId;
-        record->base.buildingId = id;
-        record->base.buildtime = buildtime;
-        record->x = x;
-        record->y = y;
-        farm.buildings.push_back(std::move(record));
+        farm.buildings.push_back(Placed(objId, id, x, y, buildtime));
     }
-    // Builds the farm and looks at cell (12, 12) from one map unit per pixel.
-    void Build() {
-        MainScene::CreateUserScene(farm);
-        const Vec2 at = *MapCtrl::GetPosByCellCoord(12, 12);
-        MainScene::SetCameraPosition({at.x, at.y, -650});
-        CoroutineRunner::Start(this, MainScene::CheckModelInScreen(0));
-        Advance(0.05);
-        ForgetSent();
-    }
+    void Build() { BuildAndLook(farm, {12, 12}); }
     static BaseModel* ByObjId(std::int64_t objId) {
         for (ModelCtrl::List list : {ModelCtrl::List::Decorate, ModelCtrl::List::Habitat, ModelCtrl::List::Mill})
             for (BaseModel* m : ModelCtrl::GetList(list))
                 if (m->objId == objId) return m;
         return nullptr;
     }
-    static Vec2 Cell(int x, int y) { return MainScene::GetScreenPosByMapPos(*MapCtrl::GetPosByCellCoord(x, y)); }
-    static Gesture At(Vec2 p) {
-        Gesture g;
-        g.position = p;
-        return g;
-    }
+    static Vec2 Cell(int x, int y) { return ScreenOf(CellCoord{x, y}); }
     static void Lift(BaseModel* m) {
         const Vec2 p = Cell(m->rect.x, m->rect.y);
         MainScene::On_TouchStart(At(p));
@@ -98,10 +69,6 @@ protected:
         return path.empty() || !panel ? panel : panel->Find(path);
     }
     static BuildingRecord& Record(std::int64_t id) { return *BuildingInfo::GetMutableInfoById(id); }
-    std::string ToastShown() {
-        SceneObject* toast = MainScene::GetWorldContent()->Find("SceneToast");
-        return toast && toast->ActiveSelf() ? toast->GetComponent<Text>()->text : std::string();
-    }
     FarmData farm;
 };
 
@@ -153,12 +120,12 @@ TEST_P(MainSceneBadDrop, PutsTheObjectBackWithTheToastAndSendsNothing) {
     // The release point: a cell off the grid lies beyond the map's edge cells on screen.
     const Vec2 release = MapCtrl::IsOnGrid(to.x, to.y)
                              ? Cell(to.x, to.y)
-                             : MainScene::GetScreenPosByMapPos({60.0f * (to.x + to.y), 30.0f * (to.y - to.x)});
+                             : ScreenOf(Vec2{60.0f * (to.x + to.y), 30.0f * (to.y - to.x)});
     DragThrough({Cell(13, 12), release});
     EXPECT_EQ(Anchor(mill), (CellCoord{12, 12}));
     EXPECT_EQ(Shown(mill), (CellCoord{12, 12}));
     EXPECT_EQ(mill->m_tObj->Parent(), ModelCtrl::GetLayerModelParent(layer));
-    EXPECT_EQ(ToastShown(), StringConfig::GetStringByKey("scene_land_occupied"));
+    EXPECT_EQ(SceneToastText(), StringConfig::GetStringByKey("scene_land_occupied"));
     EXPECT_TRUE(Sent(farm_pb::cmdMoveHabitatReq).empty());
 }
 

@@ -13,13 +13,12 @@
 #include "Model/AnimalModel.h"
 #include "Model/CropTreeModel.h"
 #include "Model/HabitatModel.h"
-#include "Support/HudFixture.h"
+#include "Support/FarmSceneFixture.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "View/DialogPanel.h"
 #include "View/MainScene.h"
 #include "platform/PlatformLog.h"
-#include "platform/GestureService.h"
 #include "platform/SceneGraph.h"
 
 namespace {
@@ -29,16 +28,10 @@ constexpr std::int64_t kField = 2101001, kCrop = 3105001;
 constexpr std::int64_t kCoop = 2101003, kChicken = 2202002;
 using GrowStatus = MainScene::GrowStatus;
 
-class MainSceneStatusTest : public HudFixture {
+class MainSceneStatusTest : public FarmSceneFixture {
 protected:
     void SetUp() override {
-        HudFixture::SetUp();
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::Instance() && MainScene::Instance()->rootObject);
-        SetGuide(TutorialIndex::TutorialReward, 1);
-        MainScene::SetSceneEnterEnd();
+        FarmSceneFixture::SetUp();
         cropTotal = BuildingInfo::GetCropTreeInfoById(kCrop)->total_grow_time;
         ASSERT_GT(cropTotal, 100);
     }
@@ -53,36 +46,16 @@ protected:
         record->parasites.push_back(std::make_unique<Parasite>(Parasite{objId + 100, kChicken, feedTime, {}}));
         farm.buildings.push_back(std::move(record));
     }
-    static std::unique_ptr<PlacedBuilding> Placed(std::int64_t objId, std::int64_t id, int x, int y) {
-        auto record = std::make_unique<PlacedBuilding>();
-        record->base.objId = objId;
-        record->base.buildingId = id;
-        record->x = x;
-        record->y = y;
-        return record;
-    }
-    void Build() {
-        MainScene::CreateUserScene(farm);
-        const Vec2 at = *MapCtrl::GetPosByCellCoord(14, 14);
-        MainScene::SetCameraPosition({at.x, at.y, -650});
-        CoroutineRunner::Start(this, MainScene::CheckModelInScreen(0));
-        Advance(0.05);
-        ForgetSent();
-    }
+    void Build() { BuildAndLook(farm, {14, 14}); }
     static HabitatModel* Habitat(std::int64_t objId) {
         for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Habitat))
             if (m->objId == objId) return static_cast<HabitatModel*>(m);
         return nullptr;
     }
     static BaseModel* Dependant(std::int64_t objId) { return Habitat(objId)->GetDependModels().front(); }
-    static Gesture At(Vec2 p) {
-        Gesture g;
-        g.position = p;
-        return g;
-    }
     static Vec2 OnHabitat(std::int64_t objId) {
         const HabitatModel* h = Habitat(objId);
-        return MainScene::GetScreenPosByMapPos(*MapCtrl::GetPosByCellCoord(h->rect.x, h->rect.y));
+        return ScreenOf(CellCoord{h->rect.x, h->rect.y});
     }
     static void Tap(std::int64_t objId) { MainScene::On_SimpleTap(At(OnHabitat(objId))); }
     static SceneObject* Status(std::string_view path = {}) {
@@ -95,11 +68,6 @@ protected:
         UserInfo::InsertItemToBackpack(kDiamond, n - UserInfo::GetAmountInBackpack(kDiamond));
     }
     static void ClickClear() { ASSERT_TRUE(Status("CdClearPanel/ClearBtn")->GetComponent<Button>()->Click()); }
-    static void Submit() {
-        Advance(0.1);
-        ASSERT_TRUE(DialogPanel::IsUp());
-        ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/SubmitButton"));
-    }
     FarmData farm;
     std::int64_t cropTotal = 0;
 };
@@ -252,12 +220,10 @@ class MainSceneStatusFollowUp : public MainSceneStatusTest, public ::testing::Wi
 
 TEST_P(MainSceneStatusFollowUp, TheSpeedUpSendsTheKindsRequestForTheObject) {
     const FollowUpCase& c = GetParam();
-    auto record = Placed(9, c.id, 12, 12);
-    record->base.buildtime = TimerCtrl::GetCurTime();
-    farm.buildings.push_back(std::move(record));
+    farm.buildings.push_back(Placed(9, c.id, 12, 12, TimerCtrl::GetCurTime()));
     Build();
     BaseModel* m = ModelCtrl::GetList(c.list).front();
-    MainScene::ShowProductStatus("Growing", MainScene::GetScreenPosByMapPos(m->AnchoredPos()), 100, 200, m);
+    MainScene::ShowProductStatus("Growing", ScreenOf(m->AnchoredPos()), 100, 200, m);
     SetDiamonds(1000);
     ClickClear();
     Submit();
