@@ -663,8 +663,11 @@ const std::vector<MapRect>& GetInvalidAreaRects() { return allInvalidAreaRect; }
 std::size_t ModelCount() { return m_models.size(); }
 bool IsRegistered(const BaseModel* model) { return model && m_models.contains(model); }
 
-ModelRef::ModelRef(BaseModel* model)
-    : m_model(model), m_id(model ? model->id : 0), m_farm(m_farmGeneration) {}
+ModelRef::ModelRef(BaseModel* model) : m_farm(m_farmGeneration) {
+    if (!IsRegistered(model)) return;  // one already gone is never found
+    m_model = model;
+    m_id = model->id;
+}
 
 BaseModel* ModelRef::Get() const {
     if (!m_model || m_farm != m_farmGeneration || !IsRegistered(m_model)) return nullptr;

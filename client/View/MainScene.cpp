@@ -1570,10 +1570,9 @@ void ShowAt(BaseModel& m, CellCoord cell) {
 
 // A decoration's joins from one cell to another, by its join kind.
 void MoveJoins(BaseModel& m, std::optional<CellCoord> from, std::optional<CellCoord> to) {
-    auto* piece = static_cast<DecorateModel*>(&m);
-    switch (ConnectType(m)) {
-        case 1: MainScene::ProcessDecorateWall(piece, from, to); break;
-        case 2: MainScene::ProcessDecorateWater(piece, from, to); break;
+    switch (ConnectType(m)) {  // 0 for anything but a decoration
+        case 1: MainScene::ProcessDecorateWall(static_cast<DecorateModel*>(&m), from, to); break;
+        case 2: MainScene::ProcessDecorateWater(static_cast<DecorateModel*>(&m), from, to); break;
         default: break;
     }
 }
@@ -1970,7 +1969,7 @@ Coroutine MainScene::UpdateGrowCDTime() {
 void MainScene::ClearCDClick() {
     HideProductStatus();
     const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(m_iGrowCDTime));
-    if (UserInfo::GetAmountInBackpack(kDiamond) >= price && m_selectStatusModel) {
+    if (UserInfo::GetAmountInBackpack(kDiamond) >= price && ModelCtrl::IsRegistered(m_selectStatusModel)) {
         const ModelCtrl::ModelRef status(m_selectStatusModel), holder(m_statusHolder);
         DialogData dialog;
         dialog.type = 2;

@@ -19,6 +19,7 @@
 #include "View/DialogPanel.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
+#include "View/ProductInfoTips.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
 #include "platform/UiWidgets.h"
@@ -174,6 +175,25 @@ TEST_F(MillQueuePanelTest, AProductionEndingWhileShownShortensTheQueueThatSecond
     ModelCtrl::UpdateMillInfo(TimerCtrl::GetCurTime());
     EXPECT_EQ(mill->processing.size(), 1u);
     EXPECT_EQ(States(3), (std::vector<std::string>{"running", "empty", "empty"}));
+}
+
+TEST_F(MillQueuePanelTest, PressingAQueuedProductShowsItsTipAFrameLaterAndTheReleaseHidesIt) {
+    MillModel* mill = Open(3, 2);
+    mill->processing[1].processid = 3102002;
+    SectorPanelCtrl::ShowMillInfo(mill);
+    UIButton* icon = Slot(2)->Find("Icon")->GetComponent<UIButton>();
+    ASSERT_TRUE(icon);
+    icon->PointerDown();
+    Advance(0.1);
+    auto* tips = UIPage::FindPage<ProductInfoTips>(ProductInfoTips::kPageName);
+    ASSERT_TRUE(tips && tips->rootObject);
+    const auto* data = std::any_cast<ProductTipData>(&tips->m_data);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->type, ProductTipType::ProductInfo);
+    EXPECT_EQ(data->id, 3102002);
+    EXPECT_TRUE(tips->rootObject->ActiveSelf());
+    icon->PointerRelease();
+    EXPECT_FALSE(tips->rootObject->ActiveSelf());
 }
 
 // ---- unlocking and speeding up ---------------------------------------------------------------------
