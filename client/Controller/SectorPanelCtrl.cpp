@@ -192,17 +192,14 @@ std::function<void()> ForNotedMill(void (*then)()) {
     };
 }
 
-void DrawRunning(SceneObject* slot, const MillModel& mill) {
+// Slot 1's speed-up; its countdown and price come with UpdateMillCDTime.
+void DrawRunning(SceneObject* slot) {
     Show(slot, "CDClearPanel", true);
     UiFuncUtil::AddUIButtonOnclick(Part(slot, "CDClearPanel/CDClearBtn"), [](SceneObject&) { ClearCDClick(); });
     const bool free = UserInfo::GetLevel() < 3;
     Show(slot, "CDClearPanel/CostPanel/Price", !free);
     Show(slot, "CDClearPanel/CostPanel/DiamondIcon", !free);
     Show(slot, "CDClearPanel/CostPanel/FreeText", free);
-    const std::int64_t remaining = HeadRemaining(mill);
-    PageNodes::SetText(Part(slot, "Text"), TimerCtrl::GetCDTimeBySecond(remaining));
-    PageNodes::SetText(Part(slot, "CDClearPanel/CostPanel/Price"),
-                       std::to_string(GolbalDataInfo::CalcCDClearPrice(static_cast<double>(remaining))));
 }
 
 }  // namespace
@@ -252,7 +249,7 @@ void ShowMillInfo(MillModel* model) {
         BindSlot(slot);
         Show(slot, "Text", i <= 2);
         Show(slot, "LockPanel", false);
-        if (i == 1) DrawRunning(slot, mill);
+        if (i == 1) DrawRunning(slot);
         last = i;
     }
     for (std::size_t i = queued + 1; i <= unlocked; ++i) {
