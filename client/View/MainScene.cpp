@@ -1987,3 +1987,17 @@ void MainScene::ClearCDClick() {
 MainScene::GrowStatus MainScene::GetGrowStatus() { return m_iGrowStatus; }
 
 BaseModel* MainScene::GetStatusModel() { return m_selectStatusModel; }
+
+// ---- the order cart (stand-ins until the cart runs) -------------------------------------------
+
+int MainScene::GetOrderStatus() { return 0; }
+
+void MainScene::ShowOrderDeliverAnim() { CollectOrderReward(Vec2{}); }
+
+void MainScene::CollectOrderReward(Vec2) {
+    if (!UserInfo::IsHomeFarm() || !UserInfo::IsExistRewardOrder()) return;
+    Network::IncomeOrderReq(UserInfo::GetOpIndex());
+    std::shared_ptr<OrderEntry> reward = UserInfo::RemoveRewardOrder();
+    if (!reward) return;
+    for (const ItemAmount& r : reward->rewards) UserInfo::InsertItemToBackpack(r.itemid, r.amount);
+}
