@@ -1767,6 +1767,7 @@ void MainScene::SetShipInState() {
 }
 
 void MainScene::SetShipHelpTip() {
+    log("MainScene.SetShipHelpTip");
     Tip& tip = m_props.wharfTip;
     if (UserInfo::IsHomeFarm()) {
         SetActive(tip.tip, false);
@@ -1813,6 +1814,7 @@ Coroutine MainScene::ShipCDTime() {
 }
 
 void MainScene::ShowShipInAnim() {
+    log("MainScene.ShowShipInAnim");
     StartShipRun(m_props.shipIn, FirstOr(m_props.shipIn_), "action_in");
     CoroutineRunner::Start(&m_taskOwner, ShipRunIn());
 }
@@ -1832,6 +1834,7 @@ Coroutine MainScene::ShipRunIn() {
 }
 
 void MainScene::ShowShipOutAnim() {
+    log("MainScene.ShowShipOutAnim");
     SetActive(m_props.shipIn, false);
     const auto [allowed, notLoaded] = UserInfo::IsClickSetSail();
     if (!allowed) return;  // no look shows until the next SetShipPlay
@@ -1857,6 +1860,7 @@ Coroutine MainScene::ShipRunOut() {
 }
 
 void MainScene::ShipRankShake() {
+    log("MainScene.ShipRankShake");
     if (m_selectModel) m_selectModel->PlayAction("scene_static_building_Shake", false);
 }
 
