@@ -55,6 +55,8 @@ void CloseSectorPanel() { HideMillPart(); }
 
 void ClosePanel() { EndMillPart(); }
 
+bool IsCurPanelType(SectorOperType) { return false; }
+
 SceneObject* GetSelectedItem() { return nullptr; }
 
 void ShowCurPageInfo() {}
