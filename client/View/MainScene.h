@@ -263,6 +263,8 @@ public:
     // ---- later parts: a closed panel and idle props -------------------------------------------
     // Each only logs (or does nothing) until its part of the scene is built.
     static void HideProductStatus();        // the status panel is hidden
+    // The status panel follows a fed or harvested animal: nothing while it stays hidden.
+    static void UpdateModelStatus(BaseModel* model);
     // The status panel's countdown of `model` at a screen point: logged, the panel stays hidden.
     static void ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
                                   BaseModel* model);
@@ -270,6 +272,10 @@ public:
     static void CloseDraggingStatus();      // no object is picked up
     static void RefreshOrderPanel();        // the order board in the scene: nothing drawn
     static void RefreshRabbitCar();         // the order cart: the own cart stands
+    // A delivered order's reward collected from the cart at a screen point: logged.
+    static void CollectOrderReward(Vec2 screenPos);
+    // The cart's stop animation, a timed task: ends at once.
+    static Coroutine SetRabbitNormalStatus();
     static void SetShipPlay();              // the ship: nothing plays
     static void SetBoatorderdataCDTime();   // the ship's countdown: none runs
     static void ShowShipInAnim();           // the ship's first arrival: none plays
