@@ -11,7 +11,6 @@
 #include "Controller/SoundCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
-#include "Data/ItemInfo.h"
 #include "Logic/Network.h"
 #include "Model/AnimalModel.h"
 #include "Model/CropTreeModel.h"
@@ -68,7 +67,7 @@ bool m_isDragging = false;
 Vec2 startPosition;
 std::optional<Vec2> m_curTouchPos;
 std::int64_t m_dragProductAmout = 0;
-std::optional<Vec2> lateDragPosition;
+std::optional<Vec2> lateDragPosition;  // the workshop's recipe drop reads it
 bool isHarvestFruit = false;
 int touchListenerIndex = 0;
 std::uint64_t m_releaseSerial = 0;  // a newer press or release cancels a pending release clear

@@ -6,9 +6,9 @@
 // and zooms over it. Shown once by TouchRootPanel; its set-up builds the own farm behind the
 // login screen and opens the scene to touches 2.3 s after that screen closes.
 //
-// The gesture handlers, the tap dispatch, the action panel, the object drag, the status panel,
-// the ship and cart runs and the ambient effects come later: what they offer here is declared
-// with the behaviour of a closed panel and idle props (each says so).
+// The object drag, the status panel, the ship and cart runs and the ambient effects come later:
+// what they offer here is declared with the behaviour of a closed panel and idle props (each
+// says so).
 #include <cstdint>
 #include <memory>
 #include <optional>
