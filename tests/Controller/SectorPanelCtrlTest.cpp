@@ -297,6 +297,25 @@ TEST_F(SectorPanelCtrlTest, APressLiftedWithoutAMoveRunsNothingAndTheIconGoesBac
     EXPECT_EQ(SectorPanelCtrl::GetSelectedItem(), nullptr);
 }
 
+TEST_F(SectorPanelCtrlTest, AHeldIconLocksTheSceneUntilItsTouchEnds) {
+    BuildFields();
+    Tap(ScreenOf(Field(0)));
+    SceneObject* slot = Slot("3105001");
+    ASSERT_TRUE(slot);
+    const Vec2 p = ScreenOf(Field(1));
+    slot->GetComponent<DragButton>()->PointerDown();
+    EXPECT_TRUE(MainScene::IsLock(p));
+    const Vec3 camera = MainScene::GetCameraPosition();
+    TouchManager::Deliver(GestureEvent::TouchStart, At(p));
+    EXPECT_EQ(MainScene::GetTouchModel(), nullptr);  // nothing tinted under the icon
+    TouchManager::Deliver(GestureEvent::DragStart, At(p));
+    TouchManager::Deliver(GestureEvent::Drag, At(p + Vec2{60, 40}));
+    EXPECT_EQ(MainScene::GetCameraPosition(), camera);  // the map does not pan
+    TouchManager::Deliver(GestureEvent::DragEnd, At(p + Vec2{60, 40}));
+    TouchManager::Deliver(GestureEvent::TouchUp, At(p + Vec2{60, 40}));
+    EXPECT_FALSE(MainScene::IsLock(p));
+}
+
 // ---- sweeps over fields --------------------------------------------------------------------------
 
 TEST_F(SectorPanelCtrlTest, ASeedSweptOverThreeEmptyFieldsAndAPlantedOnePlantsThree) {
