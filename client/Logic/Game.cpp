@@ -24,13 +24,17 @@
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
+#include "View/NpcBuyWindow.h"
+#include "View/OrderBoard.h"
 #include "View/ProductInfoTips.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/SceneLoadingWindow.h"
+#include "View/StorageWindow.h"
 #include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
 #include "View/TouchRootPanel.h"
 #include "View/TutorialUIArrow.h"
+#include "View/WastelandOpenWindow.h"
 #include "platform/SceneGraph.h"
 #include "platform/SocketService.h"
 
@@ -69,23 +73,23 @@ const ScreenModule kScreenModules[] = {
     {"TouchRootPanel", &LoadPage<TouchRootPanel>},
     {"MainScene", &LoadPage<MainScene>},
     {"MainMenu", &LoadPage<MainMenu>},
-    {"StorageWindow", nullptr},
+    {"StorageWindow", &LoadPage<StorageWindow>},
     {"ShopPanel", nullptr},
     {"LoginWindow", &LoadPage<LoginWindow>},
-    {"OrderBoard", nullptr},
+    {"OrderBoard", &LoadPage<OrderBoard>},
     {"MaterialBuyWindow", &LoadPage<MaterialBuyWindow>},
     {"ProductInfoTips", &LoadPage<ProductInfoTips>},
     {"FriendPanel", nullptr},
     {"FriendBookWindow", &LoadPage<FriendBookWindow>},
     {"DialogPanel", &LoadPage<DialogPanel>},
-    {"WastelandOpenWindow", nullptr},
+    {"WastelandOpenWindow", &LoadPage<WastelandOpenWindow>},
     {"SceneLoadingWindow", &LoadPage<SceneLoadingWindow>},
     {"RoadsideStallWindow", &LoadPage<RoadsideStallWindow>},
     {"MailBoxWindow", &LoadPage<MailBoxWindow>},
     {"GoodsUpWindow", &LoadPage<GoodsUpWindow>},
     {"ChangGoodsWindow", &LoadPage<ChangGoodsWindow>},
     {"TelephoneBoothWindow", &LoadPage<TelephoneBoothWindow>},
-    {"NpcBuyWindow", nullptr},
+    {"NpcBuyWindow", &LoadPage<NpcBuyWindow>},
     {"PlayerInfoWindow", nullptr},
     {"PlayerUpgrade", nullptr},
     {"PluginWindow", nullptr},
