@@ -43,9 +43,13 @@
 #include "View/FriendPanel.h"
 #include "View/MailBoxWindow.h"
 #include "View/MainMenu.h"
+#include "View/NpcBuyWindow.h"
+#include "View/OrderBoard.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/ShopPanel.h"
+#include "View/StorageWindow.h"
 #include "View/TelephoneBoothWindow.h"
+#include "View/WastelandOpenWindow.h"
 #include "View/SceneLoadingWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/EventHub.h"
@@ -1010,7 +1014,7 @@ void MainScene::NpcClick(std::int64_t npcId) {
         logWarn("MainScene.NpcClick(" + std::to_string(npcId) + "): no such buyer");
         return;
     }
-    UIPage::ShowPage("NpcBuyWindow", {}, std::any(static_cast<NpcModel*>(npc)));
+    UIPage::ShowPage(NpcBuyWindow::kPageName, &NpcBuyWindow::LoadFinish, std::any(static_cast<NpcModel*>(npc)));
 }
 
 // ---- the pop-up counter and the touch lock ------------------------------------------------------
@@ -1123,13 +1127,14 @@ void PlayOnce(BaseModel* model, std::string_view action) { model->PlayAction(act
 
 void OrderBoardTap(BaseModel* model, Vec2 screenPos, Vec2 mapPos) {
     if (!UserInfo::IsTutorialOrderBoardCanOpen()) return GuideToast(mapPos);
-    if (UserInfo::IsExistRewardOrder() && m_orderStatus != 1) {
+    const int cart = MainScene::GetOrderStatus();
+    if (UserInfo::IsExistRewardOrder() && cart != 1) {
         MainScene::CollectOrderReward(screenPos);
         CoroutineRunner::Start(&m_taskOwner, MainScene::SetRabbitNormalStatus());
         return;
     }
-    if (model->id == 2301004 && m_orderStatus == 1) return;  // the cart is away
-    UIPage::ShowPage("OrderBoard");
+    if (model->id == 2301004 && cart == 1) return;  // the cart is away
+    UIPage::ShowPage(OrderBoard::kPageName, &OrderBoard::LoadFinish);
 }
 
 void MineTap(BaseModel* model, Vec2 screenPos) {
@@ -1185,7 +1190,7 @@ void WastelandTap(BaseModel* model, Vec2 mapPos) {
     if (!open)
         open = std::ranges::any_of(*land->m_front, [](std::int64_t id) { return ModelCtrl::IsWastelandOpen(id); });
     if (open)
-        UIPage::ShowPage("WastelandOpenWindow", {}, std::any(model->id));
+        UIPage::ShowPage(WastelandOpenWindow::kPageName, &WastelandOpenWindow::LoadFinish, std::any(model->id));
     else
         MainScene::ShowSceneToast(mapPos, StringConfig::GetStringByKey("wasteland_not_connect_farm"));
 }
@@ -1207,7 +1212,7 @@ void TouchUpDispatch(BaseModel* model, Vec2 screenPos) {
     if (id == 2301002) {
         if (!guideEnded) return GuideToast(at);
         PlayOnce(model, "storage_click");
-        return UIPage::ShowPage("StorageWindow", {}, std::any(1));
+        return UIPage::ShowPage(StorageWindow::kPageName, &StorageWindow::LoadFinish, std::any(1));
     }
     if (id == 2301005 && Unlocked(5, at)) return MineTap(model, screenPos);
     if (id == 2301006 || id == 2301007) {
@@ -1224,7 +1229,8 @@ void TouchUpDispatch(BaseModel* model, Vec2 screenPos) {
         return UIPage::ShowPage(RoadsideStallWindow::kPageName, &RoadsideStallWindow::LoadFinish);
     }
     if (model->mType == ModelType::Npc && Unlocked(2, at))
-        return UIPage::ShowPage("NpcBuyWindow", {}, std::any(static_cast<NpcModel*>(model)));
+        return UIPage::ShowPage(NpcBuyWindow::kPageName, &NpcBuyWindow::LoadFinish,
+                                std::any(static_cast<NpcModel*>(model)));
     if (id == 2301009 && Unlocked(4, at)) {
         PlayOnce(model, "scene_static_building_click");
         if (!UserInfo::IsTutorialCanOpenCanteen()) return GuideToast(at);
@@ -1653,11 +1659,6 @@ void MainScene::HideProductStatus() {
 }
 
 void MainScene::UpdateModelStatus(BaseModel*) {}
-
-void MainScene::CollectOrderReward(Vec2 screenPos) {
-    log("MainScene.CollectOrderReward at (" + std::to_string(std::lround(screenPos.x)) + ", " +
-        std::to_string(std::lround(screenPos.y)) + "): the order cart is not built");
-}
 
 Coroutine MainScene::SetRabbitNormalStatus() { co_return; }
 

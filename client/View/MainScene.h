@@ -272,8 +272,6 @@ public:
     static void CloseDraggingStatus();      // no object is picked up
     static void RefreshOrderPanel();        // the order board in the scene: nothing drawn
     static void RefreshRabbitCar();         // the order cart: the own cart stands
-    // A delivered order's reward collected from the cart at a screen point: logged.
-    static void CollectOrderReward(Vec2 screenPos);
     // The cart's stop animation, a timed task: ends at once.
     static Coroutine SetRabbitNormalStatus();
     static void SetShipPlay();              // the ship: nothing plays
