@@ -204,7 +204,7 @@ for i, (zh, en, lv) in enumerate(FRUITS, 1):
     building(2103000 + i, "2103", zh + "树", en + " tree", "会结%s的果树。" % zh, "A tree that bears %ss." % en.lower(),
              open_count="%d|4;%d|8" % (lv, lv + 8), page=4, index=i, consume="10002|%d" % (80 * lv),
              consume_1="3104003|1", production_time=stages, v2="3|4|5", harvest_tool=3104001,
-             harvest_items="%d|1" % (2203000 + i), product_id=2203000 + i,
+             harvest_items="%d|1;10003|%d" % (2203000 + i, 2 + i), product_id=2203000 + i,
              action_name="cut_down", action_loop="1",
              **common("Tree" + en, BY_ANCHOR, "TreePool", 2, 2, 2, culled=True, coloranim="Normal"))
 

@@ -48,7 +48,8 @@ void Base(farm_pb::userbase* u, std::int64_t uid, const std::string& name, int l
 }
 
 // The friend's farm objects: two fields (one with a growing wheat crop), a pen with two
-// chickens, an apple tree with two fruits and a decoration.
+// chickens, an apple tree with two fruits, a withered apple tree (every fruit of its last stage
+// picked) whose owner asks for help to revive it, and a decoration.
 void FriendFarmObjects(farm_pb::farmdata& farm, const ReplyContext& ctx) {
     auto place = [&](std::int64_t id, int x, int y, std::int64_t buildtime) {
         auto* b = farm.add_buildings();
@@ -73,6 +74,11 @@ void FriendFarmObjects(farm_pb::farmdata& farm, const ReplyContext& ctx) {
     farm_pb::buildingObject* tree = place(2103001, 24, 0, ctx.now - 3600);
     depend(tree, 2203001, ctx.now - 1800);
     depend(tree, 2203001, ctx.now - 1800);
+    farm_pb::buildingObject* withered = place(2103001, 28, 0, ctx.now - 86400);
+    for (int i = 0; i < 4; ++i) depend(withered, 0, 0);
+    auto* help = farm.add_revivetrees();
+    help->set_objid(withered->base().objid());
+    help->set_state(0);
     place(2104001, 10, 11, ctx.now - 86400);
 }
 
