@@ -145,7 +145,9 @@ TEST_P(MainSceneTouchLock, WhoActs) {
         case Act::TouchStart:
             MainScene::On_TouchStart(At(p));
             acted = MainScene::GetTouchModel() == field;
-            if (!acted) EXPECT_EQ(MainScene::GetTouchModel(), nullptr);
+            if (!acted) {
+                EXPECT_EQ(MainScene::GetTouchModel(), nullptr);
+            }
             break;
         case Act::SimpleTap:
             MainScene::On_SimpleTap(At(p));
@@ -518,10 +520,11 @@ TEST_P(MainSceneTouchUp, OpensTheWindowOrPanelOfTheObject) {
         EXPECT_EQ(MainScene::GetSelectedModel(), field);
     }
     const std::string& text = toast->GetComponent<Text>()->text;
-    if (c.toastKey)
+    if (c.toastKey) {
         EXPECT_EQ(text, StringConfig::GetStringByKey(c.toastKey));
-    else if (c.kind != SectorOperType::None || c.window)
+    } else if (c.kind != SectorOperType::None || c.window) {
         EXPECT_EQ(text, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
