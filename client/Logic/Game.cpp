@@ -29,6 +29,9 @@
 #include "View/ProductInfoTips.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/SceneLoadingWindow.h"
+#include "View/ShipLoadWindow.h"
+#include "View/ShipRankWindow.h"
+#include "View/ShipWaitWindow.h"
 #include "View/StorageWindow.h"
 #include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
@@ -96,14 +99,14 @@ const ScreenModule kScreenModules[] = {
     {"TopUpWindow", nullptr},
     {"ChatPanel", nullptr},
     {"AchievementCompleteTips", &LoadPage<AchievementCompleteTips>},
-    {"ShipLoadWindow", nullptr},
-    {"ShipWaitWindow", nullptr},
+    {"ShipLoadWindow", &LoadPage<ShipLoadWindow>},
+    {"ShipWaitWindow", &LoadPage<ShipWaitWindow>},
     {"SystemSetWindow", nullptr},
     {"UpdateNameWindow", nullptr},
     {"TutorialNpcTalkWindow", nullptr},
     {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
     {"TutorialRewardWindow", nullptr},
-    {"ShipRankWindow", nullptr},
+    {"ShipRankWindow", &LoadPage<ShipRankWindow>},
     {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", &LoadPage<CommunityWindow>},
     {"DonateWindow", &LoadPage<DonateWindow>},

@@ -46,6 +46,9 @@
 #include "View/NpcBuyWindow.h"
 #include "View/OrderBoard.h"
 #include "View/RoadsideStallWindow.h"
+#include "View/ShipLoadWindow.h"
+#include "View/ShipRankWindow.h"
+#include "View/ShipWaitWindow.h"
 #include "View/ShopPanel.h"
 #include "View/StorageWindow.h"
 #include "View/TelephoneBoothWindow.h"
@@ -1166,8 +1169,8 @@ void ShipTap(BaseModel* model, Vec2 mapPos) {
     if (!Unlocked(6, mapPos) || m_shipStatus != 0) return;
     const BoatOrderData* boat = UserInfo::GetBoatorderdata();
     const std::int64_t state = boat ? boat->boatstate : 0;
-    if (state == 10 && home) UIPage::ShowPage("ShipWaitWindow");
-    if (state == 11) UIPage::ShowPage("ShipLoadWindow");
+    if (state == 10 && home) UIPage::ShowPage(ShipWaitWindow::kPageName, &ShipWaitWindow::LoadFinish);
+    if (state == 11) UIPage::ShowPage(ShipLoadWindow::kPageName, &ShipLoadWindow::LoadFinish);
 }
 
 void ObstacleTap(BaseModel* obstacle, Vec2 mapPos) {
@@ -1224,7 +1227,7 @@ void TouchUpDispatch(BaseModel* model, Vec2 screenPos) {
     }
     if (id == 2301012 && Unlocked(12, at)) {
         PlayOnce(model, "scene_static_building_click");
-        return UIPage::ShowPage("ShipRankWindow");
+        return UIPage::ShowPage(ShipRankWindow::kPageName, &ShipRankWindow::LoadFinish);
     }
     if (id == 2301008 && Unlocked(3, at)) {
         if (!UserInfo::IsTutorialCanOpenCanteen()) return GuideToast(at);
@@ -1945,6 +1948,7 @@ void MainScene::SetShipInState() {
 }
 
 void MainScene::SetShipHelpTip() {
+    log("MainScene.SetShipHelpTip");
     Tip& tip = m_props.wharfTip;
     if (UserInfo::IsHomeFarm()) {
         SetActive(tip.tip, false);
@@ -1991,6 +1995,7 @@ Coroutine MainScene::ShipCDTime() {
 }
 
 void MainScene::ShowShipInAnim() {
+    log("MainScene.ShowShipInAnim");
     StartShipRun(m_props.shipIn, FirstOr(m_props.shipIn_), "action_in");
     CoroutineRunner::Start(&m_taskOwner, ShipRunIn());
 }
@@ -2010,6 +2015,7 @@ Coroutine MainScene::ShipRunIn() {
 }
 
 void MainScene::ShowShipOutAnim() {
+    log("MainScene.ShowShipOutAnim");
     SetActive(m_props.shipIn, false);
     const auto [allowed, notLoaded] = UserInfo::IsClickSetSail();
     if (!allowed) return;  // no look shows until the next SetShipPlay
@@ -2035,6 +2041,7 @@ Coroutine MainScene::ShipRunOut() {
 }
 
 void MainScene::ShipRankShake() {
+    log("MainScene.ShipRankShake");
     if (m_selectModel) m_selectModel->PlayAction("scene_static_building_Shake", false);
 }
 
