@@ -36,6 +36,10 @@
 #include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
 #include "View/TouchRootPanel.h"
+#include "View/PlayerInfoWindow.h"
+#include "View/PlayerUpgrade.h"
+#include "View/TutorialNpcTalkWindow.h"
+#include "View/TutorialRewardWindow.h"
 #include "View/TutorialUIArrow.h"
 #include "View/WastelandOpenWindow.h"
 #include "platform/SceneGraph.h"
@@ -93,8 +97,8 @@ const ScreenModule kScreenModules[] = {
     {"ChangGoodsWindow", &LoadPage<ChangGoodsWindow>},
     {"TelephoneBoothWindow", &LoadPage<TelephoneBoothWindow>},
     {"NpcBuyWindow", &LoadPage<NpcBuyWindow>},
-    {"PlayerInfoWindow", nullptr},
-    {"PlayerUpgrade", nullptr},
+    {"PlayerInfoWindow", &LoadPage<PlayerInfoWindow>},
+    {"PlayerUpgrade", &LoadPage<PlayerUpgrade>},
     {"PluginWindow", nullptr},
     {"TopUpWindow", nullptr},
     {"ChatPanel", nullptr},
@@ -103,9 +107,9 @@ const ScreenModule kScreenModules[] = {
     {"ShipWaitWindow", &LoadPage<ShipWaitWindow>},
     {"SystemSetWindow", nullptr},
     {"UpdateNameWindow", nullptr},
-    {"TutorialNpcTalkWindow", nullptr},
+    {"TutorialNpcTalkWindow", &LoadPage<TutorialNpcTalkWindow>},
     {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
-    {"TutorialRewardWindow", nullptr},
+    {"TutorialRewardWindow", &LoadPage<TutorialRewardWindow>},
     {"ShipRankWindow", &LoadPage<ShipRankWindow>},
     {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", &LoadPage<CommunityWindow>},
