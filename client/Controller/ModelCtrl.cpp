@@ -532,6 +532,8 @@ void RemoveModel(BaseModel* model) {
     if (leftHome) Drop(model);
 }
 
+bool IsRegistered(const BaseModel* model) { return model && m_models.contains(model); }
+
 void RecycleAllSceneModel() {
     ++m_farmGeneration;
     ListOf(List::ScreenCheck).clear();
@@ -661,7 +663,6 @@ const ModelList& GetLayerModels(int layer) {
 
 const std::vector<MapRect>& GetInvalidAreaRects() { return allInvalidAreaRect; }
 std::size_t ModelCount() { return m_models.size(); }
-bool IsRegistered(const BaseModel* model) { return model && m_models.contains(model); }
 
 ModelRef::ModelRef(BaseModel* model) : m_farm(m_farmGeneration) {
     if (!IsRegistered(model)) return;  // one already gone is never found

@@ -97,6 +97,8 @@ void ResetAllModelLayers();
 // Takes one object off the farm (the caller then returns its object to its pool). The kind is
 // read from the object's name; an obstacle plays its clearing sound.
 void RemoveModel(BaseModel* model);
+// True while the model is registered: not removed, nor recycled by a farm rebuild.
+bool IsRegistered(const BaseModel* model);
 // Every farm object back to its pool and its model dropped; the fixed parts stay.
 void RecycleAllSceneModel();
 // The culling pass: each model of the culling list hides or shows itself for the view of
@@ -202,8 +204,6 @@ const ModelList& GetList(List list);
 const ModelList& GetLayerModels(int layer);  // 1..7
 const std::vector<MapRect>& GetInvalidAreaRects();
 std::size_t ModelCount();  // models registered, the fixed ones included
-// Whether the registry still holds this model (never reads through the pointer).
-bool IsRegistered(const BaseModel* model);
 
 // A model noted when a pop-up or dialog opens, found again when it answers: only while the
 // registry still holds it, with the same config id, and no farm build came between.

@@ -5,9 +5,6 @@
 // locked parcels with their walls, the scene toast, and the perspective scene camera that pans
 // and zooms over it. Shown once by TouchRootPanel; its set-up builds the own farm behind the
 // login screen and opens the scene to touches 2.3 s after that screen closes.
-//
-// The action panel comes later: what it offers here is declared with the behaviour of a
-// closed panel (it says so).
 #include <any>
 #include <cstdint>
 #include <memory>

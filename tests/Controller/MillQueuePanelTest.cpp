@@ -65,7 +65,7 @@ protected:
         return mill;
     }
     static SceneObject* Mill(std::string_view path = {}) {
-        SceneObject* panel = MainScene::Instance()->rootObject->Find("SectorOperPanel/MillPanel");
+        SceneObject* panel = MainScene::Instance()->rootObject->Find("SectorOperPanel/SectorItems/MillPanel");
         return path.empty() ? panel : panel->Find(path);
     }
     static SceneObject* Slot(int i) {
