@@ -237,6 +237,59 @@ def wasteland_nodes(buildings, wastelands):
                                                       {"name": "Wasteland", "children": lands}]}
 
 
+def rotate_recycle_operate():
+    """The lifted object's panel in map space: one of three variants shows, with a rotate and/or
+    a recycle button."""
+    def button(name, sprite, x):
+        return {"name": name, "rect": {"anchoredPosition": [x, 0], "size": [80, 80]},
+                "components": [{"type": "Image", "sprite": sprite, "raycastTarget": True}, {"type": "Button"}]}
+    rotate, recycle = ("RotateBtn", "btn_rotate"), ("RecycleBtn", "btn_recycle")
+    variants = [("RotateRecyclePanel", [rotate, recycle]), ("RotatePanel", [rotate]), ("RecyclePanel", [recycle])]
+    return {"name": "RotateRecycleOperate", "active": False, "rect": {"size": [200, 100]},
+            "children": [{"name": name, "active": False, "rect": {"size": [200, 100]},
+                          "children": [button(b, sprite, 50 * (2 * k - len(buttons) + 1)) for k, (b, sprite) in enumerate(buttons)]}
+                         for name, buttons in variants]}
+
+
+def mill_slot(name, x, running=False):
+    """One slot of the workshop queue: the product's icon, the empty and own labels, the
+    background, the locked cover with its price, the preview; slot 1 also the speed-up."""
+    def pressable(node):
+        node["components"] = [dict(c, raycastTarget=True) if c["type"] == "Image" else c for c in node["components"]]
+        node["components"].append({"type": "UIButton", "buttonScale": 1.0})
+        return node
+    cost = {"name": "CostPanel", "rect": {"anchoredPosition": [0, -30], "size": [80, 30]},
+            "children": [text_node("Price", rect={"size": [50, 30]})]}
+    lock = pressable(image("LockPanel", "mill_slot_lock"))
+    lock["components"].append({"type": "Button"})
+    lock.update(active=False, rect={"size": [100, 100]}, children=[cost])
+    kids = [pressable(image("Bg", "mill_slot_bg")) | {"rect": {"size": [100, 100]}},
+            pressable(image("Icon", "")) | {"rect": {"size": [80, 80]}},
+            text_node("IdelText", "", rect={"size": [90, 30]}),
+            text_node("Text", "", rect={"anchoredPosition": [0, -60], "size": [120, 30]}),
+            image("ShowIcon", "", active=False) | {"rect": {"size": [80, 80]}},
+            image("LightBg", "mill_slot_light", active=False) | {"rect": {"size": [110, 110]}},
+            lock]
+    if running:
+        kids.append({"name": "CDClearPanel", "active": False, "rect": {"anchoredPosition": [0, -110], "size": [120, 50]},
+                     "children": [{"name": "CDClearBtn", "rect": {"size": [120, 50]},
+                                   "components": [{"type": "Image", "sprite": "btn_clear_cd", "raycastTarget": True}, {"type": "Button"}]},
+                                  {"name": "CostPanel", "rect": {"size": [100, 40]},
+                                   "children": [text_node("Price", rect={"size": [50, 30]}), image("DiamondIcon", "icon_10001"),
+                                                text_node("FreeText", "", active=False, rect={"size": [80, 30]})]}]})
+    return {"name": name, "rect": {"anchoredPosition": [x, 0], "size": [110, 110]}, "children": kids}
+
+
+def mill_panel():
+    """The workshop queue under the action panel: the workshop's name, the running slot and the
+    waiting slots (one to copy from; more are cloned when a workshop needs them)."""
+    return {"name": "MillPanel", "active": False, "rect": {"anchoredPosition": [0, -260], "size": [1000, 160]},
+            "children": [text_node("Name", rect={"anchoredPosition": [0, 90], "size": [300, 30]}),
+                         mill_slot("ProcessSlot", -440, running=True),
+                         {"name": "WaitSlots", "rect": {"anchoredPosition": [-320, 0], "size": [800, 110]},
+                          "children": [mill_slot("2", 0)]}]}
+
+
 def sector_oper_panel():
     """The action panel: "SectorItems" (placed over the tapped object) with one layout per icon count,
     "SectorItem1".."SectorItem5": its slots under "Items" on an arc above the object (each a drag
@@ -267,7 +320,7 @@ def sector_oper_panel():
                                                            {"type": "Button"}]},
                                            {"name": "Dots", "children": [dot(1), dot(2)]}]}]}
                for n in range(1, 6)]
-    mill = {"name": "MillPanel", "active": False, "rect": {"anchoredPosition": [0, -120], "size": [400, 100]}}
+    mill = mill_panel()
     drag = {"name": "DragIcon", "active": False, "rect": {"size": [96, 96]},
             "children": [image("Icon", "") | {"rect": {"size": [80, 80]}}, badge()]}
     return {"name": "SectorOperPanel", "rect": {"size": [10, 10]},
@@ -313,6 +366,7 @@ def scene_prefab(buildings, wastelands):
                       {"name": "model_npc", "components": [{"type": "AutoRecoverAction"},
                                                            {"type": "SkeletonAnimator", "animation": "idle", "loop": True}]}]},
         image("TutorialArrow", "tutorial_arrow", active=False) | {"rect": {"size": [80, 80]}},
+        rotate_recycle_operate(),
         # The guide's field slots: one marker per cell a new field goes on.
         {"name": "TutorialPlantField", "active": False,
          "children": [image("Slot_%d" % k, "tutorial_field_slot") | {"rect": {"anchoredPosition": cell_pos(x, 8), "size": [120, 60]}}

@@ -10,21 +10,22 @@
 // own gestures (MainScene::IsLock). The panel's touch handlers run for the listener
 // "SectorPanelCtrl" from its first ShowPanel until ClosePanel.
 //
-// The workshop's part of the panel (its name, queue slots, recipe drops and slot preview) is
-// not built yet: ShowMillInfo and UpdateMillCDTime draw nothing, and a recipe dragged over the
-// farm drops nowhere.
+// The workshop's part of the panel ("MillPanel") shows the workshop's queue: a recipe dragged
+// from the panel drops on the workshop or its slots.
 #include <any>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/CoroutineRunner.h"
 #include "platform/VectorMath.h"
 
 class BaseModel;
 class MillModel;
 class SceneObject;
 struct ConfigRecord;
+struct WorkShopRecord;
 struct Gesture;
 struct HarvestItem;
 class AnimalModel;
@@ -150,9 +151,58 @@ void BuyObsClearToolCb(const std::any& cbdata);
 void BuyMineToolCb(const std::any& cbdata);
 void BuyFruitClearToolCb(const std::any& cbdata);
 
-// ---- the workshop's part ---------------------------------------------------------------------
-// Stand-ins until the workshop queue is built: nothing to draw.
+// ---- the workshop queue ("MillPanel") ------------------------------
+// Slot 1 is "ProcessSlot" (the running production, its countdown and speed-up), slots 2 on are
+// the children of "WaitSlots" (cloned from slot 2 when a workshop needs more, then kept): the
+// queued productions, the empty unlocked slots, one locked slot with its unlock price, then
+// hidden slots.
+//
+// What the action panel calls for it: its show for a built workshop (the part shown and drawn),
+// its close (the part hidden; the countdown keeps following the clock), a full close or a show
+// for another kind (the kind leaves Mill), and the steps of a recipe's drag.
+void ShowMillPart(MillModel* mill);
+void HideMillPart();
+void EndMillPart();
+bool IsMillPartShown();
+void MillDragStart(std::int64_t recipeId);
+// A drag move of a held recipe at a device screen point: the last drag point, and the preview
+// while it lies inside the workshop's footprint.
+void MillDragMove(Vec2 screenPos);
+void MillDragEnd();
+// The touch up after a held recipe: a drop on the workshop or its slots queues it (or opens the
+// pop-up for the missing inputs, or toasts a full queue). True when it was a drop. The last drag
+// point is forgotten either way.
+bool MillRecipeTouchUp(std::int64_t recipeId, bool available, Vec2 screenPos);
+
+// Redraws the workshop part when `model` is its workshop.
 void ShowMillInfo(MillModel* model);
+// Each second: the running production's countdown and speed-up price, while the kind is Mill.
 void UpdateMillCDTime();
+// The locked slot: the confirm dialog (the guide's toast until the guide's end), then the unlock
+// for more diamonds than the price, else the store.
+void UnlockSlotClick();
+void UnlockSlotCb();
+// The running production's speed-up: free and without a dialog at guide stage 1 of
+// ProduceFeedQuicken, else confirmed and paid (more diamonds than the price).
+void ClearCDClick();
+void ClearCDCB();
+// A queued product's icon: pressed, its info tip a frame later; released, the tip hides.
+void ProcessedSlotPress(SceneObject& icon);
+Coroutine DelayShowProcessedSlotInfo(int slot, SceneObject* icon);
+void ProductIconRelease();
+void ProcessedSlotEnter();
+void ProcessedSlotExit();
+// The dragged recipe previewed in the first empty slot, and taken away again.
+void ShowProcessedSlot();
+void HideProcessedSlot();
+// Whether the last drag point lies inside the workshop's footprint.
+bool GetMillInside();
+// The buy-missing-materials pop-up's purchase: the inputs taken, the production queued, for the
+// workshop noted at the drop while it still stands on the farm on screen.
+void ProcessMaterialBuyCb(const std::any& para);
+// Queues one production: the working look when idle, the entry, ProcessedTaskReq.
+void MillProcessStart(MillModel* millModel, std::int64_t processedId, const WorkShopRecord* workshopInfo);
+// The slot nodes made so far (slot 1 first).
+std::size_t MillSlotCount();
 
 }  // namespace SectorPanelCtrl
