@@ -24,13 +24,18 @@
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
+#include "View/PluginWindow.h"
 #include "View/ProductInfoTips.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/SceneLoadingWindow.h"
+#include "View/SystemSetWindow.h"
 #include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
+#include "View/TopUpRewardView.h"
+#include "View/TopUpWindow.h"
 #include "View/TouchRootPanel.h"
 #include "View/TutorialUIArrow.h"
+#include "View/UpdateNameWindow.h"
 #include "platform/SceneGraph.h"
 #include "platform/SocketService.h"
 
@@ -88,14 +93,14 @@ const ScreenModule kScreenModules[] = {
     {"NpcBuyWindow", nullptr},
     {"PlayerInfoWindow", nullptr},
     {"PlayerUpgrade", nullptr},
-    {"PluginWindow", nullptr},
-    {"TopUpWindow", nullptr},
+    {"PluginWindow", &PluginWindow::Register},  // developer builds only
+    {"TopUpWindow", &LoadPage<TopUpWindow>},
     {"ChatPanel", nullptr},
     {"AchievementCompleteTips", &LoadPage<AchievementCompleteTips>},
     {"ShipLoadWindow", nullptr},
     {"ShipWaitWindow", nullptr},
-    {"SystemSetWindow", nullptr},
-    {"UpdateNameWindow", nullptr},
+    {"SystemSetWindow", &LoadPage<SystemSetWindow>},
+    {"UpdateNameWindow", &LoadPage<UpdateNameWindow>},
     {"TutorialNpcTalkWindow", nullptr},
     {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
     {"TutorialRewardWindow", nullptr},
@@ -103,7 +108,7 @@ const ScreenModule kScreenModules[] = {
     {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", &LoadPage<CommunityWindow>},
     {"DonateWindow", &LoadPage<DonateWindow>},
-    {"TopUpRewardView", nullptr},
+    {"TopUpRewardView", &LoadPage<TopUpRewardView>},
 };
 
 bool IsDigits(std::string_view s) {
