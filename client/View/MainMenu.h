@@ -94,10 +94,10 @@ public:
     // and a community invitation (one per HUD set-up).
     static void ClickAddFriend(SceneObject* button = nullptr);
     static void ClickmInvitationFriend(SceneObject* button = nullptr);
-    // The developer grant panel ("PluginWindow"); bound to no control.
+    // The developer grant panel ("PluginWindow", developer builds only); bound to no control.
     static void ClickPlugin();
-    // Shows the top-up reward page ("TopUpRewardView") for the exchange row `id`; that page
-    // credits the bought currency locally.
+    // Shows the top-up reward page ("TopUpRewardView") for the delivered offer `id`; that page
+    // credits the bought currency locally, once per delivery.
     static void TopUpRewardShow(std::int64_t id);
     // The guide's pointer at the friends and home buttons: nothing until the guide is built.
     static Coroutine TutorialStatusUpdate();
