@@ -4,7 +4,6 @@
 #include "Controller/DataCtrl.h"
 #include "Logic/Network.h"
 #include "User/UserInfo.h"
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "platform/AppEnvironment.h"
 #include "platform/SceneTweens.h"
@@ -76,10 +75,7 @@ void PluginWindow::ShowPanel() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
     logWarn("PluginWindow: developer grant panel opened");
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) {
         m_bound = true;
         m_content = ObjectRef(PageNodes::Find(*this, "Content"));
@@ -101,9 +97,7 @@ void PluginWindow::ClickGrant(const Grant& grant) {
 }
 
 void PluginWindow::HidePanel() {
-    if (!m_isOpen) return;  // a close runs already: the counter goes down once per opening
-    m_isOpen = false;
-    MainScene::DecreasePopWindowIndex();
+    if (!m_count.Close()) return;  // a close runs already: the counter goes down once per opening
     SceneObject* content = m_content.Get();
     if (!content) {
         HideObj();
@@ -114,5 +108,5 @@ void PluginWindow::HidePanel() {
 }
 
 void PluginWindow::HideObj() {
-    if (rootObject && !m_isOpen) rootObject->SetActive(false);
+    if (rootObject && !m_count.Counted()) rootObject->SetActive(false);
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "View/MainMenu.h"
 #include "platform/SceneGraph.h"
 
@@ -59,6 +60,6 @@ private:
     void HideObj();
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     ObjectRef m_content;
 };

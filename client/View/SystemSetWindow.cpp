@@ -3,7 +3,6 @@
 #include "Controller/SoundCtrl.h"
 #include "Data/StringConfig.h"
 #include "User/UserInfo.h"
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "View/UpdateNameWindow.h"
 #include "platform/SceneTweens.h"
@@ -32,11 +31,10 @@ void SystemSetWindow::LoadFinish(UIPage& page) {
 
 void SystemSetWindow::ShowPanel() {
     if (!rootObject) return;
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) Bind();
+    // An opening during the close's scale-out takes the close back (its tween stops here).
+    m_isClosing = false;
     PageNodes::SetActive(m_content.Get(), true);
     PageNodes::ScaleIn(m_content.Get());
     SetInfo();
@@ -137,7 +135,7 @@ void SystemSetWindow::ChooseLanguage(std::string_view language) {
 }
 
 void SystemSetWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     SceneObject* content = m_content.Get();
     if (!content) {
@@ -151,6 +149,5 @@ void SystemSetWindow::HidePanel() {
 void SystemSetWindow::HideObj() {
     if (rootObject) rootObject->SetActive(false);
     m_isClosing = false;
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }

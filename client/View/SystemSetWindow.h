@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 class SystemSetWindow : public UIPage {
@@ -56,7 +57,7 @@ private:
     static void SetSwitch(SceneObject* button, bool on);
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     ObjectRef m_content, m_sound, m_music, m_name, m_languageButton, m_languagePanel;
 };

@@ -8,7 +8,6 @@
 #include "Data/ExchangeInfo.h"
 #include "User/UserInfo.h"
 #include "View/MainMenu.h"
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 
 namespace {
@@ -48,10 +47,7 @@ void TopUpRewardView::LoadFinish(UIPage& page) {
 void TopUpRewardView::ShowUI() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) {
         m_bound = true;
         m_content = ObjectRef(PageNodes::Find(*this, "Content"));
@@ -85,7 +81,7 @@ void TopUpRewardView::Deliver(std::int64_t id) {
 }
 
 void TopUpRewardView::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
 }
@@ -93,6 +89,5 @@ void TopUpRewardView::HidePanel() {
 void TopUpRewardView::HideObj() {
     if (rootObject) rootObject->SetActive(false);
     m_isClosing = false;
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }

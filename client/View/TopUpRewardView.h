@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 class TopUpRewardView : public UIPage {
@@ -37,7 +38,7 @@ private:
     void HideObj();
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     ObjectRef m_content;
 };

@@ -8,7 +8,6 @@
 #include "Data/ExchangeInfo.h"
 #include "Data/StringConfig.h"
 #include "User/UserInfo.h"
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "platform/GlobalSettings.h"
 #include "platform/ThirdPluginMgr.h"
@@ -50,10 +49,7 @@ void TopUpWindow::LoadFinish(UIPage& page) {
 void TopUpWindow::ShowPanel() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) Bind();
     const int* tab = std::any_cast<int>(&m_data);
     if (tab && (*tab == kDiamondTab || *tab == kGoldTab) && static_cast<std::size_t>(*tab) <= m_tabs.size())
@@ -143,7 +139,7 @@ void TopUpWindow::ClickBuy(SceneObject& button) {
 }
 
 void TopUpWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
 }
@@ -153,6 +149,5 @@ void TopUpWindow::HideObj() {
     if (rootObject) rootObject->SetActive(false);
     m_curTab = ObjectRef();
     m_isClosing = false;
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 struct ExchangeRecord;
@@ -59,7 +60,7 @@ private:
     void SetRow(SceneObject& row, const ExchangeRecord& offer, std::int64_t currency);
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     ObjectRef m_content, m_curTab, m_template;
     std::vector<ObjectRef> m_tabs;

@@ -32,10 +32,7 @@ void UpdateNameWindow::LoadFinish(UIPage& page) {
 void UpdateNameWindow::ShowPanel() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) {
         m_bound = true;
         m_content = ObjectRef(PageNodes::Find(*this, "Content"));
@@ -77,7 +74,7 @@ void UpdateNameWindow::ChangPlayerName(std::string name) {
 }
 
 void UpdateNameWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther) < 6) {
@@ -90,6 +87,5 @@ void UpdateNameWindow::HidePanel() {
 void UpdateNameWindow::HideObj() {
     if (rootObject) rootObject->SetActive(false);
     m_isClosing = false;
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }

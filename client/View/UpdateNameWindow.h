@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 class UpdateNameWindow : public UIPage {
@@ -40,7 +41,7 @@ private:
     void RenameToast(std::string_view key) const;
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     ObjectRef m_content, m_input, m_determine;
 };

@@ -114,10 +114,17 @@ TEST_F(SettingsTest, SwitchesFollowTheSoundServiceAndMusicOnStartsTheMusicAgain)
     EXPECT_EQ(SoundService::Music()->clip, "sound_music");
     EXPECT_TRUE(SoundService::MusicAudible());
 
-    // The close scales out first; a second tap during it changes nothing.
+    // The close scales out first; a second tap during it changes nothing, and an opening
+    // during it takes the close back.
     ASSERT_TRUE(Click(Set("Content/CloseButton")));
     ASSERT_TRUE(Click(Set("Content/CloseButton")));
     EXPECT_TRUE(SystemSetWindow::IsActive());
+    OpenSettings();
+    EXPECT_TRUE(SystemSetWindow::IsActive());
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), before + 1);
+    ASSERT_TRUE(Click(Set("Content/Sound/Button")));
+    EXPECT_TRUE(SoundService::IsSoundOn());
+    ASSERT_TRUE(Click(Set("Content/CloseButton")));
     Advance(0.4);
     EXPECT_FALSE(SystemSetWindow::IsActive());
     EXPECT_EQ(MainScene::GetPopWindowIndex(), before);
