@@ -81,13 +81,10 @@ void TopUpRewardView::Deliver(std::int64_t id) {
 }
 
 void TopUpRewardView::HidePanel() {
-    if (m_isClosing || !m_count.Counted()) return;
-    m_isClosing = true;
-    HideObj();
+    if (m_count.Counted()) HideObj();  // at once, without a scale-out
 }
 
 void TopUpRewardView::HideObj() {
     if (rootObject) rootObject->SetActive(false);
-    m_isClosing = false;
     m_count.Close();
 }

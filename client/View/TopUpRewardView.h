@@ -39,6 +39,5 @@ private:
 
     bool m_bound = false;
     PageNodes::PopupCount m_count;
-    bool m_isClosing = false;
     ObjectRef m_content;
 };

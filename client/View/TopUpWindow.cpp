@@ -74,7 +74,7 @@ void TopUpWindow::Bind() {
 }
 
 void TopUpWindow::TabItemClick(SceneObject* tab) {
-    if (m_isClosing || !tab || m_curTab.Get() == tab) return;
+    if (!tab || m_curTab.Get() == tab) return;
     if (SceneObject* old = m_curTab.Get()) PageNodes::SetActive(old->Find("Focus"), false);
     m_curTab = ObjectRef(tab);
     PageNodes::SetActive(tab->Find("Focus"), true);
@@ -125,7 +125,6 @@ void TopUpWindow::SetRow(SceneObject& row, const ExchangeRecord& offer, std::int
 }
 
 void TopUpWindow::ClickBuy(SceneObject& button) {
-    if (m_isClosing) return;
     const SceneObject* row = button.Parent();
     const std::optional<std::int64_t> id = row ? ReadId(row->Name()) : std::nullopt;
     const ExchangeRecord* offer = id ? ExchangeInfo::FindById(*id) : nullptr;
@@ -139,15 +138,12 @@ void TopUpWindow::ClickBuy(SceneObject& button) {
 }
 
 void TopUpWindow::HidePanel() {
-    if (m_isClosing || !m_count.Counted()) return;
-    m_isClosing = true;
-    HideObj();
+    if (m_count.Counted()) HideObj();  // at once, without a scale-out
 }
 
 void TopUpWindow::HideObj() {
     if (SceneObject* tab = m_curTab.Get()) PageNodes::SetActive(tab->Find("Focus"), false);
     if (rootObject) rootObject->SetActive(false);
     m_curTab = ObjectRef();
-    m_isClosing = false;
     m_count.Close();
 }

@@ -61,7 +61,6 @@ private:
 
     bool m_bound = false;
     PageNodes::PopupCount m_count;
-    bool m_isClosing = false;
     ObjectRef m_content, m_curTab, m_template;
     std::vector<ObjectRef> m_tabs;
 };

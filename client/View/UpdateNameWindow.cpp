@@ -52,7 +52,7 @@ void UpdateNameWindow::RenameToast(std::string_view key) const {
 
 void UpdateNameWindow::ClickDetermineRename() {
     InputField* input = m_input ? m_input.Get()->GetComponent<InputField>() : nullptr;
-    if (m_isClosing || !input) return;
+    if (!input) return;
     const std::string name = input->text;
     if (SensitiveWordCtrl::IsStFilter(name).found) {
         RenameToast("update_name_sensitive");
@@ -74,9 +74,8 @@ void UpdateNameWindow::ChangPlayerName(std::string name) {
 }
 
 void UpdateNameWindow::HidePanel() {
-    if (m_isClosing || !m_count.Counted()) return;
-    m_isClosing = true;
-    HideObj();
+    if (!m_count.Counted()) return;
+    HideObj();  // at once, without a scale-out
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther) < 6) {
         log("UpdateNameWindow: the rename window closed; the new-player guide goes on");
         CoroutineRunner::Start(this, MainScene::UpdateTutorialStatus());
@@ -86,6 +85,5 @@ void UpdateNameWindow::HidePanel() {
 
 void UpdateNameWindow::HideObj() {
     if (rootObject) rootObject->SetActive(false);
-    m_isClosing = false;
     m_count.Close();
 }

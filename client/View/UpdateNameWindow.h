@@ -42,6 +42,5 @@ private:
 
     bool m_bound = false;
     PageNodes::PopupCount m_count;
-    bool m_isClosing = false;
     ObjectRef m_content, m_input, m_determine;
 };
