@@ -26,6 +26,14 @@ void Order(farm_pb::orderitem* o, const ReplyContext& ctx, int orderid) {
     Material(o->add_rewards(), 10003, 15);
 }
 
+// The next spare order that a delivery or give-up brings: no object id until it takes a slot.
+void SpareOrder(farm_pb::orderitem* o, int orderid) {
+    o->set_orderid(orderid);
+    o->set_starttime(0);
+    Material(o->add_materials(), 2201001, 2);
+    Material(o->add_rewards(), 10002, 80);
+}
+
 void Fruit(farm_pb::building* b, const ReplyContext& ctx, int item) {
     b->set_objid(N(ctx.newObjId()));
     b->set_buildingid(item);
@@ -128,8 +136,8 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
             for (int i = 0; i < 3; ++i) Order(r.add_orderitems(), ctx, 1001 + i);
             break;
         }
-        case farm_pb::cmdDeliveryOrderReq: Order(static_cast<farm_pb::DeliveryOrderRsp&>(replyMsg).mutable_orderitem(), ctx, 1101); break;
-        case farm_pb::cmdCancelOrderReq: Order(static_cast<farm_pb::CancelOrderRsp&>(replyMsg).mutable_orderitem(), ctx, 1102); break;
+        case farm_pb::cmdDeliveryOrderReq: SpareOrder(static_cast<farm_pb::DeliveryOrderRsp&>(replyMsg).mutable_orderitem(), 5005); break;
+        case farm_pb::cmdCancelOrderReq: SpareOrder(static_cast<farm_pb::CancelOrderRsp&>(replyMsg).mutable_orderitem(), 5006); break;
         case farm_pb::cmdLevelupWarehouseReq: static_cast<farm_pb::LevelupWarehouseRsp&>(replyMsg).set_level(2); break;
         case farm_pb::cmdFireOreReq: {
             auto& r = static_cast<farm_pb::FireOreRsp&>(replyMsg);

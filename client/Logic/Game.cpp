@@ -24,10 +24,13 @@
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
+#include "View/NpcBuyWindow.h"
+#include "View/OrderBoard.h"
 #include "View/PluginWindow.h"
 #include "View/ProductInfoTips.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/SceneLoadingWindow.h"
+#include "View/StorageWindow.h"
 #include "View/SystemSetWindow.h"
 #include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
@@ -36,6 +39,7 @@
 #include "View/TouchRootPanel.h"
 #include "View/TutorialUIArrow.h"
 #include "View/UpdateNameWindow.h"
+#include "View/WastelandOpenWindow.h"
 #include "platform/SceneGraph.h"
 #include "platform/SocketService.h"
 
@@ -74,23 +78,23 @@ const ScreenModule kScreenModules[] = {
     {"TouchRootPanel", &LoadPage<TouchRootPanel>},
     {"MainScene", &LoadPage<MainScene>},
     {"MainMenu", &LoadPage<MainMenu>},
-    {"StorageWindow", nullptr},
+    {"StorageWindow", &LoadPage<StorageWindow>},
     {"ShopPanel", nullptr},
     {"LoginWindow", &LoadPage<LoginWindow>},
-    {"OrderBoard", nullptr},
+    {"OrderBoard", &LoadPage<OrderBoard>},
     {"MaterialBuyWindow", &LoadPage<MaterialBuyWindow>},
     {"ProductInfoTips", &LoadPage<ProductInfoTips>},
     {"FriendPanel", nullptr},
     {"FriendBookWindow", &LoadPage<FriendBookWindow>},
     {"DialogPanel", &LoadPage<DialogPanel>},
-    {"WastelandOpenWindow", nullptr},
+    {"WastelandOpenWindow", &LoadPage<WastelandOpenWindow>},
     {"SceneLoadingWindow", &LoadPage<SceneLoadingWindow>},
     {"RoadsideStallWindow", &LoadPage<RoadsideStallWindow>},
     {"MailBoxWindow", &LoadPage<MailBoxWindow>},
     {"GoodsUpWindow", &LoadPage<GoodsUpWindow>},
     {"ChangGoodsWindow", &LoadPage<ChangGoodsWindow>},
     {"TelephoneBoothWindow", &LoadPage<TelephoneBoothWindow>},
-    {"NpcBuyWindow", nullptr},
+    {"NpcBuyWindow", &LoadPage<NpcBuyWindow>},
     {"PlayerInfoWindow", nullptr},
     {"PlayerUpgrade", nullptr},
     {"PluginWindow", &PluginWindow::Register},  // developer builds only

@@ -28,6 +28,7 @@
 #include "View/MailBoxWindow.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
+#include "View/OrderBoard.h"
 #include "View/PlayerInfoWindow.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/SceneLoadingWindow.h"
@@ -224,6 +225,7 @@ void AppendReplacementOrder(const farm_pb::orderitem* item, std::string_view rep
         return;
     }
     UserInfo::InsertOrderItem(own->farmdata.orders, UserInfo::DecodeOrderItem(*item), true);
+    OrderBoard::TakeFreedSlots();  // a slot freed while no spare order was there takes it
 }
 }  // namespace
 

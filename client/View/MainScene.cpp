@@ -1536,3 +1536,17 @@ void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
 void MainScene::RemoveReviveTree(std::int64_t objId) {
     std::erase_if(m_reviveModelTable, [&](const auto& e) { return e.first == objId; });
 }
+
+// ---- the order cart (stand-ins until the cart runs) -------------------------------------------
+
+int MainScene::GetOrderStatus() { return 0; }
+
+void MainScene::ShowOrderDeliverAnim() { CollectOrderReward(Vec2{}); }
+
+void MainScene::CollectOrderReward(Vec2) {
+    if (!UserInfo::IsHomeFarm() || !UserInfo::IsExistRewardOrder()) return;
+    Network::IncomeOrderReq(UserInfo::GetOpIndex());
+    std::shared_ptr<OrderEntry> reward = UserInfo::RemoveRewardOrder();
+    if (!reward) return;
+    for (const ItemAmount& r : reward->rewards) UserInfo::InsertItemToBackpack(r.itemid, r.amount);
+}

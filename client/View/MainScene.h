@@ -285,4 +285,15 @@ public:
     static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
     // Drops the tree from the visited farm's help-tree list.
     static void RemoveReviveTree(std::int64_t objId);
+
+    // ---- the order cart (stand-ins until the cart runs) ---------------------------------------
+    // The cart's state: 0 at rest, 1 away on a delivery, 2 back with a reward waiting. The cart
+    // does not run yet: always 0.
+    static int GetOrderStatus();
+    // The cart's delivery run. Until the cart runs it only collects a waiting reward first
+    // (CollectOrderReward at the screen origin) and stays at rest.
+    static void ShowOrderDeliverAnim();
+    // Collects the own waiting order reward: IncomeOrderReq, the reward order removed and its
+    // rewards credited. Nothing when none waits. (The rewards do not fly yet.)
+    static void CollectOrderReward(Vec2 screenPos);
 };

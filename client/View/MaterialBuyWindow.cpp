@@ -40,6 +40,18 @@ void MaterialBuyWindow::Show(MaterialBuyData data) {
     UIPage::ShowPage(kPageName, &MaterialBuyWindow::LoadFinish, std::move(data));
 }
 
+void MaterialBuyWindow::BuyMissing(std::int64_t itemId, std::int64_t need, std::function<void()> onBought) {
+    const std::int64_t missing = need - UserInfo::GetAmountInBackpack(itemId);
+    if (missing <= 0) return;
+    MaterialBuyData data;
+    data.type = 1;
+    data.materials = {{itemId, missing, true}};
+    data.callback = [then = std::move(onBought)](const std::any&) {
+        if (then) then();
+    };
+    Show(std::move(data));
+}
+
 void MaterialBuyWindow::LoadFinish(UIPage& page) {
     if (auto* self = dynamic_cast<MaterialBuyWindow*>(&page)) self->OnShow();
 }

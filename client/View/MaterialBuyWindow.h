@@ -64,6 +64,9 @@ public:
 
     // Opens the window: ShowPage("MaterialBuyWindow", LoadFinish, data).
     static void Show(MaterialBuyData data);
+    // Offers what the backpack lacks of `need` units of one item (type 1); `onBought` runs
+    // after the purchase. Nothing when nothing is missing.
+    static void BuyMissing(std::int64_t itemId, std::int64_t need, std::function<void()> onBought);
     static void LoadFinish(UIPage& page);
 
     void BuyBtnClick();

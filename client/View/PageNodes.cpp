@@ -41,6 +41,11 @@ void SetIcon(SceneObject* node, std::int64_t id) {
     SetSprite(node, s ? s->name : std::string_view{});
 }
 
+std::string OwnNeedText(std::int64_t own, std::int64_t need) {
+    const std::string owned = std::to_string(own);
+    return (own >= need ? owned : "<color=#ff0000>" + owned + "</color>") + "/" + std::to_string(need);
+}
+
 void SetGrey(SceneObject* node, bool grey) {
     if (!node) return;
     if (Image* img = node->GetComponent<Image>())

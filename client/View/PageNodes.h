@@ -4,6 +4,7 @@
 // click or a press.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/VectorMath.h"
@@ -25,6 +26,9 @@ void SetActive(SceneObject* node, bool on);
 void SetSprite(SceneObject* node, std::string_view sprite);
 // Shows the cached icon of an item or configuration id (no sprite while it has not loaded).
 void SetIcon(SceneObject* node, std::int64_t id);
+
+// "own/need", the own count in red when it is short of the need.
+std::string OwnNeedText(std::int64_t own, std::int64_t need);
 
 // Gives the node's Image the grey material of a disabled control, or its default look back.
 void SetGrey(SceneObject* node, bool grey);

@@ -31,3 +31,12 @@ SceneObject* TutorialUIArrow::Arrow() { return m_arrow.Get(); }
 void TutorialUIArrow::HideObj() {
     if (SceneObject* arrow = m_arrow.Get()) arrow->SetActive(false);
 }
+
+void TutorialUIArrow::ShowArrow(Vec3 worldPosition, Vec2 offset) {
+    SceneObject* arrow = m_arrow.Get();
+    if (!arrow) return;
+    arrow->SetWorldPosition(worldPosition);
+    const Vec3 local = arrow->LocalPosition();
+    arrow->SetLocalPosition(Vec3{local.x + offset.x, local.y + offset.y, local.z});
+    arrow->SetActive(true);
+}

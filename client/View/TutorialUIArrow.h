@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "platform/VectorMath.h"
 
 class SceneObject;
 
@@ -19,6 +20,9 @@ public:
     static void LoadFinish(UIPage& page);
     // The bound arrow, or null before the first show.
     static SceneObject* Arrow();
+    // Shows the arrow at a world position shifted by `offset` (local units); nothing before the
+    // first show.
+    static void ShowArrow(Vec3 worldPosition, Vec2 offset);
     // Hides the arrow; nothing before the first show.
     static void HideObj();
 

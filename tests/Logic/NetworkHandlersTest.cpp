@@ -184,8 +184,8 @@ TEST_F(LoopbackFarm, EveryIndexEchoingRequestBindsItsReplyOrShowsTheCodesText) {
         {"RotateHabitat", 282, [](auto i) { RotateHabitatReq(i, 500); }, none, {}},
         {"RefreshOrderlist", 224, [](auto i) { RefreshOrderlistReq(i); }, none,
          [] { EXPECT_EQ(UserInfo::GetUserData()->farmdata.orders.size(), 3u); }},
-        {"DeliveryOrder", 226, [](auto i) { DeliveryOrderReq(i, 600); }, none, [] { EXPECT_EQ(OrdersWithId(1101), 1); }},
-        {"CancelOrder", 228, [](auto i) { CancelOrderReq(i, 601); }, none, [] { EXPECT_EQ(OrdersWithId(1102), 1); }},
+        {"DeliveryOrder", 226, [](auto i) { DeliveryOrderReq(i, 600); }, none, [] { EXPECT_EQ(OrdersWithId(5005), 1); }},
+        {"CancelOrder", 228, [](auto i) { CancelOrderReq(i, 601); }, none, [] { EXPECT_EQ(OrdersWithId(5006), 1); }},
         {"IncomeOrder", 230, [](auto i) { IncomeOrderReq(i); }, none, {}},
         {"LevelupWarehouse", 232, [](auto i) { LevelupWarehouseReq(i); }, none, {}},
         {"BuyMaterial", 234, [](auto i) {
@@ -310,8 +310,8 @@ TEST_F(LoopbackFarm, RepliesAndPushesAboutTheOwnFarmReachTheOwnRecordDuringAVisi
     EXPECT_EQ(own->boatorderdata->orders[1]->helper.uid, 20003);
 
     ASSERT_TRUE(Exchange(farm_pb::cmdDeliveryOrderRsp, [] { Network::DeliveryOrderReq(UserInfo::GetOpIndex(), 600); }));
-    EXPECT_EQ(OrdersWithId(1101), 1);
-    for (const auto& o : friendFarm->farmdata.orders) EXPECT_NE(o->orderid, 1101);
+    EXPECT_EQ(OrdersWithId(5005), 1);
+    for (const auto& o : friendFarm->farmdata.orders) EXPECT_NE(o->orderid, 5005);
 
     // The ship asked for by uid lands in that owner's record; the friend's ship is untouched.
     const auto friendBoxes = friendFarm->boatorderdata->orders.size();

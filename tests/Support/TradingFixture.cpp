@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Common/MessageTable.h"
 #include "Controller/TimerCtrl.h"
 #include "Data/GolbalDataInfo.h"
 #include "Data/ItemInfo.h"
@@ -16,6 +17,7 @@
 #include "User/UserInfo.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
+#include "platform/EventHub.h"
 #include "platform/HostLoop.h"
 #include "platform/SocketService.h"
 
@@ -69,6 +71,13 @@ bool TradingFixture::RunUntil(const std::function<bool()>& done) {
         std::this_thread::yield();
     }
     return true;
+}
+
+bool TradingFixture::Await(std::uint16_t replyId, const std::function<void()>& act) {
+    int seen = 0;
+    EventHub::Subscription sub(MessageTable::MessageEventName(replyId), [&](const EventArgs&) { ++seen; });
+    act();
+    return RunUntil([&] { return seen > 0; });
 }
 
 void TradingFixture::SetClock(std::int64_t seconds) { TimerCtrl::SetCurTime(seconds); }

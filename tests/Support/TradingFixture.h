@@ -66,6 +66,8 @@ protected:
     }
     // Runs the loop (one frame at a time) until `done` holds, at most a few seconds.
     static bool RunUntil(const std::function<bool()>& done);
+    // Runs `act`, then the loop until a frame of `replyId` was handled (a loopback server's).
+    static bool Await(std::uint16_t replyId, const std::function<void()>& act);
     // Runs the loop until `n` frames arrived at the peer in all.
     bool WaitFrames(std::size_t n) { return peer->WaitFrames(n); }
     std::size_t FrameCount() { return peer->Frames().size(); }

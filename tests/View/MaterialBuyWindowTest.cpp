@@ -9,6 +9,7 @@
 #include "Support/PlayerState.h"
 #include "Support/PopupFixture.h"
 #include "Support/RecordingPeer.h"
+#include "Support/StoreProbe.h"
 #include "User/UserInfo.h"
 #include "View/MainScene.h"
 #include "View/ProductInfoTips.h"
@@ -16,18 +17,6 @@
 #include "platform/UiWidgets.h"
 
 namespace {
-
-// Stands for the currency store: records the tab it was opened on.
-class StoreProbe : public UIPage {
-public:
-    StoreProbe() : UIPage("UIView/popup", "popup_common", "DialogPanel", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
-    static std::unique_ptr<StoreProbe> New() { return std::make_unique<StoreProbe>(); }
-    void Refresh() override {
-        const int* tab = std::any_cast<int>(&m_data);
-        tabs.push_back(tab ? *tab : -1);
-    }
-    std::vector<int> tabs;
-};
 
 constexpr std::int64_t kEgg = 3101001, kMilk = 3101002, kGem = 3108001, kWheat = 2201001, kCorn = 2201002;
 

@@ -3,7 +3,6 @@
 // by a friend (pushed) and collected. The mirror is checked after every step.
 #include <gtest/gtest.h>
 
-#include "Common/MessageTable.h"
 #include "Logic/Network.h"
 #include "Support/TestServerProcess.h"
 #include "Support/TradingFixture.h"
@@ -12,7 +11,6 @@
 #include "View/GoodsUpWindow.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
-#include "platform/EventHub.h"
 #include "platform/SocketService.h"
 
 namespace {
@@ -28,13 +26,6 @@ protected:
         SocketService::SetFrameSink(Network::OnSocket);
         SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
         ASSERT_TRUE(RunUntil([] { return SocketService::IsConnected(); }));
-    }
-    // Runs `act`, then the loop until a frame of `replyId` was handled.
-    bool Await(std::uint16_t replyId, const std::function<void()>& act) {
-        int seen = 0;
-        EventHub::Subscription sub(MessageTable::MessageEventName(replyId), [&](const EventArgs&) { ++seen; });
-        act();
-        return RunUntil([&] { return seen > 0; });
     }
     void Release(std::int64_t item) {
         Advance(0.4);

@@ -1,0 +1,100 @@
+#pragma once
+// The order board: the farm's standing orders, one per slot, with the selected order's details.
+// Delivering hands the materials over, sends the cart away and lets the spare order take the
+// slot at once (the delivered order's rewards wait at the cart); giving an order up lets the
+// spare order take the slot cooling for "order_system_cancel_cd" seconds, which diamonds end
+// early. Every action changes the own order list at once and sends one request; the replies
+// only add the next spare order.
+//
+// A slot order is active when its `starttime` is 0 or the clock is strictly past `starttime`
+// plus the cool-down; the selected order's countdown ends the cool-down at that same second.
+// A delivery or give-up that finds no spare order leaves its slot free: the next spare order
+// that a reply brings takes it (TakeFreedSlots).
+//
+// While open the board counts once in the farm scene's pop-up counter and listens to "11004"
+// (the cart is back). During the new-player guide it has no close and no give-up button.
+//
+// Page: folder "UIView/popup", bundle "orderboard", asset "OrderBoard", layer PopUp; nodes
+// under "Content": "OrderPanel" (the slots, renamed "1" to "n" on the first show, each with
+// "WorkingContent/Reward1|2" {"Num", "MoneyIcon"}, "EmptyBg", "CheckIcon" and "SelectBg"),
+// "ItemContent" ("Title", "Reward1|2", the material rows under "Materials", each "Icon", "Num",
+// "CheckIcon"), "EmptyContent" ("txtWaitTime", "Price", "CDClearBtn"), "DeliverBtn",
+// "GiveUpBtn", "CloseButton".
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "Controller/UIPage.h"
+#include "User/UserData.h"
+#include "platform/CoroutineRunner.h"
+#include "platform/EventHub.h"
+#include "platform/SceneGraph.h"
+
+class OrderBoard : public UIPage {
+public:
+    static constexpr std::string_view kPageName = "OrderBoard";
+    static constexpr std::int64_t kClearedStartOffset = 100000;  // a cleared slot's starttime: now minus this
+
+    OrderBoard();
+    static std::unique_ptr<OrderBoard> New();
+    static OrderBoard* Instance();
+    static bool IsOpen();
+
+    void Awake() override {}
+    void Refresh() override {}
+    static void LoadFinish(UIPage& page);
+
+    // Active: starttime 0 or the clock strictly past starttime + cool-down.
+    static bool IsActive(const OrderEntry& order, std::int64_t coolDown, std::int64_t now);
+
+    void UpdateOrderBoard();
+    void SelectItem(SceneObject& slot);
+    void ShowOrderInfo(const std::shared_ptr<OrderEntry>& order);
+    void DeliverOrderClick();
+    void DeliverOrder(const std::any& cbdata = {});
+    void GiveUpOrder();
+    Coroutine ShowOrderCD();
+    void ClearCDClick();
+    void OrderStatusChange();
+    // The close button: refused during the guide.
+    void HidePanel();
+    // A spare order that a reply brought takes a slot freed while no spare order was there.
+    static void TakeFreedSlots();
+
+    std::int64_t SelectedPos() const { return m_selectPos; }
+    const std::shared_ptr<OrderEntry>& Selected() const { return m_selected; }
+    std::int64_t CoolDown() const { return m_coolDown; }
+
+private:
+    SceneObject* Node(std::string_view path) const;
+    SceneObject* Slot(std::int64_t pos) const;
+    void OnShow();
+    void Bind();
+    void HideObj();
+    void ShowEmptySelection();
+    void FillRewards(SceneObject* parent, const OrderEntry& order);
+    void FillMaterials(const OrderEntry& order);
+    void StartCountdown();
+
+    bool m_bound = false;
+    bool m_isOpen = false;
+    bool m_isClosing = false;
+    bool m_materialsPresent = false;
+    std::int64_t m_selectPos = 0;
+    std::int64_t m_coolDown = 0;
+    std::shared_ptr<OrderEntry> m_selected;
+    std::vector<ObjectRef> m_slots;
+    ObjectRef m_content, m_deliver;
+    EventHub::Subscription m_cartBack;
+    CoroutineRunner::ScopedCoroutine m_countdown, m_arrow;
+
+    // Slots freed by a delivery or give-up without a spare order: the slot's object id and
+    // the starttime its next order takes (0 after a delivery, the moment of a give-up).
+    struct FreedSlot {
+        std::int64_t objId = 0;
+        std::int64_t starttime = 0;
+    };
+    static std::vector<FreedSlot> s_freedSlots;
+};

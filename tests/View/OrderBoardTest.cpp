@@ -1,0 +1,319 @@
+// The order board over a recording peer: the active/cooling boundary, delivery (with a reward
+// waiting, and without a spare order), give-up, countdown and the diamond clear, the cart's
+// "11004", the guide's missing buttons, and the pop-up count over every way in and out.
+#include "View/OrderBoard.h"
+
+#include <gtest/gtest.h>
+
+#include "Common/MessageTable.h"
+#include "Data/GolbalDataInfo.h"
+#include "Data/OrderListInfo.h"
+#include "Logic/Network.h"
+#include "Support/PlayerState.h"
+#include "Support/StoreProbe.h"
+#include "Support/TradingFixture.h"
+#include "User/UserInfo.h"
+#include "View/DialogPanel.h"
+#include "View/MainScene.h"
+#include "View/MaterialBuyWindow.h"
+#include "platform/EventHub.h"
+#include "platform/MessageBuffer.h"
+#include "platform/UiFuncUtil.h"
+
+namespace {
+
+constexpr const char* kBoard = "PopUpRoot/OrderBoard/Content/";
+constexpr std::int64_t kCoolDown = 1800;
+
+struct OrderSpec {
+    std::int64_t objId = 0, orderid = 0, starttime = 0;
+    std::vector<ItemCount> materials;
+    std::vector<ItemAmount> rewards;
+};
+
+class OrderBoardTest : public TradingFixture {
+protected:
+    void SetUp() override {
+        TradingFixture::SetUp();
+        ASSERT_TRUE(GolbalDataInfo::LoadText(R"({"order_system_cancel_cd": 1800,
+            "clear_cd_diamond": "0|60|1|1;60|600|0.5|61"})"));
+        ASSERT_TRUE(OrderListInfo::LoadText(R"([{"id": 5001, "name": "order_a"}, {"id": 5002, "name": "order_b"},
+            {"id": 5003, "name": "order_c"}, {"id": 5004, "name": "order_d"}])"));
+        PlayerState::LoadTexts({{"order_a", "Breakfast"}, {"order_b", "Bakery"}, {"order_c", "Market"},
+                                {"cd_clear_ask_title", "Clear?"}, {"cd_clear_ask_content", "Pay {0} diamonds?"},
+                                {"cd_time_sec", "{0}s"}, {"cd_time_min_sec", "{0}m{1}s"}, {"guide_desc_26", "Guide first"}});
+        UIPage::RegisterClass<StoreProbe>("TopUpWindow");
+    }
+    // The own farm with the backpack and orders given (sorted as the login sorts them).
+    void Install(const std::vector<std::pair<std::int64_t, std::int64_t>>& backpack, const std::vector<OrderSpec>& orders) {
+        InstallOwn(backpack, {});
+        OrderList& list = UserInfo::GetUserData()->farmdata.orders;
+        list.clear();
+        for (const OrderSpec& o : orders)
+            list.push_back(std::make_shared<OrderEntry>(OrderEntry{o.objId, o.orderid, o.starttime, o.materials, o.rewards, {}}));
+        UserInfo::OrderDataSort(list);
+    }
+    static void Show() {
+        UIPage::ShowPage(OrderBoard::kPageName, &OrderBoard::LoadFinish);
+        Advance(0.4);
+    }
+    static OrderBoard* Board() { return OrderBoard::Instance(); }
+    static std::string At(const std::string& p) { return kBoard + p; }
+    static OrderList& Orders() { return UserInfo::GetUserData()->farmdata.orders; }
+    static std::shared_ptr<OrderEntry> ById(std::int64_t orderid) {
+        for (auto& o : Orders())
+            if (o->orderid == orderid) return o;
+        return nullptr;
+    }
+    static DialogPanel* Dialog() { return UIPage::FindPage<DialogPanel>("DialogPanel"); }
+    static StoreProbe* Store() { return UIPage::FindPage<StoreProbe>("TopUpWindow"); }
+    std::vector<std::uint16_t> SentIds() {
+        std::vector<std::uint16_t> ids;
+        for (const auto& f : peer->Frames()) ids.push_back(f.id);
+        return ids;
+    }
+    static void Reply(std::uint16_t id, const google::protobuf::Message& rsp) {
+        MessageBuffer buf(rsp.SerializeAsString());
+        Network::OnSocket(id, buf);
+    }
+};
+
+TEST_F(OrderBoardTest, ActiveOnlyStrictlyAfterTheCoolDown) {
+    struct Case {
+        std::int64_t starttime;
+        bool active;
+    };
+    const Case cases[] = {{0, true}, {kNow - kCoolDown - 1, true}, {kNow - kCoolDown, false}, {kNow - 10, false}, {kNow + 500, false}};
+    for (const Case& c : cases) {
+        OrderEntry e{7, 5001, c.starttime, {}, {}, {}};
+        EXPECT_EQ(OrderBoard::IsActive(e, kCoolDown, kNow), c.active) << c.starttime;
+    }
+}
+
+TEST_F(OrderBoardTest, SlotAtTheBoundaryLooksEmptyWhileTheCountdownEndsItAtThatSecond) {
+    Install({{kWheat, 5}}, {{40, 5001, 0, {{kWheat, 3}}, {{kGold, 120}, {10003, 15}, {kGem, 1}}},
+                            {30, 5002, kNow - kCoolDown, {{kWheat, 9}}, {{kGold, 50}}}});
+    Show();
+    // Slot 1: active, ready, only two of its three rewards.
+    EXPECT_TRUE(Shown(At("OrderPanel/1/WorkingContent")));
+    EXPECT_TRUE(Shown(At("OrderPanel/1/CheckIcon")));
+    EXPECT_EQ(TextOf(At("OrderPanel/1/WorkingContent/Reward2/Num")), "15");
+    EXPECT_EQ(TextOf(At("ItemContent/Title")), "Breakfast");
+    EXPECT_TRUE(UiFuncUtil::IsFlickering(Node(At("DeliverBtn"))));
+    // Slot 2 is at exactly starttime + cool-down: it still looks cooling.
+    EXPECT_TRUE(Shown(At("OrderPanel/2/EmptyBg")));
+    EXPECT_FALSE(Shown(At("OrderPanel/2/WorkingContent")));
+    ASSERT_TRUE(Click(At("OrderPanel/2")));
+    EXPECT_EQ(ById(5002)->starttime, 0) << "the countdown ends the cool-down at equal";
+    EXPECT_TRUE(Shown(At("OrderPanel/2/WorkingContent")));
+    EXPECT_TRUE(Shown(At("ItemContent")));
+    EXPECT_TRUE(Shown(At("OrderPanel/2/SelectBg")));
+    EXPECT_FALSE(Shown(At("OrderPanel/1/SelectBg")));
+    // One material short: in colour, no blink; the row reads own/need.
+    EXPECT_FALSE(UiFuncUtil::IsFlickering(Node(At("DeliverBtn"))));
+    EXPECT_EQ(TextOf(At("ItemContent/Materials/2201001/Num")), "5/9");
+    EXPECT_FALSE(Shown(At("ItemContent/Materials/2201001/CheckIcon")));
+}
+
+TEST_F(OrderBoardTest, DeliveryCollectsTheWaitingRewardFirstAndTheSpareTakesTheSlot) {
+    Install({{kEgg, 3}, {kGold, 10}},
+            {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}},
+             {0, 5003, 0, {{kMilk, 1}}, {{kGold, 90}}}, {0, 0, 0, {}, {{kGold, 40}}}});
+    Show();
+    ASSERT_EQ(Board()->SelectedPos(), 1);
+    ASSERT_TRUE(Click(At("DeliverBtn")));
+
+    ASSERT_TRUE(WaitFrames(2));
+    const auto ids = SentIds();
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(ids[0], farm_pb::cmdIncomeOrderReq);
+    EXPECT_EQ(ids[1], farm_pb::cmdDeliveryOrderReq);
+    EXPECT_EQ(Sent<farm_pb::DeliveryOrderReq>(farm_pb::cmdDeliveryOrderReq)[0].objid(), 52);
+    EXPECT_EQ(Amount(kEgg), 1);
+    EXPECT_EQ(Amount(kGold), 50) << "the waiting reward was credited";
+    // The spare order stands in slot 52, the delivered order waits with its rewards.
+    ASSERT_EQ(Orders().size(), 3u);
+    EXPECT_EQ(Orders()[0]->orderid, 5003);
+    EXPECT_EQ(Orders()[0]->objId, 52);
+    EXPECT_EQ(Orders()[0]->pos, 1);
+    EXPECT_EQ(Orders()[1]->objId, 30);
+    EXPECT_EQ(Orders()[1]->pos, 2);
+    EXPECT_EQ(Orders()[2]->objId, 0);
+    EXPECT_EQ(Orders()[2]->orderid, 0);
+    EXPECT_EQ(Orders()[2]->rewards[0].amount, 200);
+    EXPECT_EQ(Orders()[2]->pos, 0);
+    EXPECT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::OrderPanel), 2);
+    EXPECT_FALSE(OrderBoard::IsOpen());
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
+
+    // The reply's order joins the list and redraws nothing.
+    farm_pb::DeliveryOrderRsp rsp;
+    rsp.mutable_orderitem()->set_orderid(5004);
+    Reply(farm_pb::cmdDeliveryOrderRsp, rsp);
+    ASSERT_EQ(Orders().size(), 4u);
+    EXPECT_EQ(ById(5004)->objId, 0);
+}
+
+TEST_F(OrderBoardTest, ShortMaterialsAreOfferedAndTheDeliveryFollowsThePurchase) {
+    Install({{kEgg, 1}, {kDiamond, 50}}, {{52, 5002, 0, {{kEgg, 3}}, {{kGold, 200}}}, {0, 5003, 0, {}, {}}});
+    Show();
+    ASSERT_TRUE(Click(At("DeliverBtn")));
+    Advance(0.4);
+    auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(buy && buy->IsWindowOpen());
+    const auto* data = std::any_cast<MaterialBuyData>(&buy->m_data);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->type, 2);
+    ASSERT_EQ(data->materials.size(), 1u);
+    EXPECT_EQ(data->materials[0].count, 2);
+    EXPECT_TRUE(Sent<farm_pb::DeliveryOrderReq>(farm_pb::cmdDeliveryOrderReq).empty());
+    buy->BuyBtnClick();
+    ASSERT_EQ(Sent<farm_pb::DeliveryOrderReq>(farm_pb::cmdDeliveryOrderReq, 1).size(), 1u);
+    EXPECT_EQ(Amount(kEgg), 0);
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
+}
+
+TEST_F(OrderBoardTest, GiveUpCoolsTheSlotAndTheClearIsPaidAtTheClickPrice) {
+    Install({{kDiamond, 40}}, {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}},
+                               {0, 5003, 0, {}, {}}});
+    Show();
+    ASSERT_TRUE(Click(At("OrderPanel/2")));
+    ASSERT_TRUE(Click(At("GiveUpBtn")));
+    const auto spare = ById(5003);
+    ASSERT_TRUE(spare);
+    EXPECT_EQ(spare->objId, 30);
+    EXPECT_EQ(spare->pos, 2);
+    EXPECT_EQ(spare->starttime, kNow);
+    EXPECT_FALSE(ById(5001));
+    EXPECT_EQ(Board()->Selected(), spare);
+    EXPECT_TRUE(Shown(At("EmptyContent")));
+    EXPECT_FALSE(Shown(At("DeliverBtn")));
+    EXPECT_TRUE(Shown(At("OrderPanel/2/EmptyBg")));
+    EXPECT_EQ(TextOf(At("EmptyContent/txtWaitTime")), "30m");
+    EXPECT_EQ(TextOf(At("EmptyContent/Price")), "31");
+    ASSERT_EQ(Sent<farm_pb::CancelOrderReq>(farm_pb::cmdCancelOrderReq, 1).at(0).objid(), 30);
+
+    // The countdown ticks; the price is the one of the click, also when confirmed later.
+    SetClock(kNow + 1200);
+    Advance(1.1);
+    EXPECT_EQ(TextOf(At("EmptyContent/txtWaitTime")), "10m");
+    ASSERT_TRUE(Click(At("EmptyContent/CDClearBtn")));
+    Advance(0.4);
+    ASSERT_TRUE(Dialog() && Dialog()->IsDialogOpen());
+    EXPECT_EQ(std::any_cast<DialogData>(Dialog()->m_data).content, "Pay 11 diamonds?");
+    SetClock(kNow + 1500);
+    Dialog()->ClickSubmit();
+    EXPECT_EQ(Amount(kDiamond), 29);
+    EXPECT_EQ(spare->starttime, kNow + 1500 - OrderBoard::kClearedStartOffset);
+    ASSERT_EQ(Sent<farm_pb::OrderClearCancelCdReq>(farm_pb::cmdOrderClearCancelCdReq, 1).at(0).objid(), 30);
+    Advance(1.1);
+    EXPECT_EQ(spare->starttime, 0);
+    EXPECT_TRUE(Shown(At("OrderPanel/2/WorkingContent")));
+    EXPECT_TRUE(Shown(At("ItemContent")));
+}
+
+TEST_F(OrderBoardTest, AClearWithTooFewDiamondsOpensTheStoreAndChangesNothing) {
+    Install({{kDiamond, 30}}, {{30, 5001, kNow, {{kWheat, 3}}, {{kGold, 120}}}});
+    Show();
+    ASSERT_TRUE(Click(At("EmptyContent/CDClearBtn")));
+    Advance(0.4);
+    Dialog()->ClickSubmit();
+    Advance(0.4);
+    ASSERT_TRUE(Store());
+    EXPECT_EQ(Store()->tabs, std::vector<int>{1});
+    EXPECT_EQ(Amount(kDiamond), 30);
+    EXPECT_EQ(ById(5001)->starttime, kNow);
+    EXPECT_TRUE(Sent<farm_pb::OrderClearCancelCdReq>(farm_pb::cmdOrderClearCancelCdReq).empty());
+
+    // Exactly the price is enough.
+    UserInfo::InsertItemToBackpack(kDiamond, 1);
+    ASSERT_TRUE(Click(At("EmptyContent/CDClearBtn")));
+    Advance(0.4);
+    Dialog()->ClickSubmit();
+    EXPECT_EQ(Amount(kDiamond), 0);
+    EXPECT_EQ(Sent<farm_pb::OrderClearCancelCdReq>(farm_pb::cmdOrderClearCancelCdReq, 1).size(), 1u);
+}
+
+TEST_F(OrderBoardTest, WithoutASpareOrderTheFreedSlotWaitsForTheReplysOrder) {
+    Install({{kEgg, 5}}, {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}}});
+    Show();
+    ASSERT_TRUE(Click(At("OrderPanel/2")));
+    ASSERT_TRUE(Click(At("GiveUpBtn")));
+    EXPECT_EQ(Sent<farm_pb::CancelOrderReq>(farm_pb::cmdCancelOrderReq, 1).at(0).objid(), 30);
+    EXPECT_EQ(Orders().size(), 1u);
+    EXPECT_FALSE(Board()->Selected());
+    EXPECT_FALSE(Shown(At("OrderPanel/2")));
+    EXPECT_FALSE(Shown(At("GiveUpBtn")));
+    // Clear and give-up do nothing without a selected order.
+    ASSERT_TRUE(Click(At("EmptyContent/CDClearBtn")));
+    Advance(0.4);
+    EXPECT_FALSE(Dialog() && Dialog()->IsDialogOpen());
+
+    farm_pb::CancelOrderRsp rsp;
+    rsp.mutable_orderitem()->set_orderid(5003);
+    Reply(farm_pb::cmdCancelOrderRsp, rsp);
+    const auto next = ById(5003);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->objId, 30);
+    EXPECT_EQ(next->starttime, kNow) << "the slot cools from the give-up";
+    EXPECT_TRUE(Shown(At("OrderPanel/2/EmptyBg")));
+    EXPECT_EQ(Board()->Selected(), next);
+    EXPECT_TRUE(Shown(At("EmptyContent")));
+
+    // A delivery without a spare: the delivered order waits, the slot takes the next order active.
+    ASSERT_TRUE(Click(At("OrderPanel/1")));
+    ASSERT_TRUE(Click(At("DeliverBtn")));
+    EXPECT_EQ(Sent<farm_pb::DeliveryOrderReq>(farm_pb::cmdDeliveryOrderReq, 1).at(0).objid(), 52);
+    EXPECT_FALSE(UserInfo::GetOrderByPos(2));
+    farm_pb::DeliveryOrderRsp d;
+    d.mutable_orderitem()->set_orderid(5004);
+    Reply(farm_pb::cmdDeliveryOrderRsp, d);
+    EXPECT_EQ(ById(5004)->objId, 52);
+    EXPECT_EQ(ById(5004)->starttime, 0);
+}
+
+TEST_F(OrderBoardTest, TheCartsReturnRedrawsTheDetailsOnlyWhileOpen) {
+    Install({{kWheat, 1}}, {{30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}}});
+    Show();
+    EXPECT_EQ(TextOf(At("ItemContent/Materials/2201001/Num")), "1/3");
+    UserInfo::InsertItemToBackpack(kWheat, 2);
+    EventHub::Broadcast(CustomMsgId::cmdOrderStatusChange);
+    EXPECT_EQ(TextOf(At("ItemContent/Materials/2201001/Num")), "3/3");
+    EXPECT_TRUE(UiFuncUtil::IsFlickering(Node(At("DeliverBtn"))));
+    ASSERT_TRUE(Click(At("CloseButton")));
+    UserInfo::InsertItemToBackpack(kWheat, 2);
+    EventHub::Broadcast(CustomMsgId::cmdOrderStatusChange);
+    EXPECT_EQ(TextOf(At("ItemContent/Materials/2201001/Num")), "3/3");
+}
+
+TEST_F(OrderBoardTest, DuringTheGuideThereIsNoCloseOrGiveUp) {
+    Install({{kEgg, 5}}, {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {0, 5003, 0, {}, {}}});
+    UserInfo::GetUserData()->tutorialdata.clear();
+    Show();
+    EXPECT_FALSE(Shown(At("CloseButton")));
+    EXPECT_FALSE(Shown(At("GiveUpBtn")));
+    Board()->HidePanel();
+    EXPECT_TRUE(OrderBoard::IsOpen()) << "the close is refused";
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 1);
+    // The only way out is a delivery.
+    ASSERT_TRUE(Click(At("DeliverBtn")));
+    EXPECT_FALSE(OrderBoard::IsOpen());
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
+    EXPECT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::OrderPanel), 2);
+}
+
+TEST_F(OrderBoardTest, ShowingTwiceAndClosingOnceLeavesNoPopUpCounted) {
+    Install({}, {{30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}}});
+    Show();
+    Show();
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 1);
+    ASSERT_TRUE(Click(At("CloseButton")));
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
+    EXPECT_FALSE(Board()->Selected());
+    Show();
+    EXPECT_EQ(Board()->SelectedPos(), 1);
+    ASSERT_TRUE(Click(At("CloseButton")));
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
+}
+
+}  // namespace
