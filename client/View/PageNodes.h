@@ -38,6 +38,9 @@ Vec2 ScreenPoint(const SceneObject* node);
 
 // The pop-ups' opening: the node scales from 0 to 1 in 0.3 s with an out-back ease.
 void ScaleIn(SceneObject* node);
+// The pop-ups' closing: the node scales from 1 to 0 in 0.3 s with an in-back ease, then `done`
+// runs (at once for a null node). An opening's ScaleIn stops it before `done`.
+void ScaleOut(SceneObject* node, std::function<void()> done);
 
 // A counted pop-up's share of the farm scene's pop-up counter: an opening counts the page
 // once, however often it is shown, and its close takes the count back once.

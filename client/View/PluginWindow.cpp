@@ -6,7 +6,6 @@
 #include "User/UserInfo.h"
 #include "View/PageNodes.h"
 #include "platform/AppEnvironment.h"
-#include "platform/SceneTweens.h"
 
 namespace {
 
@@ -98,13 +97,7 @@ void PluginWindow::ClickGrant(const Grant& grant) {
 
 void PluginWindow::HidePanel() {
     if (!m_count.Close()) return;  // a close runs already: the counter goes down once per opening
-    SceneObject* content = m_content.Get();
-    if (!content) {
-        HideObj();
-        return;
-    }
-    TweenService::KillTarget(content);
-    SceneTweens::Scale(*content, Vec3{0, 0, 0}, 0.3, TweenService::Ease::InBack, [this] { HideObj(); });
+    PageNodes::ScaleOut(m_content.Get(), [this] { HideObj(); });
 }
 
 void PluginWindow::HideObj() {

@@ -5,7 +5,6 @@
 #include "User/UserInfo.h"
 #include "View/PageNodes.h"
 #include "View/UpdateNameWindow.h"
-#include "platform/SceneTweens.h"
 #include "platform/SoundService.h"
 
 SystemSetWindow::SystemSetWindow()
@@ -137,13 +136,7 @@ void SystemSetWindow::ChooseLanguage(std::string_view language) {
 void SystemSetWindow::HidePanel() {
     if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
-    SceneObject* content = m_content.Get();
-    if (!content) {
-        HideObj();
-        return;
-    }
-    TweenService::KillTarget(content);
-    SceneTweens::Scale(*content, Vec3{0, 0, 0}, 0.3, TweenService::Ease::InBack, [this] { HideObj(); });
+    PageNodes::ScaleOut(m_content.Get(), [this] { HideObj(); });
 }
 
 void SystemSetWindow::HideObj() {
