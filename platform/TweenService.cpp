@@ -23,6 +23,7 @@ struct Entry {
     TweenOptions options;
     std::uint64_t startFrame = 0;  // the pass it was started in; it first moves on the next
     bool dead = false;
+    bool paused = false;
 };
 
 // Sorted by id; boxed so an entry stays put while its setter or callback starts tweens.
@@ -129,7 +130,7 @@ void OnPass(double dt) {
     const std::size_t n = m_tweens.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entry* e = m_tweens[i].get();
-        if (!e->dead && e->startFrame != frame) Advance(e, dt);
+        if (!e->dead && !e->paused && e->startFrame != frame) Advance(e, dt);
     }
     m_inPump = false;
     SweepIfIdle();
@@ -181,6 +182,21 @@ std::size_t KillWhere(const void* key, const Property* property) {
 }
 
 }  // namespace
+
+std::size_t PauseTarget(const void* key) {
+    std::size_t paused = 0;
+    for (auto& t : m_tweens) {
+        if (t->dead || t->paused || t->target.key != key) continue;
+        t->paused = true;
+        ++paused;
+    }
+    return paused;
+}
+
+bool IsPaused(TweenId id) {
+    const Entry* e = Find(id);
+    return e && !e->dead && e->paused;
+}
 
 float Evaluate(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);

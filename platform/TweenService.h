@@ -17,6 +17,7 @@
 //   later one wins.
 // - A finished tween sets its exact end value, then calls its completion callback. Endless
 //   back-and-forth loops never complete; they run until killed.
+// - A paused tween holds its value; it neither moves nor completes until it is killed.
 // - Killing a tween leaves the value where it stands and calls no callback (unless asked to
 //   complete). Callbacks and setters may start or kill tweens, their own included.
 #include <array>
@@ -77,6 +78,10 @@ bool Kill(TweenId id, bool complete = false);
 std::size_t KillTarget(const void* key);
 std::size_t KillTarget(const void* key, Property property);
 void KillAll();
+// Holds every running tween of the key where it stands: a paused tween moves no further and
+// never completes, and ends only when killed (it still counts as playing). Returns how many.
+std::size_t PauseTarget(const void* key);
+bool IsPaused(TweenId id);
 
 bool IsPlaying(TweenId id);
 bool IsTweening(const void* key);

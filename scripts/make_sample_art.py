@@ -202,6 +202,13 @@ def scene_building(r):
     if bid == 2301007:
         kids[:1] = [skeleton("model_in", "ship_in", freeze=False), dict(skeleton("model_out", "ship_out", freeze=False), active=False),
                     dict(skeleton("model_empty_out", "ship_empty_out", freeze=False), active=False)]
+    if bid == 2301003:  # the order board's cards, each with its ready mark
+        kids.append({"name": "OrderPanel", "rect": {"anchoredPosition": [0, 140], "size": [240, 120]},
+                     "children": [{"name": "card_%d" % k, "rect": {"anchoredPosition": [80 * ((k - 1) % 3) - 80, 30 - 60 * ((k - 1) // 3)],
+                                                                   "size": [70, 50]},
+                                   "components": [{"type": "Image", "sprite": "order_card", "raycastTarget": False}],
+                                   "children": [image("Avalable", "order_card_ready", active=False)]}
+                                  for k in range(1, 7)]})
     if bid in (2301006, 2301008):
         kids.append(tip())
     return layer, node
@@ -269,7 +276,8 @@ def scene_prefab(buildings, wastelands):
                       {"name": "model_npc", "components": [{"type": "AutoRecoverAction"},
                                                            {"type": "SkeletonAnimator", "animation": "idle", "loop": True}]}]},
         image("TutorialArrow", "tutorial_arrow", active=False) | {"rect": {"size": [80, 80]}},
-        {"name": "Cloud", "children": [{"name": "Effect", "children": [image("cloud_%d" % k, "cloud_%d" % k, active=False) for k in (1, 2, 3)]},
+        {"name": "Cloud", "children": [{"name": "Effect", "children": [image("cloud_%d" % k, "cloud_%d" % k, active=False) | {"rect": {"size": [360 + 120 * k, 200]}}
+                                                                        for k in (1, 2, 3)]},
                                        {"name": "Panel", "children": [{"name": "lane_%d" % k, "rect": {"anchoredPosition": [-3400, 1400 - 700 * k], "size": [10, 10]}}
                                                                       for k in (1, 2, 3)]}]}]}
     status = {"name": "GrowProgressPanel", "active": False, "rect": {"size": [360, 120]},

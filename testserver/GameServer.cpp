@@ -250,6 +250,14 @@ private:
     farm_pb::userdata m_record;
     FruitTrees m_fruitTrees;  // what the demo player's trees still bear
     Buyers m_buyers;          // the demo player's visiting buyers
+    OwnShip m_ship;           // the demo player's ship
+    ReplyContext Context() {
+        ReplyContext ctx{[this] { return m_nextObjId++; }, static_cast<std::int64_t>(std::time(nullptr)),
+                         m_record.base().uid(), &m_fruitTrees, &m_buyers};
+        ctx.ship = &m_ship;
+        ctx.ownBase = m_record.base();
+        return ctx;
+    }
     Knobs m_knobs;
     std::map<std::string, std::string> m_tokens;  // token -> account
     std::map<std::uint64_t, std::weak_ptr<Session>> m_sessions;
@@ -412,6 +420,7 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
             rsp.set_result(0);
             rsp.set_timestamp(static_cast<std::int32_t>(std::time(nullptr)));
             *rsp.mutable_userdata() = m_record;
+            *rsp.mutable_userdata()->mutable_boatorderdata() = m_ship.ship;
             ++m_logins;
             if (m_knobs.singleUseTokens) m_tokens.erase(tok);
         }
@@ -441,6 +450,7 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
         auto& rsp = static_cast<farm_pb::LookupOtherdataRsp&>(*reply);
         if (uid == 0 || uid == m_record.base().uid()) {
             *rsp.mutable_data() = m_record;
+            *rsp.mutable_data()->mutable_boatorderdata() = m_ship.ship;
         } else {
             auto* base = rsp.mutable_data()->mutable_base();
             base->set_uid(static_cast<std::int32_t>(uid));
@@ -459,14 +469,12 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
                 break;
             }
     }
-    ReplyContext ctx{[this] { return m_nextObjId++; }, static_cast<std::int64_t>(std::time(nullptr)), m_record.base().uid(),
-                     &m_fruitTrees, &m_buyers};
-    FillReply(id, *msg, *reply, ctx);
+    FillReply(id, *msg, *reply, Context());
     bool hasCmd = false;
     const std::int64_t cmd = GetInt(*msg, "cmd", &hasCmd);
     if (hasCmd) SetInt(*reply, "cmd", id == farm_pb::cmdSocialOpReq ? cmd + 1 : cmd);
     auto scripted = m_knobs.resultById.find(replyId);
-    if (HasField(*reply, "result")) SetInt(*reply, "result", scripted != m_knobs.resultById.end() ? scripted->second : 0);
+    if (HasField(*reply, "result") && scripted != m_knobs.resultById.end()) SetInt(*reply, "result", scripted->second);
     const bool communityChanged = id == farm_pb::cmdCommunityReq && GetInt(*reply, "result") == 0 &&
                                   AnswerCommunity(*msg, *reply);
     Reply(s, replyId, *reply);
@@ -726,8 +734,7 @@ std::string Server::Control(const std::string& what, const httplib::Params& p, c
         // A built-in sample of one of the pushes to every open connection.
         const int id = static_cast<int>(num("id", -1));
         auto msg = id >= 0 && id <= 0xffff ? NewMessage(id) : nullptr;
-        ReplyContext ctx{[this] { return m_nextObjId++; }, static_cast<std::int64_t>(std::time(nullptr)), m_record.base().uid()};
-        if (!msg || !SamplePush(id, *msg, ctx)) {
+        if (!msg || !SamplePush(id, *msg, Context())) {
             status = 400;
             return "not a push id\n";
         }
@@ -795,6 +802,7 @@ int Server::Run() {
         m_record = BuiltInFarm();
     }
     m_fruitTrees.Seed(m_record.farmdata());
+    SeedShip(m_ship, m_record.boatorderdata(), Context());
     // A port file of an earlier run must not announce this one before it listens.
     if (!m_opt.portFile.empty()) std::remove(m_opt.portFile.c_str());
     m_gamePort = m_opt.gamePort;

@@ -48,7 +48,8 @@ void Base(farm_pb::userbase* u, std::int64_t uid, const std::string& name, int l
 }
 
 // The friend's farm objects: two fields (one with a growing wheat crop), a pen with two
-// chickens, an apple tree with two fruits and a decoration.
+// chickens, an apple tree with two fruits, a withered apple tree (every fruit of its last stage
+// picked) whose owner asks for help to revive it, and a decoration.
 void FriendFarmObjects(farm_pb::farmdata& farm, const ReplyContext& ctx) {
     auto place = [&](std::int64_t id, int x, int y, std::int64_t buildtime) {
         auto* b = farm.add_buildings();
@@ -73,6 +74,11 @@ void FriendFarmObjects(farm_pb::farmdata& farm, const ReplyContext& ctx) {
     farm_pb::buildingObject* tree = place(2103001, 24, 0, ctx.now - 3600);
     depend(tree, 2203001, ctx.now - 1800);
     depend(tree, 2203001, ctx.now - 1800);
+    farm_pb::buildingObject* withered = place(2103001, 28, 0, ctx.now - 86400);
+    for (int i = 0; i < 4; ++i) depend(withered, 0, 0);
+    auto* help = farm.add_revivetrees();
+    help->set_objid(withered->base().objid());
+    help->set_state(0);
     place(2104001, 10, 11, ctx.now - 86400);
 }
 
@@ -87,6 +93,44 @@ void Ship(farm_pb::boatorderdata* b, const ReplyContext& ctx, int state) {
         Material(box->add_materials(), 3101001 + i, 2);
         Material(box->add_rewards(), 10002, 200);
     }
+}
+
+void FreshShip(farm_pb::boatorderdata* b, const ReplyContext& ctx, int state) {
+    b->Clear();
+    Ship(b, ctx, state);
+}
+
+constexpr int kRefused = farm_pb::has_reached_the_maximum_number;
+constexpr int kNoSuchBox = farm_pb::the_configuration_does_not_exist;
+constexpr int kHelpLimit = 3;
+
+farm_pb::boatorderitem* BoxOf(OwnShip& s, std::int64_t objid) {
+    for (auto& box : *s.ship.mutable_orders())
+        if (box.objid() == objid) return &box;
+    return nullptr;
+}
+
+// The reply's result for a load or help of the own ship; the box changes on success.
+int LoadBox(OwnShip& s, std::int64_t objid, const ReplyContext& ctx) {
+    farm_pb::boatorderitem* box = BoxOf(s, objid);
+    if (!box || s.ship.boatstate() != farm_pb::boat_wait_leave) return kNoSuchBox;
+    if (box->state() == farm_pb::box_empty) {
+        box->set_state(farm_pb::box_full);
+        return 0;
+    }
+    if (box->state() != farm_pb::box_help) return kRefused;
+    box->set_state(farm_pb::box_full_h);
+    *box->mutable_helper() = ctx.ownBase;
+    return 0;
+}
+
+int AskHelp(OwnShip& s, std::int64_t objid) {
+    farm_pb::boatorderitem* box = BoxOf(s, objid);
+    if (!box || s.ship.boatstate() != farm_pb::boat_wait_leave) return kNoSuchBox;
+    if (box->state() != farm_pb::box_empty || s.ship.helps() >= kHelpLimit) return kRefused;
+    box->set_state(farm_pb::box_help);
+    s.ship.set_helps(s.ship.helps() + 1);
+    return 0;
 }
 
 constexpr int kBearingStages = 3;
@@ -295,15 +339,46 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
             }
             break;
         }
-        case farm_pb::cmdLookupBoatorderdataReq:
-            Ship(static_cast<farm_pb::LookupBoatorderdataRsp&>(replyMsg).mutable_boatorderdata(), ctx, 11);
+        case farm_pb::cmdLookupBoatorderdataReq: {
+            auto* out = static_cast<farm_pb::LookupBoatorderdataRsp&>(replyMsg).mutable_boatorderdata();
+            const std::int64_t uid = static_cast<const farm_pb::LookupBoatorderdataReq&>(reqMsg).uid();
+            if (ctx.ship && (uid == 0 || uid == ctx.ownUid))
+                *out = ctx.ship->ship;
+            else
+                Ship(out, ctx, 11);  // a friend's ship in port
             break;
-        case farm_pb::cmdBoatRequestLeaveReq:
-            Ship(static_cast<farm_pb::BoatRequestLeaveRsp&>(replyMsg).mutable_boatorderdata(), ctx, 10);
+        }
+        case farm_pb::cmdBoatLoadgoodsReq: {
+            const auto& q = static_cast<const farm_pb::BoatLoadgoodsReq&>(reqMsg);
+            if (ctx.ship && (q.uid() == 0 || q.uid() == ctx.ownUid))
+                static_cast<farm_pb::BoatLoadgoodsRsp&>(replyMsg).set_result(LoadBox(*ctx.ship, q.objid(), ctx));
             break;
-        case farm_pb::cmdBoatRequestArrivalReq:
-            Ship(static_cast<farm_pb::BoatRequestArrivalRsp&>(replyMsg).mutable_boatorderdata(), ctx, 11);
+        }
+        case farm_pb::cmdBoatAskHelpReq:
+            if (ctx.ship)
+                static_cast<farm_pb::BoatAskHelpRsp&>(replyMsg).set_result(
+                    AskHelp(*ctx.ship, static_cast<const farm_pb::BoatAskHelpReq&>(reqMsg).objid()));
             break;
+        case farm_pb::cmdBoatRequestLeaveReq: {
+            auto* out = static_cast<farm_pb::BoatRequestLeaveRsp&>(replyMsg).mutable_boatorderdata();
+            if (!ctx.ship) {
+                Ship(out, ctx, 10);
+                break;
+            }
+            FreshShip(&ctx.ship->ship, ctx, farm_pb::boat_wait_arrival);
+            *out = ctx.ship->ship;
+            break;
+        }
+        case farm_pb::cmdBoatRequestArrivalReq: {
+            auto* out = static_cast<farm_pb::BoatRequestArrivalRsp&>(replyMsg).mutable_boatorderdata();
+            if (!ctx.ship) {
+                Ship(out, ctx, 11);
+                break;
+            }
+            FreshShip(&ctx.ship->ship, ctx, farm_pb::boat_wait_leave);
+            *out = ctx.ship->ship;
+            break;
+        }
         case farm_pb::cmdBoatPointTopRankReq: {
             auto& r = static_cast<farm_pb::BoatPointTopRankRsp&>(replyMsg);
             r.set_type(static_cast<const farm_pb::BoatPointTopRankReq&>(reqMsg).type());
@@ -317,6 +392,13 @@ void FillReply(int requestId, const google::protobuf::Message& reqMsg, google::p
         }
         default: break;
     }
+}
+
+void SeedShip(OwnShip& ship, const farm_pb::boatorderdata& recorded, const ReplyContext& ctx) {
+    if (recorded.orders_size() > 0)
+        ship.ship = recorded;
+    else
+        FreshShip(&ship.ship, ctx, farm_pb::boat_wait_leave);
 }
 
 bool SamplePush(int id, google::protobuf::Message& pushMsg, const ReplyContext& ctx) {
@@ -357,9 +439,23 @@ bool SamplePush(int id, google::protobuf::Message& pushMsg, const ReplyContext& 
             return true;
         }
         case farm_pb::cmdBoatHelpBoxEvent: {
+            // A friend loads the first help-asked box of the own ship (else a box of no ship).
             auto& p = static_cast<farm_pb::BoatHelpBoxEvent&>(pushMsg);
-            p.set_boxid(N(ctx.newObjId()));
             Base(p.mutable_helper(), 20001, "Farm 20001", 9);
+            farm_pb::boatorderitem* asked = nullptr;
+            if (ctx.ship)
+                for (auto& box : *ctx.ship->ship.mutable_orders())
+                    if (box.state() == farm_pb::box_help) {
+                        asked = &box;
+                        break;
+                    }
+            if (!asked) {
+                p.set_boxid(N(ctx.newObjId()));
+                return true;
+            }
+            asked->set_state(farm_pb::box_full_h);
+            *asked->mutable_helper() = p.helper();
+            p.set_boxid(asked->objid());
             return true;
         }
         case farm_pb::cmdRoadsideshopOpenshelvesEvent:

@@ -9,11 +9,10 @@
 #include <set>
 #include <vector>
 
+#include "Common/farm_pb.h"
+
 namespace google::protobuf {
 class Message;
-}
-namespace farm_pb {
-class farmdata;
 }
 
 namespace TestServer {
@@ -42,17 +41,30 @@ struct Buyers {
     std::vector<Order> orders;
 };
 
+// The demo player's ship. Without boxes in the player's record it starts at the wharf with
+// three fresh boxes. A load fills a box of state 0 (to 2) or 1 (to 3, the player as helper) and
+// refuses the others; asking help turns a box of state 0 to 1 and counts in `helps`, up to
+// three; the departure sends it to sea and the arrival brings it back, each with fresh boxes.
+struct OwnShip {
+    farm_pb::boatorderdata ship;
+};
+
 struct ReplyContext {
     std::function<std::int64_t()> newObjId;  // a fresh server object id
     std::int64_t now = 0;                    // server time in seconds
     std::int64_t ownUid = 0;                 // the demo player's uid
     FruitTrees* fruitTrees = nullptr;        // kept across replies (null: picks bring no fruits)
     Buyers* buyers = nullptr;                // kept across replies (null: no buyers come)
+    OwnShip* ship = nullptr;                 // kept across replies (null: a fresh ship each time)
+    farm_pb::userbase ownBase;               // the demo player, as a box's helper
 };
 
 // Fills `reply`, the answer to request `requestId`, from the request `req`.
 void FillReply(int requestId, const google::protobuf::Message& req, google::protobuf::Message& reply,
                const ReplyContext& ctx);
+
+// Seeds the ship from the player's record (a ship without boxes: a fresh one at the wharf).
+void SeedShip(OwnShip& ship, const farm_pb::boatorderdata& recorded, const ReplyContext& ctx);
 
 // A sample of push `id` (one of the ten pushes of the schema) about the demo player: false for
 // an id that is not a push.

@@ -30,6 +30,9 @@
 #include "View/ProductInfoTips.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/SceneLoadingWindow.h"
+#include "View/ShipLoadWindow.h"
+#include "View/ShipRankWindow.h"
+#include "View/ShipWaitWindow.h"
 #include "View/StorageWindow.h"
 #include "View/SystemSetWindow.h"
 #include "View/TelephoneBoothWindow.h"
@@ -101,14 +104,14 @@ const ScreenModule kScreenModules[] = {
     {"TopUpWindow", &LoadPage<TopUpWindow>},
     {"ChatPanel", nullptr},
     {"AchievementCompleteTips", &LoadPage<AchievementCompleteTips>},
-    {"ShipLoadWindow", nullptr},
-    {"ShipWaitWindow", nullptr},
+    {"ShipLoadWindow", &LoadPage<ShipLoadWindow>},
+    {"ShipWaitWindow", &LoadPage<ShipWaitWindow>},
     {"SystemSetWindow", &LoadPage<SystemSetWindow>},
     {"UpdateNameWindow", &LoadPage<UpdateNameWindow>},
     {"TutorialNpcTalkWindow", nullptr},
     {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
     {"TutorialRewardWindow", nullptr},
-    {"ShipRankWindow", nullptr},
+    {"ShipRankWindow", &LoadPage<ShipRankWindow>},
     {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", &LoadPage<CommunityWindow>},
     {"DonateWindow", &LoadPage<DonateWindow>},

@@ -579,7 +579,7 @@ void BoatLoadgoodsRsp(const EventArgs& args) {
     auto note = NoteFor(farm_pb::cmdBoatLoadgoodsRsp, "BoatLoadgoodsRsp");
     farm_pb::BoatLoadgoodsRsp rsp;
     if (ReadSuccess(args, rsp) && note)
-        ShipLoadWindow::UpdateItem(BoatBoxAction{BoatUpdateType::LoadGoods, note->uid, note->objId});
+        ShipLoadWindow::UpdateItem(BoatBoxAction{BoatUpdateType::LoadOwn, note->uid, note->objId});
 }
 
 void BoatAskHelpRsp(const EventArgs& args) {

@@ -14,6 +14,7 @@
 #include "Controller/SoundCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIRoot.h"
+#include "Controller/UnLockCtrl.h"
 #include "Data/AchievementInfo.h"
 #include "Data/BuildingInfo.h"
 #include "Data/GolbalDataInfo.h"
@@ -30,6 +31,7 @@
 #include "Model/ObstacleModel.h"
 #include "Model/SceneBuildingModel.h"
 #include "Model/WastelandModel.h"
+#include "User/FriendInfo.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "View/AchievementCompleteTips.h"
@@ -70,7 +72,7 @@ std::string m_grayMaterial = UiFuncUtil::kGreyMaterial, m_defaultMaterial;
 std::int64_t m_orderCancelCd = 0;
 int m_statusCountDown = 0;
 
-// Bound props of later parts (cart and ship runs, tips, guide), kept for them.
+// Bound props: the carts, the ship, the tips, the guide's figure and arrow, the clouds.
 struct Tip {
     ObjectRef tip, icon, bg;
 };
@@ -92,9 +94,10 @@ std::vector<std::pair<std::int64_t, ObjectRef>> m_npcNodes;
 
 // ---- the farm build ---------------------------------------------------------------------------
 int m_orderStatus = 0, m_shipStatus = 0;
-bool m_cartRunning = false;  // the cart's delivery run (its part sets it)
+bool m_cartRunning = false;  // the cart's delivery run (isPlayRabbitCar)
 bool m_cloudPlaying = false;
 std::vector<std::pair<std::int64_t, ObjectRef>> m_reviveModelTable;
+bool m_reviveEffectRunning = false;  // the help-tree pulse task runs
 
 // ---- the camera ---------------------------------------------------------------------------
 MainScene::CameraState m_cam;
@@ -521,7 +524,8 @@ void OwnOrVisited() {
             if (rec->state == 0)
                 if (BaseModel* tree = ModelCtrl::GetFruitTreeByObjId(rec->objid))
                     m_reviveModelTable.emplace_back(rec->objid, ObjectRef(tree->m_tObj));
-    if (!m_reviveModelTable.empty()) MainScene::ReviveTreeEffect();
+    if (!m_reviveModelTable.empty() && !m_reviveEffectRunning)
+        CoroutineRunner::Start(&m_taskOwner, MainScene::ReviveTreeEffect());
 }
 
 std::string LevelNumeral(std::int64_t level) {
@@ -729,7 +733,7 @@ void MainScene::CreateUserScene(const FarmData& farm) {
     OwnOrVisited();
     if (!m_cloudPlaying) {
         m_cloudPlaying = true;
-        PlayCloud();
+        CoroutineRunner::Start(&m_taskOwner, PlayCloud());
     }
 }
 
@@ -1482,11 +1486,6 @@ void MainScene::ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIn
     effect->SetActive(true);
 }
 
-void MainScene::PlayAnimalSound(std::int64_t id, bool isClick) {
-    log("MainScene.PlayAnimalSound(" + std::to_string(id) + ", " + (isClick ? "true" : "false") +
-        "): the ambient sounds are not built");
-}
-
 // ---- later parts: a closed panel and idle props --------------------------------------------------
 
 void MainScene::HideProductStatus() {
@@ -1503,50 +1502,502 @@ void MainScene::ShowProductStatus(std::string_view mode, Vec2 screenPos, std::in
 void MainScene::InitRotateRecycleOperate() {}
 
 
-void MainScene::RefreshOrderPanel() {}
-
-void MainScene::RefreshRabbitCar() {}
-
-void MainScene::SetShipPlay() {}
-
-void MainScene::SetBoatorderdataCDTime() {}
-
-void MainScene::ShowShipInAnim() {}
-
-void MainScene::SetRoadsideTip() {
-    const bool show = UserInfo::IsHomeFarm() && UserInfo::ReceiveRoadsideShopCount() > 0;
-    log(std::string("MainScene.SetRoadsideTip: ") + (show ? "sold goods wait" : "hidden"));
-}
-
-void MainScene::PlayCloud() {}
-
-void MainScene::ReviveTreeEffect() {}
-
 Coroutine MainScene::UpdateTutorialStatus() { co_return; }
 
-void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
-    log("MainScene.HelpReviveTreeSuccess(" + std::to_string(objid) + "): the revival effects are not built");
+// ---- the order board, the order cart and the ship --------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kShipSystem = 6;          // the unlock of the ship
+constexpr std::int64_t kOrderBoardId = 2301003;
+
+std::int64_t GlobalInt(std::string_view key) {
+    const ConfigValue* v = GolbalDataInfo::GetValueByKey(key);
+    return v ? v->AsInt().value_or(0) : 0;
 }
 
-void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
-    log("MainScene.ReviveTreeSuccess(" + std::to_string(objid) + ", " + std::to_string(fruits.size()) +
-        " fruits): the revival effects are not built");
+bool OnSystemNpcFarm() {
+    const std::optional<std::int64_t> npc = FriendInfo::SystemNpcFriend();
+    const UserDataPtr shown = UserInfo::GetCurUserData();
+    return npc && shown && shown->userbase.uid == *npc;
+}
+
+bool ShipUnlocked() { return UnLockCtrl::CheckUnLock(kShipSystem); }
+
+std::int64_t OwnUid() { return UserInfo::GetUID().value_or(0); }
+
+SkeletonAnimator* SkeletonOf(SceneObject* node) { return node ? node->GetComponent<SkeletonAnimator>() : nullptr; }
+
+// Clears the skeleton's tracks and loops one animation on track 0.
+void Loop(SceneObject* node, std::string_view animation) {
+    if (SkeletonAnimator* skeleton = SkeletonOf(node)) {
+        skeleton->ClearTracks();
+        skeleton->SetAnimation(0, std::string(animation), true);
+    }
+}
+
+void SetActive(const ObjectRef& ref, bool on) {
+    if (SceneObject* node = ref.Get()) node->SetActive(on);
+}
+
+void SetScale(const ObjectRef& ref, float scale) {
+    if (SceneObject* node = ref.Get()) node->SetLocalScale({scale, scale, scale});
+}
+
+void PlaceAt(const ObjectRef& ref, Vec2 point) {
+    if (SceneObject* node = ref.Get()) node->SetAnchoredPosition(point);
+}
+
+// A linear move of the node's anchored position; an earlier (paused) move of it goes first.
+void MoveLinear(const ObjectRef& ref, Vec2 to, double seconds) {
+    SceneObject* node = ref.Get();
+    if (!node) return;
+    TweenService::KillTarget(node, TweenService::Property::AnchoredPosition);
+    SceneTweens::AnchorPos(*node, to, seconds, TweenService::Ease::Linear);
+}
+
+// Waits until `at` seconds after `start` (loop time), so that a timeline's steps keep their
+// times from its start.
+WaitSeconds Until(double start, double at) { return WaitSeconds(start + at - HostLoop::Time()); }
+
+SceneObject* CartSkeleton() { return m_props.ownCart.Get() ? m_props.ownCart.Get()->Find("model") : nullptr; }
+
+Vec2 FirstOr(const std::vector<Vec2>& points) { return points.empty() ? Vec2{} : points.front(); }
+
+// The board's cards and their ready marks, bound on first use.
+struct OrderCard {
+    ObjectRef card, mark;
+};
+std::vector<OrderCard> m_orderCards;
+bool m_orderCardsBound = false;
+
+void BindOrderCards() {
+    if (m_orderCardsBound) return;
+    BaseModel* board = ModelCtrl::GetModelById(kOrderBoardId);
+    if (!board || !board->m_tObj) return;  // the scene is not set up yet: bound on a later call
+    m_orderCardsBound = true;
+    SceneObject* panel = Need(board->m_tObj, "OrderPanel");
+    for (std::size_t i = 0; panel && i < panel->ChildCount(); ++i) {
+        SceneObject* card = panel->Child(i);
+        card->SetName(std::to_string(i + 1));
+        m_orderCards.push_back({ObjectRef(card), ObjectRef(card->Find("Avalable"))});
+    }
+}
+
+ConsumeList MaterialsOf(const OrderEntry& order) {
+    ConsumeList out;
+    for (const ItemCount& m : order.materials) out.push_back({m.itemid, m.count});
+    return out;
+}
+
+bool m_shipLookOut = true;  // the running departure's look: "model_out", else "model_empty_out"
+std::int64_t shipCDTime = 0;
+
+// Exactly that one of the ship's three looks shows (none for an empty reference).
+void ShowShipLook(const ObjectRef& look) {
+    for (const ObjectRef* each : {&m_props.shipIn, &m_props.shipOut, &m_props.shipEmptyOut})
+        SetActive(*each, each == &look);
+}
+
+void HideShip() {
+    SetScale(m_props.ship, 0);
+    ShowShipLook(ObjectRef());
+}
+
+// The start of an arrival or a departure: the look shown and animating at `from`, the ship
+// animating (its buildings ignore taps) and drawn above the rest of its layer.
+void StartShipRun(const ObjectRef& look, Vec2 from, std::string_view animation) {
+    ShowShipLook(look);
+    SetScale(m_props.ship, 1);
+    m_shipStatus = 1;
+    PlaceAt(m_props.ship, from);
+    Loop(look.Get(), animation);
+    if (SceneObject* ship = m_props.ship.Get()) ship->SetAsLastSibling();
+}
+
+// ---- the tips' pulses, the clouds, the animal sounds ----
+
+constexpr float kAnimalSoundDist = -650;  // camera z: the normal size or nearer
+std::int64_t m_lastAnimalSound = 0;       // game-clock time
+
+// The four pulses of a tip (its "Icon" and "Bg"), kept so that they can be stopped.
+struct TipPulse {
+    MainScene::TipTweens icon, bg;
+};
+TipPulse m_stallPulse, m_wharfPulse;
+
+void StartTip(const Tip& tip, TipPulse& pulse) {
+    pulse = {MainScene::SetTipEffect(tip.icon.Get()), MainScene::SetTipEffect(tip.bg.Get())};
+}
+
+void StopTip(TipPulse& pulse, int tipKind) {
+    MainScene::RestTipEffect(pulse.icon.scale, pulse.icon.colour, tipKind);
+    MainScene::RestTipEffect(pulse.bg.scale, pulse.bg.colour, tipKind);
+    pulse = {};
+}
+
+std::vector<ObjectRef> m_liveClouds;  // in spawn order
+
+// A copy of cloud template `pick` (1 first) drifts along the lane across the map in 300 s and
+// is destroyed at the end; templates 1 and 2 come in two sizes, mirrored or not.
+void SpawnCloud(const SceneObject* cloudTemplate, SceneObject* lane, int pick) {
+    if (!cloudTemplate || !lane) return;
+    SceneObject& cloud = SceneGraph::Clone(*cloudTemplate, lane);
+    cloud.SetActive(true);
+    cloud.SetLocalScale(Vec3::One());
+    cloud.SetLocalPosition(Vec3{});
+    m_liveClouds.emplace_back(&cloud);
+    const float sign = CommonUtils::RandomInt(0, 1) == 0 ? 1.0f : -1.0f;
+    if (pick == 1 || pick == 2) {
+        const float factor = CommonUtils::RandomInt(0, 1) == 0 ? 0.8f : 1.8f;
+        cloud.SetLocalScale({factor * sign, factor, factor});
+    }
+    const Vec3 at = cloud.AnchoredPosition3D();
+    // Every drift lasts as long, so the one ending is the oldest.
+    TweenService::To(SceneTweens::AnchoredPositionOf(cloud), {MainScene::mapWidth + cloud.RectSize().x, at.y, at.z}, 300,
+                     TweenService::Ease::Linear, [] {
+                         if (m_liveClouds.empty()) return;
+                         if (SceneObject* oldest = m_liveClouds.front().Get()) SceneGraph::Destroy(oldest);
+                         m_liveClouds.erase(m_liveClouds.begin());
+                     });
+}
+
+}  // namespace
+
+void MainScene::RefreshOrderPanel() {
+    BindOrderCards();
+    const OrderList* orders = UserInfo::GetOrderData();
+    const std::int64_t now = TimerCtrl::GetCurTime();
+    std::size_t card = 0;
+    for (std::size_t i = 0; orders && i < orders->size() && card < m_orderCards.size(); ++i) {
+        const OrderEntry& order = *(*orders)[i];
+        if (order.objId <= 0) continue;
+        const OrderCard& at = m_orderCards[card++];
+        const bool shown = order.starttime == 0 || order.starttime + m_orderCancelCd < now;
+        SetActive(at.card, shown);
+        if (shown && !order.materials.empty()) SetActive(at.mark, CommonUtils::CheckConsumeEnough(MaterialsOf(order)).empty());
+    }
+    for (; card < m_orderCards.size(); ++card) SetActive(m_orderCards[card].card, false);
+}
+
+void MainScene::RefreshRabbitCar() {
+    if (!UserInfo::IsHomeFarm()) {
+        SetScale(m_props.ownCart, 0);
+        SetActive(m_props.otherCart, true);
+        return;
+    }
+    SetActive(m_props.otherCart, false);
+    SetActive(m_props.ownCart, true);
+    SetScale(m_props.ownCart, 1);
+    if (m_cartRunning) return;
+    const bool waiting = UserInfo::IsExistRewardOrder();
+    Loop(CartSkeleton(), waiting ? "action_waitcollect" : "action_normal");
+    m_orderStatus = waiting ? 2 : 0;
+}
+
+void MainScene::ShowOrderDeliverAnim() {
+    if (UserInfo::IsExistRewardOrder()) {
+        SceneObject* cart = m_props.ownCart.Get();
+        CollectOrderReward(GetScreenPosByMapPos(cart ? cart->AnchoredPosition() : Vec2{}));
+    }
+    m_orderStatus = 1;
+    Loop(CartSkeleton(), "action_deliver");
+    m_cartRunning = true;
+    CoroutineRunner::Start(&m_taskOwner, RabbitRunOutIn());
+}
+
+Coroutine MainScene::RabbitRunOutIn() {
+    const double start = HostLoop::Time();
+    co_await Until(start, 1);
+    MoveLinear(m_props.ownCart, m_props.cartOut, 25);
+    SoundCtrl::PlayMusic("sound_bell");
+    co_await Until(start, 26.5);
+    PlaceAt(m_props.ownCart, FirstOr(m_props.cartIn));
+    Loop(CartSkeleton(), "action_return");
+    MoveLinear(m_props.ownCart, m_props.cartStop, 25);
+    co_await Until(start, 49.5);
+    SoundCtrl::PlayMusic("sound_bell");
+    co_await Until(start, 51.5);
+    m_orderStatus = 2;
+    EventHub::Broadcast(CustomMsgId::cmdOrderStatusChange);
+    Loop(CartSkeleton(), "action_waitcollect");
+    m_cartRunning = false;
+}
+
+int MainScene::GetOrderStatus() { return m_orderStatus; }
+
+bool MainScene::IsPlayRabbitCar() { return m_cartRunning; }
+
+void MainScene::CollectOrderReward(Vec2 screenPos) {
+    m_orderStatus = 0;
+    Network::IncomeOrderReq(UserInfo::GetOpIndex());
+    const std::shared_ptr<OrderEntry> reward = UserInfo::RemoveRewardOrder();
+    if (!reward) return;
+    for (const ItemAmount& item : reward->rewards) {
+        UserInfo::InsertItemToBackpack(item.itemid, item.amount);
+        MainMenu::ShowFlyIcon(screenPos, item.itemid, item.amount, false);
+    }
+}
+
+Coroutine MainScene::SetRabbitNormalStatus() {
+    Loop(CartSkeleton(), "action_stop");
+    co_await WaitSeconds(2);
+    if (m_orderStatus == 0) Loop(CartSkeleton(), "action_normal");
+}
+
+void MainScene::SetShipPlay() {
+    SetActive(m_props.wharfTip.tip, false);
+    if (SceneObject* ship = m_props.ship.Get()) TweenService::PauseTarget(ship);
+    if (OnSystemNpcFarm()) {
+        SetShipInState();
+        return;
+    }
+    if (!ShipUnlocked()) {
+        HideShip();
+        return;
+    }
+    const BoatOrderData* boat = UserInfo::GetBoatorderdata();
+    const std::int64_t state = boat ? boat->boatstate : 0;
+    if (state == 11) {
+        const std::int64_t since = TimerCtrl::GetCurTime() - boat->starttime;
+        if (since >= -5 && since <= 5) {
+            ShowShipInAnim();
+        } else {
+            SetShipInState();
+            SetShipHelpTip();
+        }
+    } else if (state == 0 || state == 10) {
+        HideShip();
+        if (UserInfo::IsHomeFarm()) Network::LookupBoatorderdataReq(OwnUid());
+    }
+}
+
+void MainScene::SetShipInState() {
+    SetScale(m_props.ship, 1);
+    ShowShipLook(m_props.shipIn);
+    Loop(m_props.shipIn.Get(), "action_idle");
+    PlaceAt(m_props.ship, m_props.shipStop);
+}
+
+void MainScene::SetShipHelpTip() {
+    log("MainScene.SetShipHelpTip");
+    Tip& tip = m_props.wharfTip;
+    if (UserInfo::IsHomeFarm()) {
+        SetActive(tip.tip, false);
+        return;
+    }
+    StopTip(m_wharfPulse, 2);
+    if (UserInfo::GetCurUserShipHelpCount() < 1) {
+        SetActive(tip.tip, false);
+        return;
+    }
+    SetActive(tip.tip, true);
+    StartTip(tip, m_wharfPulse);
+}
+
+void MainScene::SetBoatorderdataCDTime() {
+    shipCDTime = 0;
+    if (OnSystemNpcFarm() || !ShipUnlocked()) return;
+    const BoatOrderData* boat = UserInfo::GetBoatorderdata();
+    if (!boat) return;
+    if (boat->boatstate == 10) {
+        if (m_shipStatus != 1) SetScale(m_props.ship, 0);
+        shipCDTime = boat->starttime + GlobalInt("boat_order_arrival_time") + 1;
+    } else {
+        shipCDTime = boat->starttime + GlobalInt("boat_order_loading_goods_time") + 1;
+    }
+    if (shipCDTime > TimerCtrl::GetCurTime()) CoroutineRunner::Start(&m_taskOwner, ShipCDTime());
+}
+
+Coroutine MainScene::ShipCDTime() {
+    while (shipCDTime != 0) {
+        if (shipCDTime < TimerCtrl::GetCurTime()) {
+            shipCDTime = 0;
+            const BoatOrderData* boat = UserInfo::GetBoatorderdata();
+            if (boat && boat->boatstate == 11) {
+                ShowShipOutAnim();
+                Network::LookupBoatorderdataReq(OwnUid());
+            } else if (UserInfo::IsHomeFarm()) {
+                ShowShipInAnim();
+                Network::LookupBoatorderdataReq(OwnUid());
+            }
+        }
+        co_await WaitSeconds(1);
+    }
+}
+
+void MainScene::ShowShipInAnim() {
+    log("MainScene.ShowShipInAnim");
+    StartShipRun(m_props.shipIn, FirstOr(m_props.shipIn_), "action_in");
+    CoroutineRunner::Start(&m_taskOwner, ShipRunIn());
+}
+
+Coroutine MainScene::ShipRunIn() {
+    const double start = HostLoop::Time();
+    co_await Until(start, 1);
+    MoveLinear(m_props.ship, m_props.shipStop, 7);
+    co_await Until(start, 3.5);
+    SoundCtrl::PlayMusic("sound_shipsetoff");
+    co_await Until(start, 6);
+    SoundCtrl::PlayMusic("sound_Steamwhistle");
+    co_await Until(start, 8);
+    PlaceAt(m_props.ship, m_props.shipStop);
+    Loop(m_props.shipIn.Get(), "action_idle");
+    m_shipStatus = 0;
+}
+
+void MainScene::ShowShipOutAnim() {
+    log("MainScene.ShowShipOutAnim");
+    SetActive(m_props.shipIn, false);
+    const auto [allowed, notLoaded] = UserInfo::IsClickSetSail();
+    if (!allowed) return;  // no look shows until the next SetShipPlay
+    const BoatOrderData* boat = UserInfo::GetBoatorderdata();
+    const auto boxes = static_cast<std::int64_t>(boat ? boat->orders.size() : 0);
+    m_shipLookOut = notLoaded < boxes;
+    StartShipRun(m_shipLookOut ? m_props.shipOut : m_props.shipEmptyOut, m_props.shipStop, "action_out");
+    SoundCtrl::PlayMusic("sound_Steamwhistle");
+    CoroutineRunner::Start(&m_taskOwner, ShipRunOut());
+}
+
+Coroutine MainScene::ShipRunOut() {
+    const double start = HostLoop::Time();
+    co_await Until(start, 1);
+    MoveLinear(m_props.ship, m_props.shipOut_, 7);
+    co_await Until(start, 1.5);
+    SoundCtrl::PlayMusic("sound_shipsetoff");
+    co_await Until(start, 8);
+    PlaceAt(m_props.ship, m_props.shipOut_);
+    SetScale(m_props.ship, 0);
+    SetActive(m_shipLookOut ? m_props.shipOut : m_props.shipEmptyOut, false);
+    m_shipStatus = 0;
+}
+
+void MainScene::ShipRankShake() {
+    log("MainScene.ShipRankShake");
+    if (m_selectModel) m_selectModel->PlayAction("scene_static_building_Shake", false);
+}
+
+int MainScene::GetShipStatus() { return m_shipStatus; }
+
+std::int64_t MainScene::GetShipCDTime() { return shipCDTime; }
+
+// ---- ambient effects ------------------------------------------------------------------------
+
+MainScene::TipTweens MainScene::SetTipEffect(SceneObject* image) {
+    if (!image) return {};
+    TweenService::TweenOptions pulse;
+    pulse.ease = TweenService::Ease::OutSine;
+    pulse.yoyo = true;
+    return {TweenService::To(SceneTweens::ScaleOf(*image), {1.15f, 1.15f, 1.15f}, 0.3, pulse),
+            TweenService::To(SceneTweens::ColorOf(*image), {1, 1, 1, 0.9f}, 0.3, pulse)};
+}
+
+void MainScene::RestTipEffect(TweenService::TweenId scaleTween, TweenService::TweenId colourTween, int tipKind) {
+    const Tip& tip = tipKind == 1 ? m_props.stallTip : m_props.wharfTip;
+    if (scaleTween) {
+        TweenService::Kill(scaleTween, true);
+        SetScale(tip.icon, 1);
+        SetScale(tip.bg, 1);
+    }
+    if (colourTween) {
+        TweenService::Kill(colourTween, true);
+        for (const ObjectRef* ref : {&tip.icon, &tip.bg})
+            if (SceneObject* node = ref->Get())
+                if (auto* image = node->GetComponent<Image>()) image->color = Color::White();
+    }
+}
+
+void MainScene::SetRoadsideTip() {
+    Tip& tip = m_props.stallTip;
+    if (!UserInfo::IsHomeFarm()) {
+        SetActive(tip.tip, false);
+        return;
+    }
+    StopTip(m_stallPulse, 1);
+    const bool waiting = UserInfo::ReceiveRoadsideShopCount() > 0;
+    SetActive(tip.tip, waiting);
+    if (!waiting) return;
+    log("MainScene.SetRoadsideTip: sold goods wait");
+    StartTip(tip, m_stallPulse);
+}
+
+Coroutine MainScene::ReviveTreeEffect() {
+    m_reviveEffectRunning = true;
+    while (!m_reviveModelTable.empty()) {
+        for (const auto& [objId, ref] : m_reviveModelTable)
+            if (SceneObject* tree = ref.Get()) CoroutineRunner::Start(&m_taskOwner, ClickScaleEffect(tree));
+        co_await WaitSeconds(1);
+    }
+    m_reviveEffectRunning = false;
 }
 
 void MainScene::RemoveReviveTree(std::int64_t objId) {
-    std::erase_if(m_reviveModelTable, [&](const auto& e) { return e.first == objId; });
+    auto it = std::ranges::find_if(m_reviveModelTable, [&](const auto& e) { return e.first == objId; });
+    if (it != m_reviveModelTable.end()) m_reviveModelTable.erase(it);
 }
 
-// ---- the order cart (stand-ins until the cart runs) -------------------------------------------
+void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
+    auto* tree = static_cast<FruitTreeModel*>(ModelCtrl::GetFruitTreeByObjId(objid));
+    log("MainScene.HelpReviveTreeSuccess(" + std::to_string(objid) + ")" + (tree ? "" : ": the tree is not on screen"));
+    if (!tree) return;
+    if (const UserDataPtr owner = UserInfo::GetCurUserData()) FriendInfo::RemoveNeedHelp(owner->userbase.uid);
+    MainMenu::ShowUserInfo();
+    UserInfo::SetReviveTreeState(objid, 1);
+    tree->SetHelpReviveTreeSuccessAction();
+    if (!tree->info || !tree->info->harvest_items) return;
+    for (const HarvestItem& item : *tree->info->harvest_items) {
+        if (item.id != MoneyType::Exp) continue;
+        CommonUtils::AddConsume(ConsumeList{{item.id, item.count}});
+        MainMenu::ShowFlyIcon(gestureSimpleTap, item.id, item.count, false);
+        break;
+    }
+}
 
-int MainScene::GetOrderStatus() { return 0; }
+void MainScene::ReviveTreeSuccess(std::int64_t objid, FruitList fruits) {
+    auto* tree = static_cast<FruitTreeModel*>(ModelCtrl::GetFruitTreeByObjId(objid));
+    log("MainScene.ReviveTreeSuccess(" + std::to_string(objid) + ", " + std::to_string(fruits.size()) + " fruits)" +
+        (tree ? "" : ": the tree is not on screen"));
+    if (!tree) return;
+    UserInfo::SetReviveTreeState(objid, 2);
+    tree->ReviveTreeSuccessAction(std::move(fruits));
+}
 
-void MainScene::ShowOrderDeliverAnim() { CollectOrderReward(Vec2{}); }
+Coroutine MainScene::PlayCloud() {
+    const std::vector<ObjectRef> templates = m_props.cloudTemplates, lanes = m_props.cloudLanes;
+    if (templates.empty() || lanes.empty()) {
+        logWarn("MainScene: the scene has no cloud templates or lanes, no cloud drifts");
+        co_return;
+    }
+    std::optional<int> previousLane;
+    while (true) {
+        const int pick = CommonUtils::RandomInt(1, static_cast<int>(templates.size()));
+        for (int draw = 0; draw < 100; ++draw) {
+            const int lane = CommonUtils::RandomInt(1, static_cast<int>(lanes.size()));
+            if (lane == previousLane) continue;
+            SpawnCloud(templates[pick - 1].Get(), lanes[lane - 1].Get(), pick);
+            previousLane = lane;
+            break;
+        }
+        co_await WaitSeconds(CommonUtils::RandomInt(90, 300));
+    }
+}
 
-void MainScene::CollectOrderReward(Vec2) {
-    if (!UserInfo::IsHomeFarm() || !UserInfo::IsExistRewardOrder()) return;
-    Network::IncomeOrderReq(UserInfo::GetOpIndex());
-    std::shared_ptr<OrderEntry> reward = UserInfo::RemoveRewardOrder();
-    if (!reward) return;
-    for (const ItemAmount& r : reward->rewards) UserInfo::InsertItemToBackpack(r.itemid, r.amount);
+std::vector<SceneObject*> MainScene::GetLiveClouds() {
+    std::vector<SceneObject*> out;
+    for (const ObjectRef& ref : m_liveClouds) out.push_back(ref.Get());
+    return out;
+}
+
+void MainScene::PlayAnimalSound(std::int64_t id, bool isClick) {
+    if (GetCameraPosition().z < kAnimalSoundDist) return;
+    const std::int64_t now = TimerCtrl::GetCurTime();
+    if (!isClick && now - m_lastAnimalSound < 2) return;
+    m_lastAnimalSound = now;
+    switch (id) {
+        case 2101002: SoundCtrl::PlayMusic("sound_animal_cow"); break;
+        case 2101003: SoundCtrl::PlayMusic("sound_animal_chicken"); break;
+        case 2101004: SoundCtrl::PlayMusic("sound_animal_pig"); break;
+        case 2101005: SoundCtrl::PlayMusic("sound_animal_sheep"); break;
+        default: break;
+    }
 }

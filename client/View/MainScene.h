@@ -6,9 +6,8 @@
 // and zooms over it. Shown once by TouchRootPanel; its set-up builds the own farm behind the
 // login screen and opens the scene to touches 2.3 s after that screen closes.
 //
-// The gesture handlers, the tap dispatch, the action panel, the object drag, the status panel,
-// the ship and cart runs and the ambient effects come later: what they offer here is declared
-// with the behaviour of a closed panel and idle props (each says so).
+// The action panel, the object drag and the status panel come later: what they offer here is
+// declared with the behaviour of a closed panel (each says so).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "Model/FruitTreeModel.h"
 #include "Utils/CommonUtils.h"
 #include "platform/CoroutineRunner.h"
+#include "platform/TweenService.h"
 #include "platform/VectorMath.h"
 
 class BaseModel;
@@ -256,9 +256,6 @@ public:
     // The loaded open effect of an opened wasteland or workshop: under the models' parent at
     // the world position, at that sibling index, scaled 16 x curZoom. No scene: dropped.
     static void ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIndex);
-    // A pen's animal sound when the pen comes into view (isClick false) or is tapped: logged
-    // only until the ambient sounds are built.
-    static void PlayAnimalSound(std::int64_t id, bool isClick);
 
     // ---- later parts: a closed panel and idle props -------------------------------------------
     // Each only logs (or does nothing) until its part of the scene is built.
@@ -268,32 +265,76 @@ public:
                                   BaseModel* model);
     static void InitRotateRecycleOperate();  // the rotate and recycle panel: nothing to set up
     static void CloseDraggingStatus();      // no object is picked up
-    static void RefreshOrderPanel();        // the order board in the scene: nothing drawn
-    static void RefreshRabbitCar();         // the order cart: the own cart stands
-    static void SetShipPlay();              // the ship: nothing plays
-    static void SetBoatorderdataCDTime();   // the ship's countdown: none runs
-    static void ShowShipInAnim();           // the ship's first arrival: none plays
-    static void SetRoadsideTip();           // the stall's collect tip: logs what it would show
-    static void PlayCloud();                // the cloud drift: none runs (started once)
-    static void ReviveTreeEffect();         // the help-tree pulse: none runs
     // One run of the new-player guide's step function, always started as a timed task: ends
     // at once until the guide is built.
     static Coroutine UpdateTutorialStatus();
-    // A visitor's help with the withered tree `objid` of the farm on screen succeeded: logged.
-    static void HelpReviveTreeSuccess(std::int64_t objid);
-    // The owner revived the helped tree `objid`: logged.
-    static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
+
+    // ---- the order board, the order cart and the ship -------------------------------------------
+    // The board's cards for the farm on screen: card k shows the k-th order on the board unless
+    // it was given up less than the give-up cool-down ago; its "Avalable" mark shows when the own
+    // backpack holds the order's materials (an order without materials leaves the mark).
+    static void RefreshOrderPanel();
+    // The carts of the farm on screen: the own cart waits with a reward or stands (not touched
+    // during a delivery run); a visited farm shows its own cart.
+    static void RefreshRabbitCar();
+    // The delivery run (RabbitRunOutIn): a waiting reward is collected first, then the cart
+    // drives out and comes back with the order's reward 51.5 s later ("11004").
+    static void ShowOrderDeliverAnim();
+    static Coroutine RabbitRunOutIn();
+    // 0 normal, 1 the cart is away, 2 back with a reward waiting.
+    static int GetOrderStatus();
+    static bool IsPlayRabbitCar();
+    // Collects the waiting reward: IncomeOrderReq, the entry leaves the own order list, each
+    // reward is credited and flies from `screenPos`. Callers make sure a reward waits.
+    static void CollectOrderReward(Vec2 screenPos);
+    // The cart's 2 s stop after a collection (a timed task).
+    static Coroutine SetRabbitNormalStatus();
+    // The ship of the farm on screen: idle in port, arriving, or hidden; the running move paused.
+    static void SetShipPlay();
+    static void SetShipInState();
+    // The wharf's help tip: on a visited farm whose ship has a box asking for help.
+    static void SetShipHelpTip();
+    // (Re)starts the ship countdown to the next arrival or departure; the poll is ShipCDTime.
+    static void SetBoatorderdataCDTime();
+    static Coroutine ShipCDTime();
+    // The arrival (ShipRunIn) and the departure (ShipRunOut), 8 s each.
+    static void ShowShipInAnim();
+    static Coroutine ShipRunIn();
+    static void ShowShipOutAnim();
+    static Coroutine ShipRunOut();
+    // The ranking board the player tapped shakes once (the ranking window closed).
+    static void ShipRankShake();
+    // 0 normal, 1 the ship is animating (its buildings ignore taps).
+    static int GetShipStatus();
+    // The countdown's due time in game-clock seconds, 0 when none runs.
+    static std::int64_t GetShipCDTime();
+
+    // ---- ambient effects ----------------------------------------------------------------------
+    // A tip's pulse on one image: scale 1.15 and a white of alpha 0.9 in 0.3 s, back and forth.
+    struct TipTweens {
+        TweenService::TweenId scale = 0, colour = 0;
+    };
+    static TipTweens SetTipEffect(SceneObject* image);
+    // Stops a pulse and puts the tip's "Icon" and "Bg" back: tip kind 1 the stall's, any other
+    // the wharf's.
+    static void RestTipEffect(TweenService::TweenId scaleTween, TweenService::TweenId colourTween, int tipKind);
+    // The stall's tip: pulses on the own farm while sold goods wait to be cashed.
+    static void SetRoadsideTip();
+    // The help-tree pulse: each listed tree squashes once a second while the list is not empty.
+    static Coroutine ReviveTreeEffect();
     // Drops the tree from the visited farm's help-tree list.
     static void RemoveReviveTree(std::int64_t objId);
-
-    // ---- the order cart (stand-ins until the cart runs) ---------------------------------------
-    // The cart's state: 0 at rest, 1 away on a delivery, 2 back with a reward waiting. The cart
-    // does not run yet: always 0.
-    static int GetOrderStatus();
-    // The cart's delivery run. Until the cart runs it only collects a waiting reward first
-    // (CollectOrderReward at the screen origin) and stays at rest.
-    static void ShowOrderDeliverAnim();
-    // Collects the own waiting order reward: IncomeOrderReq, the reward order removed and its
-    // rewards credited. Nothing when none waits. (The rewards do not fly yet.)
-    static void CollectOrderReward(Vec2 screenPos);
+    // A visitor's help with the withered tree `objid` of the farm on screen succeeded: its owner
+    // leaves the need-help list, the tree shows the help and the visitor's experience flies from
+    // the last tap. Nothing when that tree is no longer on screen.
+    static void HelpReviveTreeSuccess(std::int64_t objid);
+    // The owner revived the helped tree `objid`: it starts over with `fruits`.
+    static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
+    // The cloud drift, for the life of the scene: a cloud every 90 to 300 s, each crossing the
+    // map in 300 s.
+    static Coroutine PlayCloud();
+    static std::vector<SceneObject*> GetLiveClouds();
+    // A pen's animal sound when the pen comes into view (isClick false) or is tapped: only at z
+    // -650 or nearer, and 2 s after the last one unless tapped.
+    static void PlayAnimalSound(std::int64_t id, bool isClick);
 };

@@ -1,9 +1,189 @@
 #include "View/ShipWaitWindow.h"
 
-#include "Common/functions.h"
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <vector>
 
-bool ShipWaitWindow::IsActive() { return false; }
+#include "Controller/TimerCtrl.h"
+#include "Data/GolbalDataInfo.h"
+#include "Data/StringConfig.h"
+#include "Logic/Network.h"
+#include "User/UserInfo.h"
+#include "Utils/CommonUtils.h"
+#include "View/DialogPanel.h"
+#include "View/MainScene.h"
+#include "View/PageNodes.h"
+#include "View/ProductInfoTips.h"
+#include "View/TopUpWindow.h"
+#include "platform/CoroutineRunner.h"
+#include "platform/SceneGraph.h"
+#include "platform/SceneTweens.h"
+#include "platform/TweenService.h"
 
-void ShipWaitWindow::SetInfo() { log("ShipWaitWindow.SetInfo: the window is not shown"); }
+namespace {
 
-void ShipWaitWindow::BoatRequestArrival() { log("ShipWaitWindow.BoatRequestArrival: the window is not shown"); }
+using std::int64_t;
+constexpr int64_t kDiamond = 10001;
+constexpr int64_t kAtSea = 10;
+
+struct WaitState {
+    bool bound = false;
+    bool open = false;
+    bool closing = false;
+    int64_t deadline = 0;
+    std::vector<ObjectRef> slots;
+    CoroutineRunner::CoroutineId countdown = 0;
+    ObjectRef content, time, price;
+};
+WaitState m;
+
+ShipWaitWindow* Page() { return UIPage::FindPage<ShipWaitWindow>(ShipWaitWindow::kPageName); }
+SceneObject* Find(SceneObject* parent, std::string_view path) { return PageNodes::Find(parent, path, "ShipWaitWindow"); }
+std::string Str(std::string_view key) { return StringConfig::GetStringByKey(key); }
+
+int64_t ArrivalTime() {
+    const ConfigValue* v = GolbalDataInfo::GetValueByKey("boat_order_arrival_time");
+    return v ? v->AsInt().value_or(0) : 0;
+}
+
+void HideObj() {
+    if (ShipWaitWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
+    MainScene::DecreasePopWindowIndex();
+    m.open = false;
+    m.closing = false;
+    m.deadline = 0;
+}
+
+void TimeCD() {
+    const int64_t now = TimerCtrl::GetCurTime();
+    if (now < m.deadline) {
+        const int64_t left = m.deadline - now;
+        PageNodes::SetText(m.time.Get(), StringConfig::GetCDTimeStr(left));
+        PageNodes::SetText(m.price.Get(), std::to_string(GolbalDataInfo::CalcCDClearPrice(static_cast<double>(left))));
+        return;
+    }
+    m.deadline = 0;
+    ShipWaitWindow::BoatRequestArrival();
+}
+
+void StartCountdown() {
+    if (CoroutineRunner::IsRunning(m.countdown) || m.deadline <= TimerCtrl::GetCurTime()) return;
+    m.countdown = CoroutineRunner::Start(Page(), []() -> Coroutine {
+        while (m.deadline != 0) {
+            TimeCD();
+            if (m.deadline == 0) break;
+            co_await WaitSeconds(1);
+        }
+    });
+}
+
+void PressSlot(SceneObject& icon) {
+    const SceneObject* slot = icon.Parent();
+    if (!slot) return;
+    const std::string_view name = slot->Name();
+    int64_t item = 0;
+    const auto r = std::from_chars(name.data(), name.data() + name.size(), item);
+    if (r.ec != std::errc{} || r.ptr != name.data() + name.size()) return;
+    ProductInfoTips::Show(ProductTipData{ProductTipType::ProductInfo, item, icon.WorldPosition(), {}});
+}
+
+}  // namespace
+
+ShipWaitWindow::ShipWaitWindow()
+    : UIPage("UIView/popup", "popup_common", "ShipWaitWindow", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
+
+std::unique_ptr<ShipWaitWindow> ShipWaitWindow::New() { return std::make_unique<ShipWaitWindow>(); }
+
+bool ShipWaitWindow::IsActive() {
+    const ShipWaitWindow* page = Page();
+    return page && page->rootObject && page->rootObject->ActiveSelf();
+}
+
+int64_t ShipWaitWindow::Deadline() { return m.deadline; }
+
+void ShipWaitWindow::LoadFinish(UIPage& page) {
+    if (!page.rootObject) return;
+    if (!m.open) {
+        MainScene::IncreasePopWindowIndex();
+        m.open = true;
+    }
+    if (!m.bound) {
+        m.bound = true;
+        SceneObject* content = PageNodes::Find(page, "Content");
+        m.content = ObjectRef(content);
+        m.time = ObjectRef(Find(content, "Time"));
+        m.price = ObjectRef(Find(content, "SkipBtn/Price"));
+        PageNodes::BindClick(Find(content, "CloseBtn"), [] { HidePanel(); });
+        PageNodes::BindClick(Find(content, "SkipBtn"), [] { ClickArrive(); });
+        if (SceneObject* goods = Find(content, "Goods"))
+            for (std::size_t i = 0; i < goods->ChildCount(); ++i) {
+                SceneObject* slot = goods->Child(i);
+                m.slots.emplace_back(slot);
+                PageNodes::BindPress(slot->Find("Icon"), &PressSlot, [](SceneObject&) { ProductInfoTips::HideObj(); });
+            }
+    }
+    page.rootObject->SetActive(true);
+    PageNodes::ScaleIn(m.content.Get());
+    Network::LookupBoatorderdataReq(UserInfo::GetUID().value_or(0));
+}
+
+void ShipWaitWindow::SetInfo() {
+    const BoatOrderData* ship = UserInfo::GetBoatorderdata();
+    if (!ship || !IsActive()) return;
+    std::vector<int64_t> goods;
+    for (const auto& box : ship->orders)
+        for (const ItemAmount& goodsItem : box->materials)
+            if (std::find(goods.begin(), goods.end(), goodsItem.itemid) == goods.end()) {
+                goods.push_back(goodsItem.itemid);
+                break;
+            }
+    for (std::size_t i = 0; i < m.slots.size(); ++i) {
+        SceneObject* slot = m.slots[i].Get();
+        if (!slot) continue;
+        slot->SetActive(i < goods.size());
+        if (i >= goods.size()) continue;
+        slot->SetName(std::to_string(goods[i]));
+        PageNodes::SetIcon(slot->Find("Icon"), goods[i]);
+    }
+    if (ship->boatstate != kAtSea) return;
+    m.deadline = ship->starttime + ArrivalTime();
+    StartCountdown();
+}
+
+void ShipWaitWindow::ClickArrive() {
+    if (m.closing || !m.open) return;
+    const int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(m.deadline - TimerCtrl::GetCurTime()));
+    DialogData d;
+    d.type = 2;
+    d.title = Str("shipwait_dialog_title");
+    d.content = StringConfig::ReplaceAll(Str("shipwait_dialog_content"), "{0}", std::to_string(price));
+    d.submitCB = [price] {
+        if (UserInfo::GetDiamondCount() >= price) {
+            CommonUtils::DeductionConsume(ConsumeList{{kDiamond, price}});
+            Network::BoatRequestArrivalReq();
+        } else {
+            UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);
+        }
+    };
+    DialogPanel::Show(std::move(d));
+}
+
+void ShipWaitWindow::BoatRequestArrival() {
+    HidePanel();
+    m.deadline = 0;
+    MainScene::ShowShipInAnim();
+}
+
+void ShipWaitWindow::HidePanel() {
+    if (m.closing || !m.open) return;
+    m.closing = true;
+    m.deadline = 0;
+    SceneObject* content = m.content.Get();
+    if (!content) {
+        HideObj();
+        return;
+    }
+    TweenService::KillTarget(content);
+    SceneTweens::Scale(*content, Vec3{0, 0, 0}, 0.3, TweenService::Ease::InBack, [] { HideObj(); });
+}

@@ -197,8 +197,8 @@ TEST_F(ModelCtrlFarmTest, FieldsCarryTheirRecordedCropsAndThePenItsFootprint) {
     EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Habitat).empty());
     EXPECT_EQ(cropObject->Parent(), PoolCtrl::PoolRoot());
     HostLoop::AdvanceSeconds(2.1);  // the scene's culling check after each build
-    EXPECT_EQ(CoroutineRunner::Count(), CoroutineRunner::CountOf(ModelCtrl::FindSceneModelById(2301001)))
-        << "no look or walk of the old farm is left, only the home's idle loop";
+    EXPECT_EQ(CoroutineRunner::Count(), CoroutineRunner::CountOf(ModelCtrl::FindSceneModelById(2301001)) + 1)
+        << "no look or walk of the old farm is left, only the home's idle loop and the cloud drift";
 }
 
 }  // namespace

@@ -444,11 +444,16 @@ TEST_F(LoopbackFarm, RepliesWithoutAnIndexCompleteTheirOwnRequestAfterALostOne) 
         std::string completed;  // what the answered request's completion logs
     };
     const std::string own = std::to_string(kOwnUid);
+    // The server's own ship: its boxes are the ones it loads.
+    ASSERT_TRUE(Exchange(farm_pb::cmdLookupBoatorderdataRsp, [] { LookupBoatorderdataReq(kOwnUid); }));
+    std::vector<std::int64_t> box;
+    for (const auto& b : UserInfo::GetUserData()->boatorderdata->orders) box.push_back(b->objid);
+    ASSERT_EQ(box.size(), 3u);
     const std::vector<Case> cases = {
         {311, [](int w) { ModifyFarmNameReq(w ? "Clover Field" : "Lost Name"); }, "UpdateNameWindow.ChangPlayerName"},
         {313, [](int w) { ModifyIconReq(7 + w); }, "ChangPlayerIcon(8)"},
-        {322, [](int w) { BoatLoadgoodsReq(kOwnUid, 9001 + w); }, "UpdateItem(2, " + own + ", 9002)"},
-        {324, [](int w) { BoatAskHelpReqobjid(9001 + w); }, "UpdateItem(1, " + own + ", 9002)"},
+        {322, [&](int w) { BoatLoadgoodsReq(kOwnUid, w ? box[1] : box[0]); }, "UpdateItem(2, " + own + ", " + std::to_string(box[1]) + ")"},
+        {324, [&](int w) { BoatAskHelpReqobjid(w ? box[2] : box[0]); }, "UpdateItem(1, " + own + ", " + std::to_string(box[2]) + ")"},
         {252, [](int w) { SocialOpReq(15, 20001 + w); }, "FriendUpdate(16, 20002)"},
         {259, [](int w) { ModifySellgoodsReq(1 + w, 1 + w); }, "GoodsChangUpdate(2, 2)"},
         {274, [](int w) { PhoneboothEndOrderReq(8001 + w); }, "EndOrderUpdate(8002)"},

@@ -213,7 +213,7 @@ TEST_F(HabitatModelTest, AWalkerWithoutRoomLetsTheNextEligibleOneTryInTheSamePas
     EXPECT_EQ(steps.size(), 1u);
 }
 
-TEST_F(HabitatModelTest, APenShownAgainWalksAndSoundsWhileOneOnScreenAtTheBuildStaysStill) {
+TEST_F(HabitatModelTest, APenShownAgainWalksWhileOneOnScreenAtTheBuildStaysStill) {
     HabitatModel* pen = Make(2101002, 9);
     ASSERT_TRUE(pen->AddDependModel(NewWalker(), 5));
     const Vec2 at = pen->AnchoredPos();
@@ -226,7 +226,6 @@ TEST_F(HabitatModelTest, APenShownAgainWalksAndSoundsWhileOneOnScreenAtTheBuildS
     PlatformLog::ClearCaptured();
     ModelCtrl::ModelInScreenCheck(at, {400, 400});
     EXPECT_EQ(steps.size(), 1u);
-    EXPECT_TRUE(PlatformLog::Contains("MainScene.PlayAnimalSound(2101002, false)"));
     EXPECT_EQ(pen->m_moveIndex, 1);
 
     // Culled again: the task ends at its next pass; one walk task at a time.

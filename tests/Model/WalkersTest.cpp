@@ -332,7 +332,7 @@ TEST_F(WalkersTest, AReplacedListKeepsTheStagesOfTheOrdersItRepeats) {
     EXPECT_EQ(Area()->MarkCount(), marks);
     EXPECT_EQ(UserInfo::GetCurNpcData()->at(3)->stage, 0);  // its buyer is busy: it waits
     EXPECT_EQ(Buyer(3)->m_npcorderdata->amount, 4);
-    EXPECT_EQ(TweenService::Count(), 1u);  // buyer 3's road alone
+    EXPECT_EQ(TweenService::Count(), 1u + MainScene::GetLiveClouds().size());  // buyer 3's road and the clouds
     HostLoop::AdvanceSeconds(70.1);
     EXPECT_EQ(Buyer(3)->Stage(), NpcStage::Selling);
     EXPECT_EQ(UserInfo::GetCurNpcData()->at(2)->stage, 2);  // written to the new list's entry

@@ -26,6 +26,7 @@
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/MainScene.h"
+#include "platform/GestureService.h"
 #include "platform/AssetLoader.h"
 #include "platform/HostLoop.h"
 #include "platform/TweenService.h"
@@ -178,6 +179,16 @@ SceneObject* SetUpScene(const std::vector<SceneNode>& nodes) {
 }
 
 SceneObject* WorldContent() { return MainScene::GetWorldContent(); }
+
+void TapOnMap(Vec2 mapPoint) {
+    static const int camera = 0;  // owner of the camera read-back
+    MainScene::SetCameraPosition({mapPoint.x, mapPoint.y, -650});
+    CoroutineRunner::Start(&camera, MainScene::CheckModelInScreen(0));
+    HostLoop::AdvanceSeconds(0.05);
+    Gesture tap;
+    tap.position = MainScene::GetScreenPosByMapPos(mapPoint);
+    MainScene::On_SimpleTap(tap);
+}
 
 SceneObject* Layer(int layer) { return ModelCtrl::GetLayerModelParent(layer); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/MapRect.h"
+#include "platform/VectorMath.h"
 
 class SceneObject;
 struct FarmData;
@@ -49,6 +50,10 @@ SceneObject* Layer(int layer);
 // The farm build: MainScene::CreateUserScene; then the scene counts as loaded, as after the
 // set-up's first build.
 void Build(const FarmData& farm);
+
+// The camera over a map point at the normal size (z -650), read back, then a simple tap on that
+// point (the scene's enter sequence must have ended for the tap to count).
+void TapOnMap(Vec2 mapPoint);
 
 // Empty when every registered wall counts exactly the shown parcels whose records name it and
 // stands exactly while that count is above 0; else what differs, one wall a line.

@@ -10,7 +10,9 @@
 #include "Support/FarmBuilder.h"
 #include "Support/PlayerState.h"
 #include "User/FriendInfo.h"
+#include "View/AchievementCompleteTips.h"
 #include "View/InterfaceToast.h"
+#include "View/MainScene.h"
 #include "View/MainMenu.h"
 #include "platform/AssetLoader.h"
 #include "platform/HostLoop.h"
@@ -63,6 +65,14 @@ void HudFixture::Visit(const UserBase& owner) {
 void HudFixture::GoHome() {
     UserInfo::SetCurUserData(UserInfo::GetUserData());
     MainMenu::ShowUserInfo();
+}
+
+bool HudFixture::ShowFarmScene() {
+    UIPage::RegisterClass<AchievementCompleteTips>(AchievementCompleteTips::kPageName);
+    UIPage::RegisterClass<MainScene>(MainScene::kPageName);
+    UIPage::ShowPage(MainScene::kPageName);
+    Advance(0.1);
+    return MainScene::Instance() && MainScene::Instance()->rootObject;
 }
 
 void HudFixture::SetGuide(TutorialIndex stage, std::int64_t step) {

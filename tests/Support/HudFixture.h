@@ -27,6 +27,9 @@ protected:
     // draws it, as the farm-load reply does.
     static void Visit(const UserBase& owner);
     static void GoHome();
+    // The farm scene page shown over the HUD (its set-up builds the own farm); false when it
+    // did not come up.
+    static bool ShowFarmScene();
     // Sets a guide stage in the own record (no request).
     static void SetGuide(TutorialIndex stage, std::int64_t step);
 

@@ -10,6 +10,7 @@
 #include "Controller/PoolCtrl.h"
 #include "Controller/UIPage.h"
 #include "Logic/Network.h"
+#include "Model/FruitTreeModel.h"
 #include "Support/FarmBuilder.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/PopupFixture.h"
@@ -20,6 +21,7 @@
 #include "View/MainScene.h"
 #include "platform/AppEnvironment.h"
 #include "platform/EventHub.h"
+#include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
 #include "platform/SocketService.h"
@@ -80,7 +82,7 @@ TEST_F(MainSceneLoopbackTest, AVisitBuildsTheFriendsFarmAndUidZeroTheOwnOneWithT
     EXPECT_FALSE(UserInfo::IsHomeFarm());
     EXPECT_EQ(Count(ModelCtrl::List::Habitat), 3u);  // two fields and a pen
     EXPECT_EQ(Count(ModelCtrl::List::CropTree), 1u);
-    EXPECT_EQ(Count(ModelCtrl::List::FruitTree), 1u);
+    EXPECT_EQ(Count(ModelCtrl::List::FruitTree), 2u);  // one bearing, one withered
     EXPECT_EQ(Count(ModelCtrl::List::Decorate), 1u);
     EXPECT_EQ(Count(ModelCtrl::List::Mill), 0u);
     EXPECT_FALSE(AchievementIcon()->ActiveSelf());
@@ -108,6 +110,36 @@ TEST_F(MainSceneLoopbackTest, APauseOnAPhoneWhileVisitingBringsTheOwnFarmBack) {
     ASSERT_TRUE(testsupport::PumpUntil([&] { return answered; }));
     EXPECT_TRUE(UserInfo::IsHomeFarm());
     EXPECT_EQ(Count(ModelCtrl::List::Habitat), 4u);
+}
+
+// The friend's withered tree asks for help: it pulses, a tap sends the help with the tree and
+// its owner, the reply lands on that tree, and at home nothing pulses.
+TEST_F(MainSceneLoopbackTest, AFriendsWitheredTreePulsesAndATapHelpsIt) {
+    ASSERT_TRUE(Visit(20001));
+    const auto asking = MainScene::GetReviveModelTable();
+    ASSERT_EQ(asking.size(), 1u);
+    auto* tree = static_cast<FruitTreeModel*>(ModelCtrl::GetFruitTreeByObjId(asking[0].objId));
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->IsWithered);
+    bool squashed = false;
+    for (int frame = 0; frame < 35 && !squashed; ++frame) {
+        HostLoop::StepFrames(1);
+        squashed = tree->m_tObj->LocalScale().y > 1.1f;
+    }
+    EXPECT_TRUE(squashed);
+
+    MainScene::SetSceneEnterEnd();
+    FarmBuilder::TapOnMap(tree->AnchoredPos());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return UserInfo::GetReviveTreeByObjId(tree->objId)->state == 1; }));
+    const auto sent = server.FramesWithId(farm_pb::cmdFruitTreeHelpReviveReq);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].json.find(std::to_string(tree->objId)), std::string::npos) << sent[0].json;
+    EXPECT_NE(sent[0].json.find("20001"), std::string::npos) << sent[0].json;
+    EXPECT_FALSE(tree->IsWithered);
+    EXPECT_TRUE(MainScene::GetReviveModelTable().empty());
+
+    ASSERT_TRUE(Visit(0));
+    EXPECT_TRUE(MainScene::GetReviveModelTable().empty());
 }
 
 }  // namespace

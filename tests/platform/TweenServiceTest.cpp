@@ -224,3 +224,27 @@ TEST_F(TweenServiceTest, ATweenStartedInAnEarlierPhaseFirstMovesOnTheNextPass) {
     HostLoop::StepFrames(2);
     EXPECT_EQ(v, 3);
 }
+
+TEST_F(TweenServiceTest, PauseTargetHoldsThatTargetsTweensUntilTheyAreKilled) {
+    float a = 0, b = 0;
+    bool aDone = false;
+    const auto paused = TweenService::To(TweenService::FloatsAt(&a, 1), {1}, 1.0, Ease::Linear, [&] { aDone = true; });
+    TweenService::To(TweenService::FloatsAt(&b, 1), {1}, 1.0, Ease::Linear);
+    HostLoop::StepFrames(15);
+    EXPECT_EQ(TweenService::PauseTarget(&a), 1u);
+    EXPECT_EQ(TweenService::PauseTarget(&a), 0u);  // already held
+    const float heldAt = a;
+    HostLoop::StepFrames(60);
+    EXPECT_EQ(a, heldAt);
+    EXPECT_FALSE(aDone);
+    EXPECT_TRUE(TweenService::IsPaused(paused));
+    EXPECT_TRUE(TweenService::IsPlaying(paused));
+    EXPECT_EQ(b, 1);  // another target runs on
+    // A new tween of the paused target runs; killing the held one calls nothing back.
+    TweenService::To(TweenService::FloatsAt(&a, 1), {3}, 0.5, Ease::Linear);
+    HostLoop::StepFrames(20);
+    EXPECT_EQ(a, 3);
+    EXPECT_TRUE(TweenService::Kill(paused));
+    EXPECT_FALSE(TweenService::IsPaused(paused));
+    EXPECT_FALSE(aDone);
+}

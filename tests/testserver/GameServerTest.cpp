@@ -140,6 +140,67 @@ TEST(GameServer, RefusesConnectionsWhileToldAndAcceptsAgainAfter) {
     EXPECT_TRUE(RawGameClient(server.GamePort()).Connected());
 }
 
+TEST(GameServer, KeepsTheDemoPlayersShipAcrossRequests) {
+    TestServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    RawGameClient client(server.GamePort());
+    // Answers the reply of one request, parsed as `Rsp`.
+    auto ask = [&]<typename Rsp>(std::uint16_t id, const google::protobuf::Message& req, Rsp& rsp) {
+        client.Send(id, req);
+        auto f = client.Next();
+        return f && rsp.ParseFromString(f->payload);
+    };
+    farm_pb::LookupBoatorderdataReq look;
+    look.set_uid(100001);
+    farm_pb::LookupBoatorderdataRsp ship;
+    ASSERT_TRUE(ask(farm_pb::cmdLookupBoatorderdataReq, look, ship));
+    ASSERT_EQ(ship.boatorderdata().boatstate(), 11);
+    ASSERT_EQ(ship.boatorderdata().orders_size(), 3);
+    const int a = ship.boatorderdata().orders(0).objid(), b = ship.boatorderdata().orders(1).objid();
+
+    farm_pb::BoatLoadgoodsReq load;
+    load.set_uid(100001);
+    load.set_objid(a);
+    farm_pb::BoatLoadgoodsRsp loaded;
+    ASSERT_TRUE(ask(farm_pb::cmdBoatLoadgoodsReq, load, loaded));
+    EXPECT_EQ(loaded.result(), 0);
+    ASSERT_TRUE(ask(farm_pb::cmdBoatLoadgoodsReq, load, loaded));
+    EXPECT_NE(loaded.result(), 0) << "a loaded box is refused";
+
+    farm_pb::BoatAskHelpReq help;
+    help.set_objid(b);
+    farm_pb::BoatAskHelpRsp helped;
+    ASSERT_TRUE(ask(farm_pb::cmdBoatAskHelpReq, help, helped));
+    EXPECT_EQ(helped.result(), 0);
+    ASSERT_TRUE(ask(farm_pb::cmdBoatAskHelpReq, help, helped));
+    EXPECT_NE(helped.result(), 0) << "a box asks once";
+    ASSERT_TRUE(ask(farm_pb::cmdLookupBoatorderdataReq, look, ship));
+    EXPECT_EQ(ship.boatorderdata().orders(0).state(), 2);
+    EXPECT_EQ(ship.boatorderdata().orders(1).state(), 1);
+    EXPECT_EQ(ship.boatorderdata().helps(), 1);
+
+    // The help push names the help-asked box, which the friend has loaded.
+    EXPECT_EQ(server.Control("push?id=329"), "ok\n");
+    auto f = client.Next();
+    ASSERT_TRUE(f);
+    farm_pb::BoatHelpBoxEvent push;
+    ASSERT_TRUE(push.ParseFromString(f->payload));
+    EXPECT_EQ(push.boxid(), b);
+    ASSERT_TRUE(ask(farm_pb::cmdLookupBoatorderdataReq, look, ship));
+    EXPECT_EQ(ship.boatorderdata().orders(1).state(), 3);
+
+    // Leave and arrival move it to sea and back, each with fresh boxes.
+    farm_pb::BoatRequestLeaveRsp left;
+    ASSERT_TRUE(ask(farm_pb::cmdBoatRequestLeaveReq, farm_pb::BoatRequestLeaveReq{}, left));
+    EXPECT_EQ(left.boatorderdata().boatstate(), 10);
+    farm_pb::BoatRequestArrivalRsp back;
+    ASSERT_TRUE(ask(farm_pb::cmdBoatRequestArrivalReq, farm_pb::BoatRequestArrivalReq{}, back));
+    EXPECT_EQ(back.boatorderdata().boatstate(), 11);
+    ASSERT_EQ(back.boatorderdata().orders_size(), 3);
+    EXPECT_EQ(back.boatorderdata().orders(0).state(), 0);
+    EXPECT_NE(back.boatorderdata().orders(0).objid(), a);
+}
+
 TEST(GameServer, SendsASampleOfEveryPushOfTheSchemaWhenTold) {
     TestServerProcess server;
     ASSERT_TRUE(server.Ready());
