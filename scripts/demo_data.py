@@ -405,7 +405,7 @@ UI_TEXTS = {
     "material_not_enough": ("材料不足", "Not enough materials"),
     "price_free": ("免费", "Free"),
     "store_item_unlock_tips": ("{0}级解锁", "Unlocks at level {0}"),
-    "playerupgrade_unlock": ("新解锁", "Newly unlocked"),
+    "playerupgrade_unlock": ("{0}级解锁", "Unlocks at level {0}"),
     "achievement_complete_tips": ("完成成就：{1}", "Achievement complete: {1}"),
     "complete_proportion": ("完成度", "Completed"),
     "farm_score": ("农场评分", "Farm score"),

@@ -276,6 +276,10 @@ def scene_prefab(buildings, wastelands):
                       {"name": "model_npc", "components": [{"type": "AutoRecoverAction"},
                                                            {"type": "SkeletonAnimator", "animation": "idle", "loop": True}]}]},
         image("TutorialArrow", "tutorial_arrow", active=False) | {"rect": {"size": [80, 80]}},
+        # The guide's field slots: one marker per cell a new field goes on.
+        {"name": "TutorialPlantField", "active": False,
+         "children": [image("Slot_%d" % k, "tutorial_field_slot") | {"rect": {"anchoredPosition": cell_pos(x, 8), "size": [120, 60]}}
+                      for k, x in enumerate((16, 18), 1)]},
         {"name": "Cloud", "children": [{"name": "Effect", "children": [image("cloud_%d" % k, "cloud_%d" % k, active=False) | {"rect": {"size": [360 + 120 * k, 200]}}
                                                                         for k in (1, 2, 3)]},
                                        {"name": "Panel", "children": [{"name": "lane_%d" % k, "rect": {"anchoredPosition": [-3400, 1400 - 700 * k], "size": [10, 10]}}

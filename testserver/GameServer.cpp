@@ -268,6 +268,7 @@ private:
 
     // The player's community: answers the community commands and tells of each change.
     bool AnswerCommunity(const pb::Message& req, pb::Message& reply);
+    void StoreTutorialNode(const farm_pb::tutorialnode& node);
     void TellCommunityChange(const std::shared_ptr<Session>& s);
     CommunityState m_community;
 
@@ -408,6 +409,11 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
     m_received.push_back(std::move(rec));
     if (!parsed) return;
 
+    if (id == farm_pb::cmdUpdateTutorialdataReq) {
+        // The guide's progress goes into the record served, so the next login resumes there.
+        StoreTutorialNode(static_cast<const farm_pb::UpdateTutorialdataReq&>(*msg).node());
+        return;
+    }
     if (id == farm_pb::cmdLoginReq) {
         const auto& req = static_cast<const farm_pb::LoginReq&>(*msg);
         farm_pb::LoginRsp rsp;
@@ -492,6 +498,16 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
         for (auto& [sid, weak] : m_sessions)
             if (auto other = weak.lock(); other && other != s) other->Send(frame);
     }
+}
+
+void Server::StoreTutorialNode(const farm_pb::tutorialnode& node) {
+    auto* nodes = m_record.mutable_tutorialdata()->mutable_nodes();
+    for (auto& stored : *nodes)
+        if (stored.id() == node.id()) {
+            stored.set_index(node.index());
+            return;
+        }
+    *nodes->Add() = node;
 }
 
 // --- the player's community ---------------------------------------------------------------------

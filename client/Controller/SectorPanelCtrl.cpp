@@ -26,6 +26,8 @@ void CloseSectorPanel() {}
 
 void ClosePanel() {}
 
+bool IsCurPanelType(SectorOperType) { return false; }
+
 SceneObject* GetSelectedItem() { return nullptr; }
 
 void UpdateMillCDTime() {}

@@ -48,6 +48,8 @@ const std::optional<ShowRequest>& LastShowRequest();
 void CloseSectorPanel();
 // Closes the panel completely and releases a held icon (a level-up).
 void ClosePanel();
+// True while the shown panel is of that kind: never, until the panel is built.
+bool IsCurPanelType(SectorOperType type);
 // The icon of the panel the finger holds (a seed, a tool), or null: never, until the panel is built.
 SceneObject* GetSelectedItem();
 

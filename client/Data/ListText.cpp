@@ -67,6 +67,25 @@ std::optional<ConsumeList> ParseRewardList(std::string_view text, int* dropped) 
     });
 }
 
+ConsumeList ParseItemCounts(std::string_view text, std::vector<std::size_t>* bad) {
+    ConsumeList out;
+    std::size_t place = 0;
+    for (std::string_view piece : SplitText::Split(text, ';')) {
+        piece = Trim(piece);
+        if (piece.empty()) continue;
+        ++place;
+        auto parts = SplitText::Split(piece, '|');
+        auto id = JsonReader::ParseInt(Trim(parts[0]));
+        auto count = parts.size() == 2 ? JsonReader::ParseInt(Trim(parts[1])) : std::nullopt;
+        if (!id || !count) {
+            if (bad) bad->push_back(place);
+            continue;
+        }
+        out.push_back(ConsumeEntry{*id, *count, true});
+    }
+    return out;
+}
+
 std::optional<std::vector<HarvestItem>> ParseHarvestItems(std::string_view text, int* dropped) {
     if (IsNoList(text)) return std::nullopt;
     return ParseAmounts(text, dropped, [](std::int64_t id, std::optional<std::int64_t> n) {

@@ -64,6 +64,10 @@ bool IsNoList(std::string_view text);
 std::optional<ConsumeList> ParseConsumeList(std::string_view text, int* dropped = nullptr);
 // The achievement rewards' variant: only an empty value gives no list ("0|0" gives {0, 0}).
 std::optional<ConsumeList> ParseRewardList(std::string_view text, int* dropped = nullptr);
+// Item counts "id|count;id|count" in which both parts of an entry must be numbers (the guide's
+// gift, a level's reward): every other entry is skipped and its place (from 1, empty pieces not
+// counted) added to `bad`.
+ConsumeList ParseItemCounts(std::string_view text, std::vector<std::size_t>* bad = nullptr);
 // `harvest_items`: the ConsumeList rule with entries {id, count}.
 std::optional<std::vector<HarvestItem>> ParseHarvestItems(std::string_view text, int* dropped = nullptr);
 // The warehouse `consume`: the ConsumeList rule with entries {itemid, amount}.

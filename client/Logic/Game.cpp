@@ -40,6 +40,10 @@
 #include "View/TopUpRewardView.h"
 #include "View/TopUpWindow.h"
 #include "View/TouchRootPanel.h"
+#include "View/PlayerInfoWindow.h"
+#include "View/PlayerUpgrade.h"
+#include "View/TutorialNpcTalkWindow.h"
+#include "View/TutorialRewardWindow.h"
 #include "View/TutorialUIArrow.h"
 #include "View/UpdateNameWindow.h"
 #include "View/WastelandOpenWindow.h"
@@ -98,8 +102,8 @@ const ScreenModule kScreenModules[] = {
     {"ChangGoodsWindow", &LoadPage<ChangGoodsWindow>},
     {"TelephoneBoothWindow", &LoadPage<TelephoneBoothWindow>},
     {"NpcBuyWindow", &LoadPage<NpcBuyWindow>},
-    {"PlayerInfoWindow", nullptr},
-    {"PlayerUpgrade", nullptr},
+    {"PlayerInfoWindow", &LoadPage<PlayerInfoWindow>},
+    {"PlayerUpgrade", &LoadPage<PlayerUpgrade>},
     {"PluginWindow", &PluginWindow::Register},  // developer builds only
     {"TopUpWindow", &LoadPage<TopUpWindow>},
     {"ChatPanel", nullptr},
@@ -108,9 +112,9 @@ const ScreenModule kScreenModules[] = {
     {"ShipWaitWindow", &LoadPage<ShipWaitWindow>},
     {"SystemSetWindow", &LoadPage<SystemSetWindow>},
     {"UpdateNameWindow", &LoadPage<UpdateNameWindow>},
-    {"TutorialNpcTalkWindow", nullptr},
+    {"TutorialNpcTalkWindow", &LoadPage<TutorialNpcTalkWindow>},
     {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
-    {"TutorialRewardWindow", nullptr},
+    {"TutorialRewardWindow", &LoadPage<TutorialRewardWindow>},
     {"ShipRankWindow", &LoadPage<ShipRankWindow>},
     {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", &LoadPage<CommunityWindow>},

@@ -24,6 +24,7 @@
 #include "View/ChatPanel.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
+#include "View/PlayerUpgrade.h"
 #include "View/ShopPanel.h"
 #include "View/Toast.h"
 #include "platform/EventHub.h"
@@ -181,7 +182,7 @@ void RunLevelUp(UserData& own, BackpackEntry& exp) {
     const int64_t level = own.userbase.level;
     if (level <= startLevel) return;
     EventHub::Broadcast(CustomMsgId::cmdLevelUpgrade);
-    UIPage::ShowPage("PlayerUpgrade", {}, std::any(true));
+    UIPage::ShowPage(PlayerUpgrade::kPageName, &PlayerUpgrade::LoadFinish, std::any(true));
     SoundCtrl::PlayMusic("sound_levelup");
     if (auto open = GlobalNumber("npc_order_open_level"); open && *open == level)
         CoroutineRunner::Start(&m_coroutineOwner, UserInfo::DelayRequestNpcOrder());

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Common/functions.h"
 #include "Logic/Network.h"
 #include "User/UserInfo.h"
 #include "View/MainMenu.h"
@@ -72,6 +73,14 @@ void DeductionConsume(const ConsumeList& costs) {
 void DeductionConsume(const std::optional<ConsumeList>& costs) {
     if (costs) Change(*costs, -1);
     MainScene::RefreshOrderPanel();
+}
+
+ConsumeList ReadItemCounts(std::string_view text, std::string_view source) {
+    std::vector<std::size_t> bad;
+    ConsumeList out = ListText::ParseItemCounts(text, &bad);
+    for (std::size_t place : bad)
+        logWarn(std::string(source) + ": entry " + std::to_string(place) + " is not an item id and a count, skipped");
+    return out;
 }
 
 void AddConsume(const ConsumeList& costs) {

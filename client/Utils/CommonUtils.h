@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "Data/ListText.h"
@@ -33,6 +34,10 @@ void DeductionConsume(const ConsumeList& costs);
 void DeductionConsume(const std::optional<ConsumeList>& costs);
 void AddConsume(const ConsumeList& costs);
 void AddConsume(const std::optional<ConsumeList>& costs);
+
+// The item counts of a configuration text (ListText::ParseItemCounts); each entry skipped is
+// warned about with `source` (the table and key it came from) and its place.
+ConsumeList ReadItemCounts(std::string_view text, std::string_view source);
 
 // For each reward: its icon flies from the screen point to the top bar, and the amount is
 // credited at once (the top bar's counter redraws when the icon lands).

@@ -32,6 +32,7 @@
 #include "View/Toast.h"
 #include "View/TopUpRewardView.h"
 #include "View/TopUpWindow.h"
+#include "View/PlayerUpgrade.h"
 #include "View/TutorialUIArrow.h"
 #include "platform/SceneGraph.h"
 #include "platform/SceneTweens.h"
@@ -50,6 +51,8 @@ constexpr double kFriendButtonSeconds = 0.2;
 constexpr Vec2 kUnlockHintOffset{-261.2305f, 80};
 constexpr Vec2 kFriendGuideOffset{-140, 80};
 constexpr Vec2 kHomeGuideOffset{140, 80};
+// Where the guide's UI arrow stands off the friends button, the strip's first row and home.
+constexpr Vec2 kGuideFriendsOffset{-60, 180}, kGuideFriendRowOffset{70, 150}, kGuideHomeOffset{78.9824f, 259.3703f};
 constexpr std::string_view kGuideRefusal = "guide_desc_26";
 constexpr std::size_t kBadgeMax = 99;
 
@@ -594,7 +597,7 @@ void MainMenu::TopUpDiamond(SceneObject*) {
     OpenWindowFromHud(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);
 }
 void MainMenu::ClickExp(SceneObject*) {
-    OpenWindowFromHud("PlayerUpgrade", {}, false);
+    OpenWindowFromHud(PlayerUpgrade::kPageName, &PlayerUpgrade::LoadFinish, false);
 }
 void MainMenu::ClickSystemButton(SceneObject*) {
     OpenWindowFromHud(SystemSetWindow::kPageName, &SystemSetWindow::LoadFinish, false);
@@ -673,7 +676,21 @@ void MainMenu::ClickPlugin() {
 void MainMenu::TopUpRewardShow(std::int64_t id) { TopUpRewardView::Show(id); }
 
 Coroutine MainMenu::TutorialStatusUpdate() {
-    co_return;
+    const std::int64_t visit = UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther);
+    if (visit == 1 && UserInfo::IsHomeFarm()) {
+        if (!FriendPanel::IsOpen()) {
+            if (SceneObject* friends = m_nodes.friendButton.Get())
+                TutorialUIArrow::ShowArrow(friends->WorldPosition(), kGuideFriendsOffset);
+            co_return;
+        }
+        TutorialUIArrow::HideObj();
+        co_await WaitSeconds(0.5);
+        if (SceneObject* row = FriendPanel::GetChildItemFirst())
+            TutorialUIArrow::ShowArrow(row->WorldPosition(), kGuideFriendRowOffset);
+    } else if (visit == 4 && !UserInfo::IsHomeFarm()) {
+        if (SceneObject* home = m_nodes.home.Get()) TutorialUIArrow::ShowArrow(home->WorldPosition(), kGuideHomeOffset);
+        UserInfo::UpdateTutorialData(TutorialIndex::VisitOther, 5);
+    }
 }
 
 // ---- flying rewards and effects ----------------------------------------------------------------

@@ -99,7 +99,10 @@ public:
     // Shows the top-up reward page ("TopUpRewardView") for the delivered offer `id`; that page
     // credits the bought currency locally, once per delivery.
     static void TopUpRewardShow(std::int64_t id);
-    // The guide's pointer at the friends and home buttons: nothing until the guide is built.
+    // The guide's UI arrow while it leads to a friend's farm and back (a timed task): at
+    // VisitOther 1 on the own farm over the friends button, or, with the friend strip open,
+    // 0.5 s later over its first row; at VisitOther 4 on a visited farm over the home button,
+    // and VisitOther becomes 5. Otherwise nothing.
     static Coroutine TutorialStatusUpdate();
 
     // ---- flying rewards and effects --------------------------------------------------------

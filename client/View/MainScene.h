@@ -8,6 +8,7 @@
 //
 // The action panel, the object drag and the status panel come later: what they offer here is
 // declared with the behaviour of a closed panel (each says so).
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -265,9 +266,20 @@ public:
                                   BaseModel* model);
     static void InitRotateRecycleOperate();  // the rotate and recycle panel: nothing to set up
     static void CloseDraggingStatus();      // no object is picked up
-    // One run of the new-player guide's step function, always started as a timed task: ends
-    // at once until the guide is built.
+    // ---- the new-player guide --------------------------------------------------------------
+    // One run of the guide, always started as a timed task: it handles the first stage whose
+    // progress is below its finish value (the NPC and its bubble, the map arrow, the UI arrow,
+    // camera moves, talk windows, progress writes) and may ask for another run. Runs go one at
+    // a time: a start during a run asks for one more run, begun when that run ends. With every
+    // stage finished a run does nothing.
     static Coroutine UpdateTutorialStatus();
+    // True while a run is under way (it may be waiting).
+    static bool IsTutorialRunning();
+    // A talk window of the guide was closed: the next run starts.
+    static void TutorialNpcTalkCb(const std::any& cbData);
+    // True when the cell is one of the field slots marked by "TutorialPlantField" (the list is
+    // built by the first PlantField run; false before).
+    static bool IsOnAssignPos(CellCoord cell);
 
     // ---- the order board, the order cart and the ship -------------------------------------------
     // The board's cards for the farm on screen: card k shows the k-th order on the board unless

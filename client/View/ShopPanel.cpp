@@ -1,5 +1,12 @@
 #include "View/ShopPanel.h"
 
+#include <string>
+
+#include "Common/functions.h"
+#include "Controller/MapCtrl.h"
+#include "User/UserInfo.h"
+#include "View/MainScene.h"
+
 #include "platform/SceneGraph.h"
 
 namespace {
@@ -24,6 +31,19 @@ void ShopPanel::SlideTarget(std::int64_t, bool) {}
 
 void ShopPanel::CloseShopPanel() {}
 void ShopPanel::RefreshTabInfo() {}
+Coroutine ShopPanel::TutorialStatusUpdate() { co_return; }
+bool ShopPanel::TutorialFieldDropAllowed(std::int64_t id, CellCoord cell) {
+    constexpr std::int64_t kField = 2101001;
+    if (id != kField || UserInfo::GetTutorialDataIndex(TutorialIndex::PlantField) != 1 || MainScene::IsOnAssignPos(cell))
+        return true;
+    if (const std::optional<Vec2> at = MapCtrl::GetPosByCellCoord(cell.x, cell.y))
+        MainScene::ShowSceneToast(*at, "请摆放到指定位置");
+    return false;
+}
+
+void ShopPanel::AddUpgradeUnLockInfo(std::int64_t itemId, std::int64_t count) {
+    log("ShopPanel.AddUpgradeUnLockInfo(" + std::to_string(itemId) + ", " + std::to_string(count) + ")");
+}
 void ShopPanel::SetButtonShow(bool show) {
     m_buttonShown = show;
 }

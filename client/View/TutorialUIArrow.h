@@ -1,6 +1,7 @@
 #pragma once
-// The guide's arrow page (layer Tips, bundle "tips"). Its show callback binds the child "Arrow"
-// and hides it; the guide shows the arrow where it points the player.
+// The guide's arrow page (layer Tips, bundle "tips"): the one arrow with which the new-player
+// guide and a few screens point at HUD and window elements. Its show callback binds the child
+// "Arrow" and hides it; until then every call does nothing.
 #include <memory>
 #include <string_view>
 
