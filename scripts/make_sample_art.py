@@ -237,11 +237,48 @@ def wasteland_nodes(buildings, wastelands):
                                                       {"name": "Wasteland", "children": lands}]}
 
 
+def sector_oper_panel():
+    """The action panel: "SectorItems" (placed over the tapped object) with one layout per icon count,
+    "SectorItem1".."SectorItem5": its slots under "Items" on an arc above the object (each a drag
+    button with "Content/Icon" and the count badge "Content/CountPanel/Num"), its page controls
+    "PageTurn" (the button "PageTurnBtn" and two dots, each "Normal" and "Focus"); the workshop part
+    "MillPanel"; and the dragged icon "DragIcon"."""
+    def badge():
+        return {"name": "CountPanel", "active": False, "rect": {"anchoredPosition": [30, -30], "size": [40, 24]},
+                "children": [text_node("Num", "0", 18, rect={"size": [40, 24]})]}
+
+    def slot(k, n):
+        x = 110 * (k - 1) - 55 * (n - 1)
+        y = 160 - 12 * abs(2 * k - n - 1)
+        return {"name": "item_%d" % k, "rect": {"anchoredPosition": [x, y], "size": [96, 96]},
+                "components": [{"type": "Image", "sprite": "sector_slot", "raycastTarget": True}, {"type": "DragButton"}],
+                "children": [{"name": "Content", "rect": {"size": [96, 96]},
+                              "children": [image("Icon", "") | {"rect": {"size": [80, 80]}}, badge()]}]}
+
+    def dot(k):
+        return {"name": "dot_%d" % k, "rect": {"anchoredPosition": [24 * k - 36, 0], "size": [16, 16]},
+                "children": [image("Normal", "dot_normal"), image("Focus", "dot_focus", active=False)]}
+
+    layouts = [{"name": "SectorItem%d" % n, "active": False,
+                "children": [{"name": "Items", "children": [slot(k, n) for k in range(1, n + 1)]},
+                             {"name": "PageTurn", "active": False, "rect": {"anchoredPosition": [0, 60], "size": [120, 40]},
+                              "children": [{"name": "PageTurnBtn", "rect": {"anchoredPosition": [70 + 55 * (n - 1), 160], "size": [48, 48]},
+                                            "components": [{"type": "Image", "sprite": "btn_page_turn", "raycastTarget": True},
+                                                           {"type": "Button"}]},
+                                           {"name": "Dots", "children": [dot(1), dot(2)]}]}]}
+               for n in range(1, 6)]
+    mill = {"name": "MillPanel", "active": False, "rect": {"anchoredPosition": [0, -120], "size": [400, 100]}}
+    drag = {"name": "DragIcon", "active": False, "rect": {"size": [96, 96]},
+            "children": [image("Icon", "") | {"rect": {"size": [80, 80]}}, badge()]}
+    return {"name": "SectorOperPanel", "rect": {"size": [10, 10]},
+            "children": [{"name": "SectorItems", "rect": {"size": [10, 10]}, "children": layouts + [mill]}, drag]}
+
+
 def scene_prefab(buildings, wastelands):
     """The farm scene page: the world map "WorldContent" (map space, 6400 x 3700) with its seven
     layers, the fixed buildings, the buyers' walk layer, the cart and ship paths, the parcels with
     their walls, the toast, the guide's props and the clouds; beside it the status panel, the
-    long-press ring, the two material images and the empty action panel root."""
+    long-press ring, the two material images and the action panel."""
     full = {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
     layers = [{"name": "Layer_%d" % k, "rect": {"size": [6400, 3700]}, "children": []} for k in range(1, 8)]
     for r in sorted((r for r in buildings.values() if str(r.get("type")) == "2301"), key=lambda r: int(r["id"])):
@@ -301,7 +338,7 @@ def scene_prefab(buildings, wastelands):
     default = {"name": "DefaultImage", "active": False, "rect": {"size": [2, 2]},
                "components": [{"type": "Image", "sprite": "", "raycastTarget": False}]}
     return {"name": "MainScene", "rect": full,
-            "children": [world, status, ring, gray, default, {"name": "SectorOperPanel", "rect": {"size": [10, 10]}}]}
+            "children": [world, status, ring, gray, default, sector_oper_panel()]}
 
 
 def main():

@@ -531,6 +531,8 @@ void RemoveModel(BaseModel* model) {
     if (leftHome) Drop(model);
 }
 
+bool IsRegistered(const BaseModel* model) { return model && m_models.contains(model); }
+
 void RecycleAllSceneModel() {
     ListOf(List::ScreenCheck).clear();
     for (List kind : {List::CropTree, List::Habitat, List::Animal, List::Mill, List::FruitTree, List::Obstacle,

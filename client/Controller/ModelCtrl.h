@@ -97,6 +97,8 @@ void ResetAllModelLayers();
 // Takes one object off the farm (the caller then returns its object to its pool). The kind is
 // read from the object's name; an obstacle plays its clearing sound.
 void RemoveModel(BaseModel* model);
+// True while the model is registered: not removed, nor recycled by a farm rebuild.
+bool IsRegistered(const BaseModel* model);
 // Every farm object back to its pool and its model dropped; the fixed parts stay.
 void RecycleAllSceneModel();
 // The culling pass: each model of the culling list hides or shows itself for the view of

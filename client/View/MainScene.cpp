@@ -18,6 +18,7 @@
 #include "Data/AchievementInfo.h"
 #include "Data/BuildingInfo.h"
 #include "Data/GolbalDataInfo.h"
+#include "Data/ItemInfo.h"
 #include "Data/StringConfig.h"
 #include "Data/WastelandInfo.h"
 #include "Data/WorkShopInfo.h"
@@ -27,6 +28,7 @@
 #include "Model/DecorateModel.h"
 #include "Model/HabitatModel.h"
 #include "Model/MillModel.h"
+#include "Model/MineModel.h"
 #include "Model/NpcModel.h"
 #include "Model/ObstacleModel.h"
 #include "Model/SceneBuildingModel.h"
@@ -37,9 +39,21 @@
 #include "View/AchievementCompleteTips.h"
 #include "View/LoginWindow.h"
 #include "View/ChatPanel.h"
+#include "View/CommunityWindow.h"
 #include "View/FriendPanel.h"
+#include "View/MailBoxWindow.h"
 #include "View/MainMenu.h"
+#include "View/NpcBuyWindow.h"
+#include "View/OrderBoard.h"
+#include "View/PlayerInfoWindow.h"
+#include "View/RoadsideStallWindow.h"
+#include "View/ShipLoadWindow.h"
+#include "View/ShipRankWindow.h"
+#include "View/ShipWaitWindow.h"
 #include "View/ShopPanel.h"
+#include "View/StorageWindow.h"
+#include "View/TelephoneBoothWindow.h"
+#include "View/WastelandOpenWindow.h"
 #include "View/SceneLoadingWindow.h"
 #include "View/TutorialNpcTalkWindow.h"
 #include "View/TutorialRewardWindow.h"
@@ -1011,7 +1025,7 @@ void MainScene::NpcClick(std::int64_t npcId) {
         logWarn("MainScene.NpcClick(" + std::to_string(npcId) + "): no such buyer");
         return;
     }
-    UIPage::ShowPage("NpcBuyWindow", {}, std::any(static_cast<NpcModel*>(npc)));
+    UIPage::ShowPage(NpcBuyWindow::kPageName, &NpcBuyWindow::LoadFinish, std::any(static_cast<NpcModel*>(npc)));
 }
 
 // ---- the pop-up counter and the touch lock ------------------------------------------------------
@@ -1106,12 +1120,144 @@ void LiftPickedUpModel() {}
 void MovePickedUpModel(Vec2) {}
 void DropPickedUpModel(Vec2) {}
 
-// What a release over the touched object opens (scene buildings, buyers, obstacles and
-// wastelands): on a visited farm only the five visitable buildings react.
+// ---- the touch-up dispatch ------------------------------------------------------------------------
+// What a release over the touched object opens: the scene buildings, the buyers, obstacles and
+// wastelands. Each row of a locked system shows the system's hint at the map point.
+
+Vec2 PanelAnchor(const BaseModel* model);
+void OpenPanel(BaseModel* model, SectorOperType kind, SectorPages pages, int slots);
+SectorPageEntry Entry(int index, std::int64_t iconId, std::int64_t nameId);
+
+bool Unlocked(std::int64_t system, Vec2 mapPos) {
+    return UnLockCtrl::CheckUnLock(system, true, UnlockHintKind::SceneHint, Vec3{mapPos.x, mapPos.y, 0});
+}
+
+void GuideToast(Vec2 mapPos) { MainScene::ShowSceneToast(mapPos, StringConfig::GetStringByKey("guide_desc_26")); }
+
+void PlayOnce(BaseModel* model, std::string_view action) { model->PlayAction(action, false); }
+
+void OrderBoardTap(BaseModel* model, Vec2 screenPos, Vec2 mapPos) {
+    if (!UserInfo::IsTutorialOrderBoardCanOpen()) return GuideToast(mapPos);
+    const int cart = MainScene::GetOrderStatus();
+    if (UserInfo::IsExistRewardOrder() && cart != 1) {
+        MainScene::CollectOrderReward(screenPos);
+        CoroutineRunner::Start(&m_taskOwner, MainScene::SetRabbitNormalStatus());
+        return;
+    }
+    if (model->id == 2301004 && cart == 1) return;  // the cart is away
+    UIPage::ShowPage(OrderBoard::kPageName, &OrderBoard::LoadFinish);
+}
+
+void MineTap(BaseModel* model, Vec2 screenPos) {
+    auto* mine = dynamic_cast<MineModel*>(model);
+    if (mine && !mine->m_allMinerals.empty()) {
+        mine->CollectMineral(screenPos);
+    } else if (model->info) {
+        std::vector<SectorPageEntry> tools;
+        for (const std::optional<std::int64_t>& id : model->info->product_ids)
+            if (id) tools.push_back(Entry(static_cast<int>(tools.size()) + 1, *id, *id));
+        if (!tools.empty()) {
+            SectorPages pages(1);
+            pages[0] = std::move(tools);
+            OpenPanel(model, SectorOperType::Mine, std::move(pages), 1);
+        }
+    }
+    PlayOnce(model, "action_click");
+    SoundCtrl::PlayMusic("sound_building");
+}
+
+void ShipTap(BaseModel* model, Vec2 mapPos) {
+    const UserDataPtr shown = UserInfo::GetCurUserData();
+    const std::optional<std::int64_t> npc = FriendInfo::SystemNpcFriend();
+    if (shown && npc && shown->userbase.uid == *npc) return;
+    const bool home = UserInfo::IsHomeFarm();
+    if (!home && model->id == 2301007 && !UnLockCtrl::CheckUnLock(6)) return;
+    if (!Unlocked(6, mapPos) || m_shipStatus != 0) return;
+    const BoatOrderData* boat = UserInfo::GetBoatorderdata();
+    const std::int64_t state = boat ? boat->boatstate : 0;
+    if (state == 10 && home) UIPage::ShowPage(ShipWaitWindow::kPageName, &ShipWaitWindow::LoadFinish);
+    if (state == 11) UIPage::ShowPage(ShipLoadWindow::kPageName, &ShipLoadWindow::LoadFinish);
+}
+
+void ObstacleTap(BaseModel* obstacle, Vec2 mapPos) {
+    if (!UserInfo::IsTutorialCanClearObstacle()) return GuideToast(mapPos);
+    if (!obstacle->info || !obstacle->info->consume || obstacle->info->consume->empty()) {
+        logWarn("MainScene: obstacle " + std::to_string(obstacle->id) + " names no clearing tool");
+        return;
+    }
+    const std::int64_t tool = obstacle->info->consume->front().itemid;
+    m_selectModel = obstacle;
+    OpenPanel(obstacle, SectorOperType::Obstacle, {{Entry(1, tool, tool)}}, 1);
+    const std::int64_t id = obstacle->id;
+    SoundCtrl::PlayMusic(id == 2302009 || id == 2302012 ? "sound_obs_stone"
+                         : id == 2302010                ? "sound_obs_pool"
+                                                        : "sound_obs_tree");
+    if (id != 2302010) CoroutineRunner::Start(&m_taskOwner, MainScene::ClickScaleEffect(obstacle->m_tObj));
+}
+
+void WastelandTap(BaseModel* model, Vec2 mapPos) {
+    const auto* land = static_cast<WastelandModel*>(model);
+    bool open = !land->m_front || land->m_front->empty();
+    if (!open)
+        open = std::ranges::any_of(*land->m_front, [](std::int64_t id) { return ModelCtrl::IsWastelandOpen(id); });
+    if (open)
+        UIPage::ShowPage(WastelandOpenWindow::kPageName, &WastelandOpenWindow::LoadFinish, std::any(model->id));
+    else
+        MainScene::ShowSceneToast(mapPos, StringConfig::GetStringByKey("wasteland_not_connect_farm"));
+}
+
 void TouchUpDispatch(BaseModel* model, Vec2 screenPos) {
     if (!UserInfo::IsHomeFarm() && !IsVisitable(model)) return;
-    log("MainScene: released over " + std::to_string(model->id) + " at (" + std::to_string(std::lround(screenPos.x)) +
-        ", " + std::to_string(std::lround(screenPos.y)) + "): it opens nothing yet");
+    log("MainScene: released over " + std::to_string(model->id));
+    const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(screenPos);
+    if (!point) return;
+    const Vec2 at = *point;
+    const std::int64_t id = model->id;
+    const bool guideEnded = UserInfo::IsTutorialEnd();
+    if ((id == 2301003 || id == 2301004) && Unlocked(1, at)) return OrderBoardTap(model, screenPos, at);
+    if (id == 2301001) {
+        if (!guideEnded) return GuideToast(at);
+        PlayOnce(model, "home_click");
+        return UIPage::ShowPage(PlayerInfoWindow::kPageName, &PlayerInfoWindow::LoadFinish);
+    }
+    if (id == 2301002) {
+        if (!guideEnded) return GuideToast(at);
+        PlayOnce(model, "storage_click");
+        return UIPage::ShowPage(StorageWindow::kPageName, &StorageWindow::LoadFinish, std::any(1));
+    }
+    if (id == 2301005 && Unlocked(5, at)) return MineTap(model, screenPos);
+    if (id == 2301006 || id == 2301007) {
+        const BoatOrderData* boat = UserInfo::GetBoatorderdata();
+        if (id == 2301006 || (boat && boat->boatstate == 11)) return ShipTap(model, at);
+        return;
+    }
+    if (id == 2301012 && Unlocked(12, at)) {
+        PlayOnce(model, "scene_static_building_click");
+        return UIPage::ShowPage(ShipRankWindow::kPageName, &ShipRankWindow::LoadFinish);
+    }
+    if (id == 2301008 && Unlocked(3, at)) {
+        if (!UserInfo::IsTutorialCanOpenCanteen()) return GuideToast(at);
+        return UIPage::ShowPage(RoadsideStallWindow::kPageName, &RoadsideStallWindow::LoadFinish);
+    }
+    if (model->mType == ModelType::Npc && Unlocked(2, at))
+        return UIPage::ShowPage(NpcBuyWindow::kPageName, &NpcBuyWindow::LoadFinish,
+                                std::any(static_cast<NpcModel*>(model)));
+    if (id == 2301009 && Unlocked(4, at)) {
+        PlayOnce(model, "scene_static_building_click");
+        if (!UserInfo::IsTutorialCanOpenCanteen()) return GuideToast(at);
+        return UIPage::ShowPage(MailBoxWindow::kPageName, &MailBoxWindow::LoadFinish);
+    }
+    if (id == 2301010 && Unlocked(9, at)) {
+        PlayOnce(model, "action_click");
+        return UIPage::ShowPage(TelephoneBoothWindow::kPageName, &TelephoneBoothWindow::LoadFinish);
+    }
+    if (id == 2301013 && Unlocked(13, at)) {
+        PlayOnce(model, "action_click");
+        return UIPage::ShowPage(CommunityWindow::kPageName, &CommunityWindow::LoadFinish);
+    }
+    if ((id == 2301014 && Unlocked(14, at)) || (id == 2301015 && Unlocked(15, at))) return;
+    if (model->mType == ModelType::Obstacle) return ObstacleTap(model, at);
+    if (model->mType == ModelType::Wasteland && Unlocked(7, at)) return WastelandTap(model, at);
 }
 
 // Where an object's action panel stands: its position on the map plus its sector anchor.
@@ -1241,19 +1387,37 @@ void FruitTreeTap(FruitTreeModel* tree, Vec2 screenPos) {
     MainScene::ShowProductStatus("Growing", screenPos, tree->GetRemainTime(), tree->GetStageTotalTime(), tree);
 }
 
-// What a tap on the selected object opens: fields, pens and fruit trees; workshops open
-// nothing yet.
+// A workshop: a site's tap comes with the construction countdown; a built workshop collects
+// its newest deposit, else opens its recipes (the queue part of the panel draws the rest).
+void MillTap(MillModel* mill, Vec2 screenPos, Vec2 mapPos) {
+    if (!UserInfo::IsTutorialCanProduce()) return GuideToast(mapPos);
+    if (mill->IsUnderConstruction()) {
+        log("MainScene: workshop site " + std::to_string(mill->id) + " tapped: its countdown is not built");
+        return;
+    }
+    mill->PlayAction("action_click", false);
+    if (mill->CollectDeposit(screenPos)) return;
+    SectorPages pages;
+    for (const auto& [page, records] : ItemInfo::FindAllPageMillProcessed(UserInfo::GetLevel(), mill->id)) {
+        std::vector<SectorPageEntry> entries;
+        for (const ItemRecord* r : records) entries.push_back({static_cast<int>(r->page_index), r->id, std::to_string(r->id), r});
+        pages.push_back(std::move(entries));
+    }
+    if (pages.empty()) return;
+    OpenPanel(mill, SectorOperType::Mill, std::move(pages), static_cast<int>(mill->m_slotAmount));
+}
+
+// What a tap on the selected object opens: fields, pens, workshops and fruit trees.
 void SimpleTapDispatch(BaseModel* model, Vec2 screenPos, Vec2 mapPos) {
     if (model->mType == ModelType::FruitTree) return FruitTreeTap(static_cast<FruitTreeModel*>(model), screenPos);
+    if (model->mType == ModelType::Mill) return MillTap(static_cast<MillModel*>(model), screenPos, mapPos);
     if (model->mType == ModelType::Habitat) {
         auto* habitat = static_cast<HabitatModel*>(model);
         if (model->id == 2101001)
             FieldTap(habitat, screenPos, mapPos);
         else
             PenTap(habitat, screenPos, mapPos);
-        return;
     }
-    log("MainScene: tapped " + std::to_string(model->id) + ": it opens nothing yet");
 }
 
 }  // namespace
@@ -1441,7 +1605,10 @@ std::optional<CellCoord> MainScene::GetCurDragModelCell() { return curDragModelC
 
 void MainScene::SetCurDragModelCell(std::optional<CellCoord> cell) { curDragModelCell = cell; }
 
-BaseModel* MainScene::GetSelectedModel() { return m_selectModel; }
+BaseModel* MainScene::GetSelectedModel() {
+    if (m_selectModel && !ModelCtrl::IsRegistered(m_selectModel)) m_selectModel = nullptr;  // cleared or dug out
+    return m_selectModel;
+}
 
 void MainScene::ReTriggerClick() {
     Gesture g;
@@ -1496,6 +1663,8 @@ void MainScene::ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIn
 void MainScene::HideProductStatus() {
     if (SceneObject* panel = m_statusPanel.Get()) panel->SetActive(false);
 }
+
+void MainScene::UpdateModelStatus(BaseModel*) {}
 
 void MainScene::ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
                                   BaseModel* model) {

@@ -6,8 +6,8 @@
 // and zooms over it. Shown once by TouchRootPanel; its set-up builds the own farm behind the
 // login screen and opens the scene to touches 2.3 s after that screen closes.
 //
-// The action panel, the object drag and the status panel come later: what they offer here is
-// declared with the behaviour of a closed panel (each says so).
+// The workshop's queue part of the action panel, the object drag and the status panel come
+// later: what they offer here is declared with the behaviour of a closed panel (each says so).
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -261,6 +261,8 @@ public:
     // ---- later parts: a closed panel and idle props -------------------------------------------
     // Each only logs (or does nothing) until its part of the scene is built.
     static void HideProductStatus();        // the status panel is hidden
+    // The status panel follows a fed or harvested animal: nothing while it stays hidden.
+    static void UpdateModelStatus(BaseModel* model);
     // The status panel's countdown of `model` at a screen point: logged, the panel stays hidden.
     static void ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
                                   BaseModel* model);
