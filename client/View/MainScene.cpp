@@ -60,6 +60,7 @@
 #include "View/TutorialNpcTalkWindow.h"
 #include "View/TutorialRewardWindow.h"
 #include "View/TutorialUIArrow.h"
+#include "View/UpdateNameWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/EventHub.h"
 #include "platform/GestureService.h"
@@ -2928,7 +2929,7 @@ Coroutine MainScene::UpdateTutorialStatus() {
                 if (v == 0) {
                     Write(Stage::ModifyName, 1);
                 } else {
-                    UIPage::ShowPage("UpdateNameWindow");
+                    UIPage::ShowPage(UpdateNameWindow::kPageName, &UpdateNameWindow::LoadFinish);
                     Write(Stage::ModifyName, 2);
                 }
                 break;
