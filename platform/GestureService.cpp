@@ -7,6 +7,7 @@
 
 #include "platform/HostLoop.h"
 #include "platform/TouchManager.h"
+#include "platform/UiWidgets.h"
 
 std::string_view HandlerName(GestureEvent e) {
     switch (e) {
@@ -89,6 +90,17 @@ void Pick(Gesture& g) {
     g.isOverGui = g.pickedUIElement != nullptr;
 }
 
+// What a touch presses: the UI element under the finger, else a widget standing in the picked
+// scene canvas (the farm scene's own buttons and the action panel's drag icons), which is
+// pressed and released as a HUD widget is.
+SceneObject* PressedElement(const Gesture& g) {
+    if (g.pickedUIElement) return g.pickedUIElement;
+    for (const SceneObject* o = g.pickedObject; o; o = o->Parent())
+        if (o->GetComponent<Button>() || o->GetComponent<UIButton>() || o->GetComponent<DragButton>())
+            return g.pickedObject;
+    return nullptr;
+}
+
 Gesture Make(Vec2 pos, bool pick) {
     Gesture g;
     g.position = pos;
@@ -129,7 +141,7 @@ void Begin(int finger, Vec2 pos) {
         m_start = pos;
         m_dragging = m_longTap = false;
         Gesture g = Make(pos, true);
-        TouchManager::UIPointerDown(g.pickedUIElement);
+        TouchManager::UIPointerDown(PressedElement(g));
         Send(GestureEvent::TouchStart, g);
     } else if (m_fingers.size() == 2 && m_mode == Mode::One) {
         EndOneFinger(m_fingers[m_primary].pos);
@@ -212,7 +224,7 @@ void End(int finger, Vec2 pos) {
     if (!m_fingers.empty()) return;
 
     Gesture up = Make(pos, true);
-    TouchManager::UIPointerUp(up.pickedUIElement);  // the UI hears the release first
+    TouchManager::UIPointerUp(PressedElement(up));  // the UI hears the release first
     if (m_mode == Mode::One) {
         bool tap = !m_dragging && !m_longTap;
         EndOneFinger(pos);

@@ -54,10 +54,23 @@ void ThirdPluginMgr::SDKSelectRole(std::string a, std::string b, std::string c, 
     m_lastRole = {std::move(a), std::move(b), std::move(c), std::move(d)};
 }
 
+void ThirdPluginMgr::SDKStartPay(std::string type, std::string description, std::string argument,
+                                 std::string product) {
+    PlatformLog::Write(PlatformLog::Level::Info, "Payment started for product " + product);
+    m_payStarts.push_back({std::move(type), std::move(description), std::move(argument), std::move(product)});
+}
+
+std::string ThirdPluginMgr::PayArgument() const {
+    if (!m_settings.payArgument.empty()) return m_settings.payArgument;
+    std::string fromEnv = FromEnv("FARM_PAY_ARGUMENT");
+    return fromEnv.empty() ? std::string(kDefaultPayArgument) : fromEnv;
+}
+
 void ThirdPluginMgr::Reset() {
     m_settings = {};
     m_callbacks.clear();
     m_signedInCredential.clear();
     m_lastRole.clear();
     m_signIns = 0;
+    m_payStarts.clear();
 }

@@ -237,11 +237,101 @@ def wasteland_nodes(buildings, wastelands):
                                                       {"name": "Wasteland", "children": lands}]}
 
 
+def rotate_recycle_operate():
+    """The lifted object's panel in map space: one of three variants shows, with a rotate and/or
+    a recycle button."""
+    def button(name, sprite, x):
+        return {"name": name, "rect": {"anchoredPosition": [x, 0], "size": [80, 80]},
+                "components": [{"type": "Image", "sprite": sprite, "raycastTarget": True}, {"type": "Button"}]}
+    rotate, recycle = ("RotateBtn", "btn_rotate"), ("RecycleBtn", "btn_recycle")
+    variants = [("RotateRecyclePanel", [rotate, recycle]), ("RotatePanel", [rotate]), ("RecyclePanel", [recycle])]
+    return {"name": "RotateRecycleOperate", "active": False, "rect": {"size": [200, 100]},
+            "children": [{"name": name, "active": False, "rect": {"size": [200, 100]},
+                          "children": [button(b, sprite, 50 * (2 * k - len(buttons) + 1)) for k, (b, sprite) in enumerate(buttons)]}
+                         for name, buttons in variants]}
+
+
+def mill_slot(name, x, running=False):
+    """One slot of the workshop queue: the product's icon, the empty and own labels, the
+    background, the locked cover with its price, the preview; slot 1 also the speed-up."""
+    def pressable(node):
+        node["components"] = [dict(c, raycastTarget=True) if c["type"] == "Image" else c for c in node["components"]]
+        node["components"].append({"type": "UIButton", "buttonScale": 1.0})
+        return node
+    cost = {"name": "CostPanel", "rect": {"anchoredPosition": [0, -30], "size": [80, 30]},
+            "children": [text_node("Price", rect={"size": [50, 30]})]}
+    lock = pressable(image("LockPanel", "mill_slot_lock"))
+    lock["components"].append({"type": "Button"})
+    lock.update(active=False, rect={"size": [100, 100]}, children=[cost])
+    kids = [pressable(image("Bg", "mill_slot_bg")) | {"rect": {"size": [100, 100]}},
+            pressable(image("Icon", "")) | {"rect": {"size": [80, 80]}},
+            text_node("IdelText", "", rect={"size": [90, 30]}),
+            text_node("Text", "", rect={"anchoredPosition": [0, -60], "size": [120, 30]}),
+            image("ShowIcon", "", active=False) | {"rect": {"size": [80, 80]}},
+            image("LightBg", "mill_slot_light", active=False) | {"rect": {"size": [110, 110]}},
+            lock]
+    if running:
+        kids.append({"name": "CDClearPanel", "active": False, "rect": {"anchoredPosition": [0, -110], "size": [120, 50]},
+                     "children": [{"name": "CDClearBtn", "rect": {"size": [120, 50]},
+                                   "components": [{"type": "Image", "sprite": "btn_clear_cd", "raycastTarget": True}, {"type": "Button"}]},
+                                  {"name": "CostPanel", "rect": {"size": [100, 40]},
+                                   "children": [text_node("Price", rect={"size": [50, 30]}), image("DiamondIcon", "icon_10001"),
+                                                text_node("FreeText", "", active=False, rect={"size": [80, 30]})]}]})
+    return {"name": name, "rect": {"anchoredPosition": [x, 0], "size": [110, 110]}, "children": kids}
+
+
+def mill_panel():
+    """The workshop queue under the action panel: the workshop's name, the running slot and the
+    waiting slots (one to copy from; more are cloned when a workshop needs them)."""
+    return {"name": "MillPanel", "active": False, "rect": {"anchoredPosition": [0, -260], "size": [1000, 160]},
+            "children": [text_node("Name", rect={"anchoredPosition": [0, 90], "size": [300, 30]}),
+                         mill_slot("ProcessSlot", -440, running=True),
+                         {"name": "WaitSlots", "rect": {"anchoredPosition": [-320, 0], "size": [800, 110]},
+                          "children": [mill_slot("2", 0)]}]}
+
+
+def sector_oper_panel():
+    """The action panel: "SectorItems" (placed over the tapped object) with one layout per icon count,
+    "SectorItem1".."SectorItem5": its slots under "Items" on an arc above the object (each a drag
+    button with "Content/Icon" and the count badge "Content/CountPanel/Num"), its page controls
+    "PageTurn" (the button "PageTurnBtn" and two dots, each "Normal" and "Focus"); the workshop part
+    "MillPanel"; and the dragged icon "DragIcon"."""
+    def badge():
+        return {"name": "CountPanel", "active": False, "rect": {"anchoredPosition": [30, -30], "size": [40, 24]},
+                "children": [text_node("Num", "0", 18, rect={"size": [40, 24]})]}
+
+    def slot(k, n):
+        x = 110 * (k - 1) - 55 * (n - 1)
+        y = 160 - 12 * abs(2 * k - n - 1)
+        return {"name": "item_%d" % k, "rect": {"anchoredPosition": [x, y], "size": [96, 96]},
+                "components": [{"type": "Image", "sprite": "sector_slot", "raycastTarget": True}, {"type": "DragButton"}],
+                "children": [{"name": "Content", "rect": {"size": [96, 96]},
+                              "children": [image("Icon", "") | {"rect": {"size": [80, 80]}}, badge()]}]}
+
+    def dot(k):
+        return {"name": "dot_%d" % k, "rect": {"anchoredPosition": [24 * k - 36, 0], "size": [16, 16]},
+                "children": [image("Normal", "dot_normal"), image("Focus", "dot_focus", active=False)]}
+
+    layouts = [{"name": "SectorItem%d" % n, "active": False,
+                "children": [{"name": "Items", "children": [slot(k, n) for k in range(1, n + 1)]},
+                             {"name": "PageTurn", "active": False, "rect": {"anchoredPosition": [0, 60], "size": [120, 40]},
+                              "children": [{"name": "PageTurnBtn", "rect": {"anchoredPosition": [70 + 55 * (n - 1), 160], "size": [48, 48]},
+                                            "components": [{"type": "Image", "sprite": "btn_page_turn", "raycastTarget": True},
+                                                           {"type": "Button"}]},
+                                           {"name": "Dots", "children": [dot(1), dot(2)]}]}]}
+               for n in range(1, 6)]
+    mill = mill_panel()
+    drag = {"name": "DragIcon", "active": False, "rect": {"size": [96, 96]},
+            "children": [image("Icon", "") | {"rect": {"size": [80, 80]}}, badge()]}
+    return {"name": "SectorOperPanel", "rect": {"size": [10, 10]},
+            "children": [{"name": "SectorItems", "rect": {"size": [10, 10]}, "children": layouts + [mill]}, drag]}
+
+
 def scene_prefab(buildings, wastelands):
     """The farm scene page: the world map "WorldContent" (map space, 6400 x 3700) with its seven
     layers, the fixed buildings, the buyers' walk layer, the cart and ship paths, the parcels with
     their walls, the toast, the guide's props and the clouds; beside it the status panel, the
-    long-press ring, the two material images and the empty action panel root."""
+    long-press ring, the two material images and the action panel."""
     full = {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
     layers = [{"name": "Layer_%d" % k, "rect": {"size": [6400, 3700]}, "children": []} for k in range(1, 8)]
     for r in sorted((r for r in buildings.values() if str(r.get("type")) == "2301"), key=lambda r: int(r["id"])):
@@ -276,6 +366,7 @@ def scene_prefab(buildings, wastelands):
                       {"name": "model_npc", "components": [{"type": "AutoRecoverAction"},
                                                            {"type": "SkeletonAnimator", "animation": "idle", "loop": True}]}]},
         image("TutorialArrow", "tutorial_arrow", active=False) | {"rect": {"size": [80, 80]}},
+        rotate_recycle_operate(),
         # The guide's field slots: one marker per cell a new field goes on.
         {"name": "TutorialPlantField", "active": False,
          "children": [image("Slot_%d" % k, "tutorial_field_slot") | {"rect": {"anchoredPosition": cell_pos(x, 8), "size": [120, 60]}}
@@ -301,7 +392,7 @@ def scene_prefab(buildings, wastelands):
     default = {"name": "DefaultImage", "active": False, "rect": {"size": [2, 2]},
                "components": [{"type": "Image", "sprite": "", "raycastTarget": False}]}
     return {"name": "MainScene", "rect": full,
-            "children": [world, status, ring, gray, default, {"name": "SectorOperPanel", "rect": {"size": [10, 10]}}]}
+            "children": [world, status, ring, gray, default, sector_oper_panel()]}
 
 
 def main():

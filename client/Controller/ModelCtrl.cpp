@@ -53,6 +53,7 @@ std::array<ModelList, kLayerCount> allModelLayers;
 std::array<SceneObject*, kLayerCount> allLayerModelParent{};
 std::vector<MapRect> allInvalidAreaRect;
 BaseModel* m_mineModel = nullptr;
+std::uint64_t m_farmGeneration = 0;  // farm builds (RecycleAllSceneModel calls): ModelRef checks it
 BaseModel* m_npcHabitat = nullptr;
 std::unordered_set<std::int64_t> m_unknownBuyers;  // order buyer ids without a scene node, logged once
 bool m_inited = false;
@@ -531,7 +532,10 @@ void RemoveModel(BaseModel* model) {
     if (leftHome) Drop(model);
 }
 
+bool IsRegistered(const BaseModel* model) { return model && m_models.contains(model); }
+
 void RecycleAllSceneModel() {
+    ++m_farmGeneration;
     ListOf(List::ScreenCheck).clear();
     for (List kind : {List::CropTree, List::Habitat, List::Animal, List::Mill, List::FruitTree, List::Obstacle,
                       List::Decorate}) {
@@ -659,6 +663,17 @@ const ModelList& GetLayerModels(int layer) {
 
 const std::vector<MapRect>& GetInvalidAreaRects() { return allInvalidAreaRect; }
 std::size_t ModelCount() { return m_models.size(); }
+
+ModelRef::ModelRef(BaseModel* model) : m_farm(m_farmGeneration) {
+    if (!IsRegistered(model)) return;  // one already gone is never found
+    m_model = model;
+    m_id = model->id;
+}
+
+BaseModel* ModelRef::Get() const {
+    if (!m_model || m_farm != m_farmGeneration || !IsRegistered(m_model)) return nullptr;
+    return m_model->id == m_id && !m_model->IsDisposed() ? m_model : nullptr;
+}
 
 void UpdateCropsStatus() { UpdateList(List::CropTree, TimerCtrl::GetCurTime()); }
 void UpdateAnimalsStatus() { UpdateList(List::Animal, TimerCtrl::GetCurTime()); }

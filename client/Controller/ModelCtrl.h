@@ -97,6 +97,8 @@ void ResetAllModelLayers();
 // Takes one object off the farm (the caller then returns its object to its pool). The kind is
 // read from the object's name; an obstacle plays its clearing sound.
 void RemoveModel(BaseModel* model);
+// True while the model is registered: not removed, nor recycled by a farm rebuild.
+bool IsRegistered(const BaseModel* model);
 // Every farm object back to its pool and its model dropped; the fixed parts stay.
 void RecycleAllSceneModel();
 // The culling pass: each model of the culling list hides or shows itself for the view of
@@ -202,6 +204,20 @@ const ModelList& GetList(List list);
 const ModelList& GetLayerModels(int layer);  // 1..7
 const std::vector<MapRect>& GetInvalidAreaRects();
 std::size_t ModelCount();  // models registered, the fixed ones included
+
+// A model noted when a pop-up or dialog opens, found again when it answers: only while the
+// registry still holds it, with the same config id, and no farm build came between.
+class ModelRef {
+public:
+    ModelRef() = default;
+    explicit ModelRef(BaseModel* model);
+    BaseModel* Get() const;
+
+private:
+    BaseModel* m_model = nullptr;
+    std::int64_t m_id = 0;
+    std::uint64_t m_farm = 0;
+};
 
 // The per-second updates of the game clock's tick, in the tick's order: every crop, animal,
 // workshop and fruit tree of the farm on screen, each list in registry order (UpdateStatus of

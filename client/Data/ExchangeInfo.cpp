@@ -1,5 +1,7 @@
 #include "Data/ExchangeInfo.h"
 
+#include <string>
+
 #include "Controller/IconCtrl.h"
 #include "Data/TableLoad.h"
 
@@ -26,6 +28,9 @@ bool LoadText(std::string_view json) {
         rec.cny = r.Number("cny").value_or(0);
         rec.usd = r.Number("usd").value_or(0);
         rec.tag = r.Int("tag", 0);
+        if (!CurrencyOf(rec))
+            r.Problem("type", "names no currency (1 or 10001 diamonds, 2 or 10002 gold); offer " +
+                                  std::to_string(rec.id) + " is sold on no tab and delivers nothing");
         m_records.push_back(std::move(rec));
     });
     for (const ExchangeRecord& rec : m_records)
@@ -40,4 +45,20 @@ void ParseAllInfo(const DataCtrl::Assets& assets) {
 }
 
 const std::vector<ExchangeRecord>& GetAllExchangeInfo() { return m_records; }
+
+const ExchangeRecord* FindById(std::int64_t id) {
+    for (const ExchangeRecord& rec : m_records)
+        if (rec.id == id) return &rec;
+    return nullptr;
+}
+
+std::optional<std::int64_t> CurrencyOf(const ExchangeRecord& offer) {
+    switch (offer.type) {
+        case 1:
+        case MoneyType::Diamond: return MoneyType::Diamond;
+        case 2:
+        case MoneyType::Gold: return MoneyType::Gold;
+        default: return std::nullopt;
+    }
+}
 }  // namespace ExchangeInfo

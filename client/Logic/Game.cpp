@@ -26,6 +26,7 @@
 #include "View/MaterialBuyWindow.h"
 #include "View/NpcBuyWindow.h"
 #include "View/OrderBoard.h"
+#include "View/PluginWindow.h"
 #include "View/ProductInfoTips.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/SceneLoadingWindow.h"
@@ -34,14 +35,18 @@
 #include "View/ShipWaitWindow.h"
 #include "View/ShopPanel.h"
 #include "View/StorageWindow.h"
+#include "View/SystemSetWindow.h"
 #include "View/TelephoneBoothWindow.h"
 #include "View/Toast.h"
+#include "View/TopUpRewardView.h"
+#include "View/TopUpWindow.h"
 #include "View/TouchRootPanel.h"
 #include "View/PlayerInfoWindow.h"
 #include "View/PlayerUpgrade.h"
 #include "View/TutorialNpcTalkWindow.h"
 #include "View/TutorialRewardWindow.h"
 #include "View/TutorialUIArrow.h"
+#include "View/UpdateNameWindow.h"
 #include "View/WastelandOpenWindow.h"
 #include "platform/SceneGraph.h"
 #include "platform/SocketService.h"
@@ -100,14 +105,14 @@ const ScreenModule kScreenModules[] = {
     {"NpcBuyWindow", &LoadPage<NpcBuyWindow>},
     {"PlayerInfoWindow", &LoadPage<PlayerInfoWindow>},
     {"PlayerUpgrade", &LoadPage<PlayerUpgrade>},
-    {"PluginWindow", nullptr},
-    {"TopUpWindow", nullptr},
+    {"PluginWindow", &PluginWindow::Register},  // developer builds only
+    {"TopUpWindow", &LoadPage<TopUpWindow>},
     {"ChatPanel", nullptr},
     {"AchievementCompleteTips", &LoadPage<AchievementCompleteTips>},
     {"ShipLoadWindow", &LoadPage<ShipLoadWindow>},
     {"ShipWaitWindow", &LoadPage<ShipWaitWindow>},
-    {"SystemSetWindow", nullptr},
-    {"UpdateNameWindow", nullptr},
+    {"SystemSetWindow", &LoadPage<SystemSetWindow>},
+    {"UpdateNameWindow", &LoadPage<UpdateNameWindow>},
     {"TutorialNpcTalkWindow", &LoadPage<TutorialNpcTalkWindow>},
     {"TutorialUIArrow", &LoadPage<TutorialUIArrow>},
     {"TutorialRewardWindow", &LoadPage<TutorialRewardWindow>},
@@ -115,7 +120,7 @@ const ScreenModule kScreenModules[] = {
     {"InterfaceToast", &LoadPage<InterfaceToast>},
     {"CommunityWindow", &LoadPage<CommunityWindow>},
     {"DonateWindow", &LoadPage<DonateWindow>},
-    {"TopUpRewardView", nullptr},
+    {"TopUpRewardView", &LoadPage<TopUpRewardView>},
 };
 
 bool IsDigits(std::string_view s) {

@@ -26,8 +26,11 @@
 #include "View/LoginWindow.h"
 #include "View/MainScene.h"
 #include "View/PageNodes.h"
+#include "View/PluginWindow.h"
 #include "View/ShopPanel.h"
+#include "View/SystemSetWindow.h"
 #include "View/Toast.h"
+#include "View/TopUpRewardView.h"
 #include "View/TopUpWindow.h"
 #include "View/PlayerUpgrade.h"
 #include "View/TutorialUIArrow.h"
@@ -597,7 +600,7 @@ void MainMenu::ClickExp(SceneObject*) {
     OpenWindowFromHud(PlayerUpgrade::kPageName, &PlayerUpgrade::LoadFinish, false);
 }
 void MainMenu::ClickSystemButton(SceneObject*) {
-    OpenWindowFromHud("SystemSetWindow", {}, false);
+    OpenWindowFromHud(SystemSetWindow::kPageName, &SystemSetWindow::LoadFinish, false);
 }
 
 void MainMenu::HomeBtnClick(SceneObject* button) {
@@ -667,12 +670,10 @@ void MainMenu::ClickmInvitationFriend(SceneObject* button) {
 
 void MainMenu::ClickPlugin() {
     HideMainMenuUI();
-    UIPage::ShowPage("PluginWindow", {}, false);
+    UIPage::ShowPage(PluginWindow::kPageName, &PluginWindow::LoadFinish, false);
 }
 
-void MainMenu::TopUpRewardShow(std::int64_t id) {
-    UIPage::ShowPage("TopUpRewardView", {}, id);
-}
+void MainMenu::TopUpRewardShow(std::int64_t id) { TopUpRewardView::Show(id); }
 
 Coroutine MainMenu::TutorialStatusUpdate() {
     const std::int64_t visit = UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther);

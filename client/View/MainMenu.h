@@ -94,10 +94,10 @@ public:
     // and a community invitation (one per HUD set-up).
     static void ClickAddFriend(SceneObject* button = nullptr);
     static void ClickmInvitationFriend(SceneObject* button = nullptr);
-    // The developer grant panel ("PluginWindow"); bound to no control.
+    // The developer grant panel ("PluginWindow", developer builds only); bound to no control.
     static void ClickPlugin();
-    // Shows the top-up reward page ("TopUpRewardView") for the exchange row `id`; that page
-    // credits the bought currency locally.
+    // Shows the top-up reward page ("TopUpRewardView") for the delivered offer `id`; that page
+    // credits the bought currency locally, once per delivery.
     static void TopUpRewardShow(std::int64_t id);
     // The guide's UI arrow while it leads to a friend's farm and back (a timed task): at
     // VisitOther 1 on the own farm over the friends button, or, with the friend strip open,

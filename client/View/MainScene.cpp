@@ -18,6 +18,7 @@
 #include "Data/AchievementInfo.h"
 #include "Data/BuildingInfo.h"
 #include "Data/GolbalDataInfo.h"
+#include "Data/ItemInfo.h"
 #include "Data/StringConfig.h"
 #include "Data/WastelandInfo.h"
 #include "Data/WorkShopInfo.h"
@@ -27,6 +28,7 @@
 #include "Model/DecorateModel.h"
 #include "Model/HabitatModel.h"
 #include "Model/MillModel.h"
+#include "Model/MineModel.h"
 #include "Model/NpcModel.h"
 #include "Model/ObstacleModel.h"
 #include "Model/SceneBuildingModel.h"
@@ -37,13 +39,28 @@
 #include "View/AchievementCompleteTips.h"
 #include "View/LoginWindow.h"
 #include "View/ChatPanel.h"
+#include "View/DialogPanel.h"
+#include "View/CommunityWindow.h"
 #include "View/FriendPanel.h"
+#include "View/MailBoxWindow.h"
 #include "View/MainMenu.h"
+#include "View/NpcBuyWindow.h"
+#include "View/OrderBoard.h"
+#include "View/PlayerInfoWindow.h"
+#include "View/RoadsideStallWindow.h"
+#include "View/ShipLoadWindow.h"
+#include "View/ShipRankWindow.h"
+#include "View/ShipWaitWindow.h"
 #include "View/ShopPanel.h"
+#include "View/StorageWindow.h"
+#include "View/TelephoneBoothWindow.h"
+#include "View/WastelandOpenWindow.h"
 #include "View/SceneLoadingWindow.h"
+#include "View/TopUpWindow.h"
 #include "View/TutorialNpcTalkWindow.h"
 #include "View/TutorialRewardWindow.h"
 #include "View/TutorialUIArrow.h"
+#include "View/UpdateNameWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/EventHub.h"
 #include "platform/GestureService.h"
@@ -73,7 +90,7 @@ ObjectRef m_modelsParent;       // where pooled farm objects are taken (the worl
 ObjectRef m_statusPanel, m_longTapRing, m_sectorOperPanel;
 std::string m_grayMaterial = UiFuncUtil::kGreyMaterial, m_defaultMaterial;
 std::int64_t m_orderCancelCd = 0;
-int m_statusCountDown = 0;
+int m_cdCorIndex = 0;
 
 // Bound props: the carts, the ship, the tips, the guide's figure and arrow, the clouds.
 struct Tip {
@@ -118,8 +135,13 @@ Vec2 gestureSimpleTap;
 std::optional<CellCoord> curDragModelCell;
 std::uint64_t m_touchSerial = 0;  // counts touch starts; a ring task shows only for its own touch
 
+BaseModel* m_selectStatusModel = nullptr;  // what the status panel counts down for
+BaseModel* m_statusHolder = nullptr;       // the field or pen it stands in (none for the others)
+
 void ForgetFarmObjects() {
-    m_touchModel = dragModel = m_selectModel = nullptr;
+    MainScene::CloseDraggingStatus();
+    MainScene::HideProductStatus();
+    m_touchModel = dragModel = m_selectModel = m_selectStatusModel = m_statusHolder = nullptr;
 }
 
 // ---- the toast ----------------------------------------------------------------------------
@@ -188,8 +210,6 @@ void AddSceneListeners() {
                           [](const EventArgs&) { MainScene::RefreshAchievementIcon(); });
 }
 
-void ClearCDClick(SceneObject&) { log("MainScene.ClearCDClick: no status panel is open"); }
-
 std::string MaterialOf(SceneObject* node) {
     const Image* image = node ? node->GetComponent<Image>() : nullptr;
     return image ? image->material : std::string();
@@ -207,7 +227,7 @@ void MainScene::BindScene(SceneObject* page) {
     if ((m_statusPanel = ObjectRef(Need(page, "GrowProgressPanel"))).Get()) {
         m_statusPanel.Get()->SetActive(false);
         if (SceneObject* clear = Need(m_statusPanel.Get(), "CdClearPanel/ClearBtn"))
-            UiFuncUtil::AddUIButtonOnclick(clear, ClearCDClick);
+            UiFuncUtil::AddUIButtonOnclick(clear, [](SceneObject&) { MainScene::ClearCDClick(); });
     }
     if ((m_longTapRing = ObjectRef(Need(page, "LongTapProgress"))).Get()) m_longTapRing.Get()->SetActive(false);
     if (SceneObject* grey = Need(page, "GrayImage")) m_grayMaterial = MaterialOf(grey);
@@ -569,7 +589,7 @@ void MainScene::Refresh() {
     BindScene(rootObject);
     InitCamera();
     InitSceneModel();
-    m_statusCountDown = 0;
+    m_cdCorIndex = 0;
     InitRotateRecycleOperate();
     SectorPanelCtrl::InitPanel(m_sectorOperPanel.Get());
 }
@@ -1010,7 +1030,7 @@ void MainScene::NpcClick(std::int64_t npcId) {
         logWarn("MainScene.NpcClick(" + std::to_string(npcId) + "): no such buyer");
         return;
     }
-    UIPage::ShowPage("NpcBuyWindow", {}, std::any(static_cast<NpcModel*>(npc)));
+    UIPage::ShowPage(NpcBuyWindow::kPageName, &NpcBuyWindow::LoadFinish, std::any(static_cast<NpcModel*>(npc)));
 }
 
 // ---- the pop-up counter and the touch lock ------------------------------------------------------
@@ -1095,22 +1115,151 @@ void ForgetTouchModel() {
     m_touchModel = nullptr;
 }
 
-// The pick-up display of a lifted object (its pulse, the rotate panel, following the finger,
-// the drop) comes with the object drag; until then a lifted object stays where it stands.
-void StartPickUp(BaseModel* model, Vec2 screenPos) {
-    log("MainScene: " + std::to_string(model->id) + " picked up at (" + std::to_string(std::lround(screenPos.x)) +
-        ", " + std::to_string(std::lround(screenPos.y)) + ")");
-}
-void LiftPickedUpModel() {}
-void MovePickedUpModel(Vec2) {}
-void DropPickedUpModel(Vec2) {}
+// The lifted object's steps (under "moving objects" below): the pick-up display, the drag
+// start that carries it above the layers, one drag move, the drop.
+void StartPickUp(BaseModel* model, Vec2 screenPos);
+void LiftPickedUpModel();
+void MovePickedUpModel(Vec2 screenPos);
+void DropPickedUpModel(Vec2 screenPos);
 
-// What a release over the touched object opens (scene buildings, buyers, obstacles and
-// wastelands): on a visited farm only the five visitable buildings react.
+// ---- the touch-up dispatch ------------------------------------------------------------------------
+// What a release over the touched object opens: the scene buildings, the buyers, obstacles and
+// wastelands. Each row of a locked system shows the system's hint at the map point.
+
+Vec2 PanelAnchor(const BaseModel* model);
+void OpenPanel(BaseModel* model, SectorOperType kind, SectorPages pages, int slots);
+SectorPageEntry Entry(int index, std::int64_t iconId, std::int64_t nameId);
+
+bool Unlocked(std::int64_t system, Vec2 mapPos) {
+    return UnLockCtrl::CheckUnLock(system, true, UnlockHintKind::SceneHint, Vec3{mapPos.x, mapPos.y, 0});
+}
+
+void GuideToast(Vec2 mapPos) { MainScene::ShowSceneToast(mapPos, StringConfig::GetStringByKey("guide_desc_26")); }
+
+void PlayOnce(BaseModel* model, std::string_view action) { model->PlayAction(action, false); }
+
+void OrderBoardTap(BaseModel* model, Vec2 screenPos, Vec2 mapPos) {
+    if (!UserInfo::IsTutorialOrderBoardCanOpen()) return GuideToast(mapPos);
+    const int cart = MainScene::GetOrderStatus();
+    if (UserInfo::IsExistRewardOrder() && cart != 1) {
+        MainScene::CollectOrderReward(screenPos);
+        CoroutineRunner::Start(&m_taskOwner, MainScene::SetRabbitNormalStatus());
+        return;
+    }
+    if (model->id == 2301004 && cart == 1) return;  // the cart is away
+    UIPage::ShowPage(OrderBoard::kPageName, &OrderBoard::LoadFinish);
+}
+
+void MineTap(BaseModel* model, Vec2 screenPos) {
+    auto* mine = dynamic_cast<MineModel*>(model);
+    if (mine && !mine->m_allMinerals.empty()) {
+        mine->CollectMineral(screenPos);
+    } else if (model->info) {
+        std::vector<SectorPageEntry> tools;
+        for (const std::optional<std::int64_t>& id : model->info->product_ids)
+            if (id) tools.push_back(Entry(static_cast<int>(tools.size()) + 1, *id, *id));
+        if (!tools.empty()) {
+            SectorPages pages(1);
+            pages[0] = std::move(tools);
+            OpenPanel(model, SectorOperType::Mine, std::move(pages), 1);
+        }
+    }
+    PlayOnce(model, "action_click");
+    SoundCtrl::PlayMusic("sound_building");
+}
+
+void ShipTap(BaseModel* model, Vec2 mapPos) {
+    const UserDataPtr shown = UserInfo::GetCurUserData();
+    const std::optional<std::int64_t> npc = FriendInfo::SystemNpcFriend();
+    if (shown && npc && shown->userbase.uid == *npc) return;
+    const bool home = UserInfo::IsHomeFarm();
+    if (!home && model->id == 2301007 && !UnLockCtrl::CheckUnLock(6)) return;
+    if (!Unlocked(6, mapPos) || m_shipStatus != 0) return;
+    const BoatOrderData* boat = UserInfo::GetBoatorderdata();
+    const std::int64_t state = boat ? boat->boatstate : 0;
+    if (state == 10 && home) UIPage::ShowPage(ShipWaitWindow::kPageName, &ShipWaitWindow::LoadFinish);
+    if (state == 11) UIPage::ShowPage(ShipLoadWindow::kPageName, &ShipLoadWindow::LoadFinish);
+}
+
+void ObstacleTap(BaseModel* obstacle, Vec2 mapPos) {
+    if (!UserInfo::IsTutorialCanClearObstacle()) return GuideToast(mapPos);
+    if (!obstacle->info || !obstacle->info->consume || obstacle->info->consume->empty()) {
+        logWarn("MainScene: obstacle " + std::to_string(obstacle->id) + " names no clearing tool");
+        return;
+    }
+    const std::int64_t tool = obstacle->info->consume->front().itemid;
+    m_selectModel = obstacle;
+    OpenPanel(obstacle, SectorOperType::Obstacle, {{Entry(1, tool, tool)}}, 1);
+    const std::int64_t id = obstacle->id;
+    SoundCtrl::PlayMusic(id == 2302009 || id == 2302012 ? "sound_obs_stone"
+                         : id == 2302010                ? "sound_obs_pool"
+                                                        : "sound_obs_tree");
+    if (id != 2302010) CoroutineRunner::Start(&m_taskOwner, MainScene::ClickScaleEffect(obstacle->m_tObj));
+}
+
+void WastelandTap(BaseModel* model, Vec2 mapPos) {
+    const auto* land = static_cast<WastelandModel*>(model);
+    bool open = !land->m_front || land->m_front->empty();
+    if (!open)
+        open = std::ranges::any_of(*land->m_front, [](std::int64_t id) { return ModelCtrl::IsWastelandOpen(id); });
+    if (open)
+        UIPage::ShowPage(WastelandOpenWindow::kPageName, &WastelandOpenWindow::LoadFinish, std::any(model->id));
+    else
+        MainScene::ShowSceneToast(mapPos, StringConfig::GetStringByKey("wasteland_not_connect_farm"));
+}
+
 void TouchUpDispatch(BaseModel* model, Vec2 screenPos) {
     if (!UserInfo::IsHomeFarm() && !IsVisitable(model)) return;
-    log("MainScene: released over " + std::to_string(model->id) + " at (" + std::to_string(std::lround(screenPos.x)) +
-        ", " + std::to_string(std::lround(screenPos.y)) + "): it opens nothing yet");
+    log("MainScene: released over " + std::to_string(model->id));
+    const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(screenPos);
+    if (!point) return;
+    const Vec2 at = *point;
+    const std::int64_t id = model->id;
+    const bool guideEnded = UserInfo::IsTutorialEnd();
+    if ((id == 2301003 || id == 2301004) && Unlocked(1, at)) return OrderBoardTap(model, screenPos, at);
+    if (id == 2301001) {
+        if (!guideEnded) return GuideToast(at);
+        PlayOnce(model, "home_click");
+        return UIPage::ShowPage(PlayerInfoWindow::kPageName, &PlayerInfoWindow::LoadFinish);
+    }
+    if (id == 2301002) {
+        if (!guideEnded) return GuideToast(at);
+        PlayOnce(model, "storage_click");
+        return UIPage::ShowPage(StorageWindow::kPageName, &StorageWindow::LoadFinish, std::any(1));
+    }
+    if (id == 2301005 && Unlocked(5, at)) return MineTap(model, screenPos);
+    if (id == 2301006 || id == 2301007) {
+        const BoatOrderData* boat = UserInfo::GetBoatorderdata();
+        if (id == 2301006 || (boat && boat->boatstate == 11)) return ShipTap(model, at);
+        return;
+    }
+    if (id == 2301012 && Unlocked(12, at)) {
+        PlayOnce(model, "scene_static_building_click");
+        return UIPage::ShowPage(ShipRankWindow::kPageName, &ShipRankWindow::LoadFinish);
+    }
+    if (id == 2301008 && Unlocked(3, at)) {
+        if (!UserInfo::IsTutorialCanOpenCanteen()) return GuideToast(at);
+        return UIPage::ShowPage(RoadsideStallWindow::kPageName, &RoadsideStallWindow::LoadFinish);
+    }
+    if (model->mType == ModelType::Npc && Unlocked(2, at))
+        return UIPage::ShowPage(NpcBuyWindow::kPageName, &NpcBuyWindow::LoadFinish,
+                                std::any(static_cast<NpcModel*>(model)));
+    if (id == 2301009 && Unlocked(4, at)) {
+        PlayOnce(model, "scene_static_building_click");
+        if (!UserInfo::IsTutorialCanOpenCanteen()) return GuideToast(at);
+        return UIPage::ShowPage(MailBoxWindow::kPageName, &MailBoxWindow::LoadFinish);
+    }
+    if (id == 2301010 && Unlocked(9, at)) {
+        PlayOnce(model, "action_click");
+        return UIPage::ShowPage(TelephoneBoothWindow::kPageName, &TelephoneBoothWindow::LoadFinish);
+    }
+    if (id == 2301013 && Unlocked(13, at)) {
+        PlayOnce(model, "action_click");
+        return UIPage::ShowPage(CommunityWindow::kPageName, &CommunityWindow::LoadFinish);
+    }
+    if ((id == 2301014 && Unlocked(14, at)) || (id == 2301015 && Unlocked(15, at))) return;
+    if (model->mType == ModelType::Obstacle) return ObstacleTap(model, at);
+    if (model->mType == ModelType::Wasteland && Unlocked(7, at)) return WastelandTap(model, at);
 }
 
 // Where an object's action panel stands: its position on the map plus its sector anchor.
@@ -1240,19 +1389,37 @@ void FruitTreeTap(FruitTreeModel* tree, Vec2 screenPos) {
     MainScene::ShowProductStatus("Growing", screenPos, tree->GetRemainTime(), tree->GetStageTotalTime(), tree);
 }
 
-// What a tap on the selected object opens: fields, pens and fruit trees; workshops open
-// nothing yet.
+// A workshop: a site's tap comes with the construction countdown; a built workshop collects
+// its newest deposit, else opens its recipes (the queue part of the panel draws the rest).
+void MillTap(MillModel* mill, Vec2 screenPos, Vec2 mapPos) {
+    if (!UserInfo::IsTutorialCanProduce()) return GuideToast(mapPos);
+    if (mill->IsUnderConstruction()) {
+        log("MainScene: workshop site " + std::to_string(mill->id) + " tapped: its countdown is not built");
+        return;
+    }
+    mill->PlayAction("action_click", false);
+    if (mill->CollectDeposit(screenPos)) return;
+    SectorPages pages;
+    for (const auto& [page, records] : ItemInfo::FindAllPageMillProcessed(UserInfo::GetLevel(), mill->id)) {
+        std::vector<SectorPageEntry> entries;
+        for (const ItemRecord* r : records) entries.push_back({static_cast<int>(r->page_index), r->id, std::to_string(r->id), r});
+        pages.push_back(std::move(entries));
+    }
+    if (pages.empty()) return;
+    OpenPanel(mill, SectorOperType::Mill, std::move(pages), static_cast<int>(mill->m_slotAmount));
+}
+
+// What a tap on the selected object opens: fields, pens, workshops and fruit trees.
 void SimpleTapDispatch(BaseModel* model, Vec2 screenPos, Vec2 mapPos) {
     if (model->mType == ModelType::FruitTree) return FruitTreeTap(static_cast<FruitTreeModel*>(model), screenPos);
+    if (model->mType == ModelType::Mill) return MillTap(static_cast<MillModel*>(model), screenPos, mapPos);
     if (model->mType == ModelType::Habitat) {
         auto* habitat = static_cast<HabitatModel*>(model);
         if (model->id == 2101001)
             FieldTap(habitat, screenPos, mapPos);
         else
             PenTap(habitat, screenPos, mapPos);
-        return;
     }
-    log("MainScene: tapped " + std::to_string(model->id) + ": it opens nothing yet");
 }
 
 }  // namespace
@@ -1440,15 +1607,16 @@ std::optional<CellCoord> MainScene::GetCurDragModelCell() { return curDragModelC
 
 void MainScene::SetCurDragModelCell(std::optional<CellCoord> cell) { curDragModelCell = cell; }
 
-BaseModel* MainScene::GetSelectedModel() { return m_selectModel; }
+BaseModel* MainScene::GetSelectedModel() {
+    if (m_selectModel && !ModelCtrl::IsRegistered(m_selectModel)) m_selectModel = nullptr;  // cleared or dug out
+    return m_selectModel;
+}
 
 void MainScene::ReTriggerClick() {
     Gesture g;
     g.position = gestureSimpleTap;
     On_SimpleTap(g);
 }
-
-void MainScene::CloseDraggingStatus() { dragModel = nullptr; }
 
 Coroutine MainScene::ClickScaleEffect(SceneObject* transform) {
     ObjectRef target(transform);
@@ -1491,19 +1659,6 @@ void MainScene::ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIn
 }
 
 // ---- later parts: a closed panel and idle props --------------------------------------------------
-
-void MainScene::HideProductStatus() {
-    if (SceneObject* panel = m_statusPanel.Get()) panel->SetActive(false);
-}
-
-void MainScene::ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
-                                  BaseModel* model) {
-    log("MainScene.ShowProductStatus(" + std::string(mode) + ", " + std::to_string(model ? model->id : 0) + ", " +
-        std::to_string(remaining) + " of " + std::to_string(total) + " s at " + std::to_string(std::lround(screenPos.x)) +
-        ", " + std::to_string(std::lround(screenPos.y)) + "): the status panel is not built");
-}
-
-void MainScene::InitRotateRecycleOperate() {}
 
 
 // ---- the order board, the order cart and the ship --------------------------------------------
@@ -1938,6 +2093,470 @@ void MainScene::RemoveReviveTree(std::int64_t objId) {
     if (it != m_reviveModelTable.end()) m_reviveModelTable.erase(it);
 }
 
+// ---- moving objects ------------------------------------------------------------------------------
+
+namespace {
+
+// The rotate and recycle panel and its three variants, in the order the variant rule names them.
+enum Variant { RotateRecycle, RotateOnly, RecycleOnly, kVariants };
+constexpr std::string_view kVariantNames[kVariants] = {"RotateRecyclePanel", "RotatePanel", "RecyclePanel"};
+ObjectRef m_rotateRecycleOperate;
+ObjectRef m_variants[kVariants];
+bool m_isDragStatusShow = false;
+bool m_rotateActive = false;  // the shown rotate button turns the object
+bool m_carried = false;       // a drag carries the lifted object above the layers
+
+CellCoord AnchorCell(const BaseModel& m) { return {m.rect.x, m.rect.y}; }
+
+bool MayTurn(const BaseModel& m) { return m.info && m.info->is_rotate == 1; }
+
+bool IsDecoration(const BaseModel& m) { return m.mType == ModelType::Decorate; }
+
+int ConnectType(const BaseModel& m) { return IsDecoration(m) && m.info ? static_cast<int>(m.info->connect_type) : 0; }
+
+// A square footprint always turns; another only onto a free turned footprint.
+bool TurnFits(const BaseModel& m) {
+    if (m.rect.width == m.rect.height) return true;
+    return ModelCtrl::CheckMoveLandAvailable(MapRect::New(m.rect.x, m.rect.y, m.rect.height, m.rect.width), &m);
+}
+
+bool PanelApplies(const BaseModel& m) {
+    if (m.mType == ModelType::Mill && static_cast<const MillModel&>(m).m_buildtime > 0) return false;
+    return MayTurn(m) || IsDecoration(m);
+}
+
+void PlaceRotatePanel(const BaseModel& m) {
+    SceneObject* panel = m_rotateRecycleOperate.Get();
+    if (!panel || !m.m_tObj) return;
+    panel->SetLocalPosition(m.m_tObj->LocalPosition() + m.m_sectorPos.value_or(Vec3{}));
+}
+
+// The lifted object shown at a map position (its footprint stays).
+void ShowAt(BaseModel& m, CellCoord cell) {
+    if (!m.m_tObj) return;
+    if (const std::optional<Vec2> pos = MapCtrl::GetPosByCellCoord(cell.x, cell.y)) m.m_tObj->SetAnchoredPosition(*pos);
+}
+
+// A decoration's joins from one cell to another, by its join kind.
+void MoveJoins(BaseModel& m, std::optional<CellCoord> from, std::optional<CellCoord> to) {
+    switch (ConnectType(m)) {  // 0 for anything but a decoration
+        case 1: MainScene::ProcessDecorateWall(static_cast<DecorateModel*>(&m), from, to); break;
+        case 2: MainScene::ProcessDecorateWater(static_cast<DecorateModel*>(&m), from, to); break;
+        default: break;
+    }
+}
+
+// The lifted object back on its own cell and in its layer, its joins back from the last cell
+// it was shown at.
+void PutBack(BaseModel& m) {
+    const CellCoord anchor = AnchorCell(m);
+    ShowAt(m, anchor);
+    ModelCtrl::SetModelParent(&m);
+    if (curDragModelCell && *curDragModelCell != anchor) MoveJoins(m, curDragModelCell, anchor);
+    curDragModelCell = anchor;
+    m_carried = false;
+}
+
+void StartPickUp(BaseModel*, Vec2 screenPos) { MainScene::ShowDraggingModelStatus(screenPos); }
+
+void LiftPickedUpModel() {
+    BaseModel* m = dragModel;
+    if (!m || !m->m_tObj) return;
+    // A touch start forgot the last cell (it belongs to the sweeps): the drag starts from the
+    // object's own cell.
+    if (!curDragModelCell) curDragModelCell = AnchorCell(*m);
+    if (m_carried) return;
+    SceneObject* world = MainScene::GetWorldContent();
+    if (!world) return;
+    m->SaveSiblingIndex();
+    m->m_tObj->SetParent(world, false);
+    m_carried = true;
+}
+
+void MovePickedUpModel(Vec2 screenPos) {
+    BaseModel* m = dragModel;
+    if (!m) return;
+    MainScene::CameraMoveByDrag(screenPos);
+    const CellCoord cell = MainScene::GetCellPosByScreenPos(screenPos);
+    if (curDragModelCell && cell == *curDragModelCell) return;
+    const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(screenPos);
+    const std::optional<Vec2> pos = point ? MapCtrl::GetClosestCoord(*point) : std::nullopt;
+    if (!pos) return;  // off the grid: it stays at its last cell
+    ModelCtrl::SetDraggingLandAvailable(
+        ModelCtrl::CheckMoveLandAvailable(MapRect::New(cell.x, cell.y, m->rect.width, m->rect.height), m));
+    if (m->m_tObj) m->m_tObj->SetAnchoredPosition(*pos);
+    if (m_isDragStatusShow) PlaceRotatePanel(*m);
+    MoveJoins(*m, curDragModelCell, cell);
+    curDragModelCell = cell;
+}
+
+void DropPickedUpModel(Vec2 screenPos) {
+    BaseModel* m = dragModel;
+    if (!m) return;
+    const CellCoord cell = MainScene::GetCellPosByScreenPos(screenPos);
+    // A release off the grid has no place to stand on: it counts as occupied.
+    const bool free = MapCtrl::IsOnGrid(cell.x, cell.y) &&
+                      ModelCtrl::CheckMoveLandAvailable(MapRect::New(cell.x, cell.y, m->rect.width, m->rect.height), m);
+    if (free) {
+        m->MoveTo(cell.x, cell.y);
+        ShowAt(*m, cell);
+        ModelCtrl::SetModelParent(m);
+        Network::MoveHabitatReq(UserInfo::GetOpIndex(), m->objId, cell.x, cell.y);
+        curDragModelCell = cell;
+        m_carried = false;
+    } else {
+        PutBack(*m);
+        // At the release cell; off the grid, where the finger left the map.
+        std::optional<Vec2> at = MapCtrl::GetPosByCellCoord(cell.x, cell.y);
+        if (!at) at = MainScene::GetMapPosByScreenPos(screenPos);
+        if (at) MainScene::ShowSceneToast(*at, StringConfig::GetStringByKey("scene_land_occupied"));
+    }
+    if (m_isDragStatusShow) {
+        PlaceRotatePanel(*m);
+        MainScene::UpdateDraggingModelStatus();
+    }
+    ModelCtrl::SetDraggingLandAvailable(true);
+}
+
+}  // namespace
+
+void MainScene::InitRotateRecycleOperate() {
+    SceneObject* world = GetWorldContent();
+    SceneObject* panel = world ? Need(world, "RotateRecycleOperate") : nullptr;
+    m_rotateRecycleOperate = ObjectRef(panel);
+    m_isDragStatusShow = false;
+    if (!panel) return;
+    panel->SetActive(false);
+    for (int v = 0; v < kVariants; ++v) {
+        SceneObject* variant = Need(panel, kVariantNames[v]);
+        m_variants[v] = ObjectRef(variant);
+        if (!variant) continue;
+        if (SceneObject* rotate = variant->Find("RotateBtn"))
+            UiFuncUtil::AddUIButtonOnclick(rotate, [](SceneObject&) {
+                if (m_rotateActive) RotateModelClick();
+            });
+        if (SceneObject* recycle = variant->Find("RecycleBtn"))
+            UiFuncUtil::AddUIButtonOnclick(recycle, [](SceneObject&) { RecycleModelClick(); });
+    }
+}
+
+void MainScene::ShowDraggingModelStatus(Vec2) {
+    BaseModel* m = dragModel;
+    if (!m) return;
+    ModelCtrl::PlayModelDraggingAnim(nullptr, m);
+    SceneObject* panel = m_rotateRecycleOperate.Get();
+    if (!panel || !PanelApplies(*m)) return;
+    m_isDragStatusShow = true;
+    panel->SetActive(true);
+    panel->SetAsLastSibling();
+    UpdateDraggingModelStatus();
+    PlaceRotatePanel(*m);
+    const float k = m_cam.curZoom;
+    panel->SetLocalScale({k, k, k});
+}
+
+void MainScene::UpdateDraggingModelStatus() {
+    const BaseModel* m = dragModel;
+    if (!m || !m_isDragStatusShow) return;
+    const bool turns = MayTurn(*m), decoration = IsDecoration(*m);
+    const int shown = decoration && turns ? RotateRecycle : turns ? RotateOnly : RecycleOnly;
+    m_rotateActive = turns && TurnFits(*m);
+    for (int v = 0; v < kVariants; ++v) {
+        SceneObject* variant = m_variants[v].Get();
+        if (!variant) continue;
+        variant->SetActive(v == shown);
+        if (v != shown) continue;
+        if (SceneObject* rotate = variant->Find("RotateBtn"))
+            if (auto* image = rotate->GetComponent<Image>())
+                image->material = m_rotateActive ? GetDefaultImgMaterial() : GetGrayImgMaterial();
+    }
+}
+
+void MainScene::CloseDraggingStatus() {
+    m_isDragStatusShow = false;
+    if (SceneObject* panel = m_rotateRecycleOperate.Get()) panel->SetActive(false);
+    BaseModel* m = dragModel;
+    if (!m) return;
+    // Ended mid-drag (a second finger, a HUD panel): the object goes back to where it stands.
+    if (m_carried) PutBack(*m);
+    ModelCtrl::StopModelDraggingAnim();
+    dragModel = nullptr;
+}
+
+bool MainScene::IsDragStatusShow() { return m_isDragStatusShow; }
+
+void MainScene::RotateModelClick() {
+    BaseModel* m = dragModel;
+    if (!m || !MayTurn(*m)) return;
+    m->RotateModel();
+    Network::RotateHabitatReq(UserInfo::GetOpIndex(), m->objId);
+}
+
+void MainScene::RecycleModelClick() {
+    BaseModel* m = dragModel;
+    if (!m || !IsDecoration(*m)) return;
+    auto* piece = static_cast<DecorateModel*>(m);
+    if (m_carried) PutBack(*m);
+    switch (ConnectType(*m)) {
+        case 1: ProcessDecorateWall(piece, AnchorCell(*m), std::nullopt); break;
+        case 2: RecycleWaterDecorate(piece); break;
+        default: break;
+    }
+    Network::ReclaimAdorningReq(UserInfo::GetOpIndex(), m->objId);
+    UserInfo::RecycleDecorate(m->info ? m->info->page : 0, m->id);
+    ModelCtrl::StopModelDraggingAnim();
+    dragModel = nullptr;  // forgotten before it goes: the close below finds nothing to put back
+    SceneObject* object = m->m_tObj;
+    ModelCtrl::RemoveModel(m);
+    PoolCtrl::DespawnObject(object);
+    CloseDraggingStatus();
+}
+
+void MainScene::ProcessDecorateWall(DecorateModel* piece, std::optional<CellCoord> previous,
+                                    std::optional<CellCoord> current) {
+    if (!piece || (previous && current && *previous == *current)) return;
+    if (previous && !ModelCtrl::FindSameDecorateModelByCell(piece->id, piece->objId, *previous, 1)) {
+        const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, *previous, 1);
+        if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, false);
+        if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, false);
+    }
+    if (current) {
+        const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, *current, 1);
+        if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, true);
+        if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, true);
+        piece->ShowConnect1Part(2, n[ModelCtrl::LeftFront] != nullptr);
+        piece->ShowConnect1Part(1, n[ModelCtrl::RightFront] != nullptr);
+    }
+}
+
+void MainScene::ProcessDecorateWater(DecorateModel* piece, std::optional<CellCoord> previous,
+                                     std::optional<CellCoord> current) {
+    if (!piece || (previous && current && *previous == *current)) return;
+    auto reshape = [&](CellCoord cell, std::optional<CellCoord> empty, std::optional<CellCoord> exist) {
+        for (DecorateModel* n : ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, cell, 2))
+            if (n) ModelCtrl::CheckDecorateWaterStatus(n, nullptr, AnchorCell(*n), empty, exist, piece);
+    };
+    if (previous && ModelCtrl::FindSameDecorateModelByCell(piece->id, piece->objId, *previous, 2)) previous.reset();
+    if (previous) reshape(*previous, previous, std::nullopt);
+    if (current) {
+        reshape(*current, previous, current);
+        ModelCtrl::CheckDecorateWaterStatus(piece, nullptr, *current, previous, std::nullopt, piece);
+    }
+}
+
+void MainScene::RecycleWaterDecorate(DecorateModel* piece) {
+    if (!piece) return;
+    const CellCoord cell = AnchorCell(*piece);
+    for (DecorateModel* n : ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, cell, 2))
+        if (n) ModelCtrl::CheckDecorateWaterStatus(n, nullptr, AnchorCell(*n), cell, std::nullopt, piece);
+}
+
+// ---- the status panel ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kDiamond = 10001;
+using GrowStatus = MainScene::GrowStatus;
+GrowStatus m_iGrowStatus = GrowStatus::None;
+std::int64_t m_iGrowCDTime = 0, m_iGrowTotalTime = 0;
+
+SceneObject* StatusNode(std::string_view path) {
+    SceneObject* panel = m_statusPanel.Get();
+    return panel ? panel->Find(path) : nullptr;
+}
+
+void SetStatusText(std::string_view path, std::string_view text) {
+    if (SceneObject* node = StatusNode(path))
+        if (auto* label = node->GetComponent<Text>()) label->text = std::string(text);
+}
+
+void SetStatusBar(float value) {
+    if (SceneObject* node = StatusNode("Slider"))
+        if (auto* bar = node->GetComponent<Slider>()) bar->SetValue(value);
+}
+
+void ShowClearPart(bool show) {
+    if (SceneObject* node = StatusNode("CdClearPanel")) node->SetActive(show);
+}
+
+void ShowHint(float bar, std::string_view key) {
+    SetStatusText("CDTime", StringConfig::GetStringByKey(key));
+    SetStatusBar(bar);
+    ShowClearPart(false);
+}
+
+// The panel shown at a device screen point with a name.
+void PlaceStatusPanel(Vec2 screenPos, std::string_view name) {
+    if (SceneObject* panel = m_statusPanel.Get()) {
+        const Vec2 at = MainScene::GetWindowPosByScreenPos(screenPos);
+        panel->SetLocalPosition({at.x, at.y, 0});
+        panel->SetActive(true);
+        const float k = m_cam.curZoom;
+        panel->SetLocalScale({k, k, k});
+    }
+    SetStatusText("Name", name);
+}
+
+// Growing values of the countdown, and the task when none runs.
+void StartCountdown(std::int64_t remaining, std::int64_t total) {
+    m_iGrowCDTime = remaining;
+    m_iGrowTotalTime = total;
+    ShowClearPart(true);
+    CoroutineRunner::Start(&m_taskOwner, MainScene::UpdateGrowCDTime());
+}
+
+std::string NameText(const ConfigRecord* record) { return record ? StringConfig::GetStringByKey(record->name) : std::string(); }
+
+// What the panel names for a status object: an animal its product, the others themselves.
+std::string StatusName(const BaseModel& m) {
+    if (m.mType == ModelType::Animal && m.info) return NameText(DataCtrl::GetDataInfoById(m.info->product_id));
+    return NameText(m.info);
+}
+
+bool Holds(const BaseModel* holder, const BaseModel* m) {
+    if (!holder || holder->mType != ModelType::Habitat) return false;
+    const auto& depends = static_cast<const HabitatModel*>(holder)->GetDependModels();
+    return std::ranges::find(depends, m) != depends.end();
+}
+
+// The speed-up confirmed: the price taken, the time cleared and the kind's request.
+void ClearStatusCd(const ModelCtrl::ModelRef& statusRef, const ModelCtrl::ModelRef& holderRef, std::int64_t price) {
+    BaseModel* m = statusRef.Get();
+    BaseModel* holder = holderRef.Get();
+    const bool needsHolder = m && (m->mType == ModelType::CropTree || m->mType == ModelType::Animal);
+    if (!m || (needsHolder && !Holds(holder, m))) {
+        logWarn("MainScene: the speed-up's object left the farm on screen, nothing cleared");
+        return;
+    }
+    UserInfo::InsertItemToBackpack(kDiamond, -price);
+    m->ClearCd();
+    switch (m->mType) {
+        case ModelType::CropTree: {
+            Network::CropsClearcdReq(UserInfo::GetOpIndex(), holder->objId);
+            const std::int64_t tool = m->info ? m->info->harvest_tool : 0;
+            OpenPanel(holder, SectorOperType::Field, {{Entry(1, tool, tool)}}, 1);
+            break;
+        }
+        case ModelType::Animal:
+            m->UpdateStatus(TimerCtrl::GetCurTime());
+            Network::AnimalClearcdReq(UserInfo::GetOpIndex(), holder->objId, m->objId);
+            SectorPanelCtrl::ShowCurPageInfo();
+            break;
+        case ModelType::FruitTree: Network::FruitTreeClearcdReq(UserInfo::GetOpIndex(), m->objId); break;
+        case ModelType::Mill: Network::WorkshopClearBuildcdReq(UserInfo::GetOpIndex(), m->objId); break;
+        default: break;
+    }
+    SoundCtrl::PlayMusic("sound_speedup");
+}
+
+}  // namespace
+
+void MainScene::ShowProductStatus(GrowStatus mode, Vec2 screenPos, std::string_view name, std::int64_t remaining,
+                                  std::int64_t total) {
+    m_iGrowStatus = mode;
+    if (mode == GrowStatus::None) {
+        if (SceneObject* panel = m_statusPanel.Get()) panel->SetActive(false);
+        return;
+    }
+    PlaceStatusPanel(screenPos, name);
+    switch (mode) {
+        case GrowStatus::Hungry: ShowHint(0, "animal_hungry_tips"); break;
+        case GrowStatus::Growing: StartCountdown(remaining, total); break;
+        case GrowStatus::Harvest: ShowHint(1, "animal_harvest_tips"); break;
+        case GrowStatus::None: break;
+    }
+}
+
+void MainScene::ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
+                                  BaseModel* model) {
+    if (!model) return;
+    m_selectStatusModel = model;
+    const bool dependant = model->mType == ModelType::CropTree || model->mType == ModelType::Animal;
+    m_statusHolder = dependant ? m_selectModel : nullptr;
+    if (mode != "Animal" || model->mType != ModelType::Animal) {
+        ShowProductStatus(GrowStatus::Growing, screenPos, StatusName(*model), remaining, total);
+        return;
+    }
+    // The panel placed, its mode by the animal's stage.
+    m_iGrowStatus = GrowStatus::Hungry;
+    PlaceStatusPanel(screenPos, StatusName(*model));
+    UpdateModelStatus(model);
+}
+
+void MainScene::HideProductStatus() {
+    if (m_iGrowStatus == GrowStatus::None) return;
+    m_iGrowStatus = GrowStatus::None;
+    if (SceneObject* panel = m_statusPanel.Get()) panel->SetActive(false);
+}
+
+void MainScene::UpdateModelStatus(BaseModel* model) {
+    if (m_iGrowStatus == GrowStatus::None || !m_selectStatusModel || model != m_selectStatusModel) return;
+    if (!ModelCtrl::IsRegistered(model) || model->mType != ModelType::Animal) {
+        HideProductStatus();
+        return;
+    }
+    auto* animal = static_cast<AnimalModel*>(model);
+    const std::int64_t total = animal->info ? animal->info->production_time : 0;
+    const std::int64_t remaining = std::min(total - animal->growtime, total);
+    switch (animal->Stage()) {
+        case AnimalStage::Hungry:
+            m_iGrowStatus = GrowStatus::Hungry;
+            ShowHint(0, "animal_hungry_tips");
+            break;
+        case AnimalStage::Normal:
+            // Time up shows full (the tick makes it so within the second): a countdown of 0
+            // would end at once and come back here.
+            if (remaining > 0) {
+                m_iGrowStatus = GrowStatus::Growing;
+                StartCountdown(remaining, total);
+                break;
+            }
+            [[fallthrough]];
+        case AnimalStage::Full:
+            m_iGrowStatus = GrowStatus::Harvest;
+            ShowHint(1, "animal_harvest_tips");
+            break;
+    }
+}
+
+Coroutine MainScene::UpdateGrowCDTime() {
+    if (++m_cdCorIndex != 1) {
+        --m_cdCorIndex;  // the running task serves the panel
+        co_return;
+    }
+    while (m_iGrowStatus == GrowStatus::Growing && 0 < m_iGrowCDTime && m_iGrowCDTime <= m_iGrowTotalTime) {
+        SetStatusBar(static_cast<float>(m_iGrowTotalTime - m_iGrowCDTime) / static_cast<float>(m_iGrowTotalTime));
+        SetStatusText("CDTime", StringConfig::GetCDTimeStr(m_iGrowCDTime));
+        --m_iGrowCDTime;
+        SetStatusText("CdClearPanel/Price", std::to_string(GolbalDataInfo::CalcCDClearPrice(static_cast<double>(m_iGrowCDTime))));
+        co_await WaitSeconds(1);
+    }
+    --m_cdCorIndex;
+    UpdateModelStatus(m_selectStatusModel);
+}
+
+void MainScene::ClearCDClick() {
+    HideProductStatus();
+    const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(m_iGrowCDTime));
+    if (UserInfo::GetAmountInBackpack(kDiamond) >= price && ModelCtrl::IsRegistered(m_selectStatusModel)) {
+        const ModelCtrl::ModelRef status(m_selectStatusModel), holder(m_statusHolder);
+        DialogData dialog;
+        dialog.type = 2;
+        dialog.title = StringConfig::GetStringByKey("cd_clear_ask_title");
+        dialog.content =
+            StringConfig::ReplaceAll(StringConfig::GetStringByKey("cd_clear_ask_content"), "{0}", std::to_string(price));
+        dialog.submitCB = [status, holder, price] { ClearStatusCd(status, holder, price); };
+        DialogPanel::Show(std::move(dialog));
+    } else {
+        UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);
+    }
+    HideProductStatus();
+}
+
+MainScene::GrowStatus MainScene::GetGrowStatus() { return m_iGrowStatus; }
+
+BaseModel* MainScene::GetStatusModel() { return m_selectStatusModel; }
+
 void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
     auto* tree = static_cast<FruitTreeModel*>(ModelCtrl::GetFruitTreeByObjId(objid));
     log("MainScene.HelpReviveTreeSuccess(" + std::to_string(objid) + ")" + (tree ? "" : ": the tree is not on screen"));
@@ -2310,7 +2929,7 @@ Coroutine MainScene::UpdateTutorialStatus() {
                 if (v == 0) {
                     Write(Stage::ModifyName, 1);
                 } else {
-                    UIPage::ShowPage("UpdateNameWindow");
+                    UIPage::ShowPage(UpdateNameWindow::kPageName, &UpdateNameWindow::LoadFinish);
                     Write(Stage::ModifyName, 2);
                 }
                 break;

@@ -5,9 +5,6 @@
 // locked parcels with their walls, the scene toast, and the perspective scene camera that pans
 // and zooms over it. Shown once by TouchRootPanel; its set-up builds the own farm behind the
 // login screen and opens the scene to touches 2.3 s after that screen closes.
-//
-// The action panel, the object drag and the status panel come later: what they offer here is
-// declared with the behaviour of a closed panel (each says so).
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -25,6 +22,7 @@
 #include "platform/VectorMath.h"
 
 class BaseModel;
+class DecorateModel;
 struct Gesture;
 class ObstacleModel;
 class SceneObject;
@@ -258,14 +256,65 @@ public:
     // the world position, at that sibling index, scaled 16 x curZoom. No scene: dropped.
     static void ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIndex);
 
-    // ---- later parts: a closed panel and idle props -------------------------------------------
-    // Each only logs (or does nothing) until its part of the scene is built.
-    static void HideProductStatus();        // the status panel is hidden
-    // The status panel's countdown of `model` at a screen point: logged, the panel stays hidden.
+    // ---- moving objects ------------------------------------------------------------------------
+    // A long press lifts a movable object of the own farm; it pulses, may show the rotate and
+    // recycle panel "RotateRecycleOperate" (one of "RotateRecyclePanel", "RotatePanel",
+    // "RecyclePanel"), follows the finger cell by cell while dragged and, released, settles on a
+    // free footprint (MoveHabitatReq) or goes back to its own cell. Its footprint moves only on a
+    // successful drop. It stays lifted until CloseDraggingStatus.
+    //
+    // Binds the panel's variants and their buttons (the page's set-up, once).
+    static void InitRotateRecycleOperate();
+    // The pick-up display of the lifted object: its pulse and, for an object that may turn or a
+    // decoration (not a workshop under construction), the panel over it.
+    static void ShowDraggingModelStatus(Vec2 screenPos);
+    // The panel's variant and whether its rotate button is active, for the current footprint: a
+    // square footprint may always turn, another only when the turned one is free.
+    static void UpdateDraggingModelStatus();
+    // Ends the pick-up: the panel hidden, the pulse stopped, the object forgotten. An object a
+    // drag still carries goes back to its own cell and layer first.
+    static void CloseDraggingStatus();
+    static bool IsDragStatusShow();
+    // The rotate button: turns the lifted object (when its record lets it) and sends
+    // RotateHabitatReq. The recycle button: a lifted decoration goes back to storage
+    // (ReclaimAdorningReq), its joins undone.
+    static void RotateModelClick();
+    static void RecycleModelClick();
+    // The joins of a fence piece or a water piece moving from `previous` to `current` (either
+    // may be none), and of a water piece leaving the farm.
+    static void ProcessDecorateWall(DecorateModel* piece, std::optional<CellCoord> previous,
+                                    std::optional<CellCoord> current);
+    static void ProcessDecorateWater(DecorateModel* piece, std::optional<CellCoord> previous,
+                                     std::optional<CellCoord> current);
+    static void RecycleWaterDecorate(DecorateModel* piece);
+
+    // ---- the status panel -----------------------------------------------------------------------
+    // "GrowProgressPanel" at a tap: the name of what grows, a bar and a countdown with its
+    // speed-up price, or the hungry or full hint of an animal.
+    enum class GrowStatus { None = 0, Hungry = 1, Growing = 2, Harvest = 3 };
+    // Shows the panel in `mode` at a device screen point (None hides it). Growing stores the
+    // seconds and starts the countdown (one runs at most; a running one takes the new values at
+    // its next step).
+    static void ShowProductStatus(GrowStatus mode, Vec2 screenPos, std::string_view name, std::int64_t remaining,
+                                  std::int64_t total);
+    // The tap dispatch's form: `model` (a crop, animal, fruit tree or workshop site) becomes the
+    // status object and the panel shows its name; mode "Growing" with the seconds given, "Animal"
+    // by the animal's stage. The selected object (the field or pen) is kept with it.
     static void ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
                                   BaseModel* model);
-    static void InitRotateRecycleOperate();  // the rotate and recycle panel: nothing to set up
-    static void CloseDraggingStatus();      // no object is picked up
+    static void HideProductStatus();
+    // The panel follows a change of the status object: an animal changes mode, anything else
+    // hides the panel. Another object, or no panel, changes nothing.
+    static void UpdateModelStatus(BaseModel* model);
+    // The countdown task; a second one started while one runs ends at once.
+    static Coroutine UpdateGrowCDTime();
+    // The speed-up button: the confirm dialog for the price of the remaining seconds (diamonds at
+    // least the price), else the store's diamond tab. The confirm acts only while the status
+    // object (and its field or pen) still stands on the farm on screen.
+    static void ClearCDClick();
+    static GrowStatus GetGrowStatus();
+    static BaseModel* GetStatusModel();
+
     // ---- the new-player guide --------------------------------------------------------------
     // One run of the guide, always started as a timed task: it handles the first stage whose
     // progress is below its finish value (the NPC and its bubble, the map arrow, the UI arrow,

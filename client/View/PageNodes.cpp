@@ -67,6 +67,28 @@ void ScaleIn(SceneObject* node) {
     SceneTweens::Scale(*node, Vec3::One(), 0.3, TweenService::Ease::OutBack);
 }
 
+void ScaleOut(SceneObject* node, std::function<void()> done) {
+    if (!node) {
+        if (done) done();
+        return;
+    }
+    TweenService::KillTarget(node);
+    SceneTweens::Scale(*node, Vec3{0, 0, 0}, 0.3, TweenService::Ease::InBack, std::move(done));
+}
+
+void PopupCount::Open() {
+    if (m_counted) return;
+    MainScene::IncreasePopWindowIndex();
+    m_counted = true;
+}
+
+bool PopupCount::Close() {
+    if (!m_counted) return false;
+    MainScene::DecreasePopWindowIndex();
+    m_counted = false;
+    return true;
+}
+
 void BindClick(SceneObject* node, std::function<void()> onClick) {
     if (!node) return;
     UiFuncUtil::AddUIButtonOnclick(node, [fn = std::move(onClick)](SceneObject&) {

@@ -38,6 +38,23 @@ Vec2 ScreenPoint(const SceneObject* node);
 
 // The pop-ups' opening: the node scales from 0 to 1 in 0.3 s with an out-back ease.
 void ScaleIn(SceneObject* node);
+// The pop-ups' closing: the node scales from 1 to 0 in 0.3 s with an in-back ease, then `done`
+// runs (at once for a null node). An opening's ScaleIn stops it before `done`.
+void ScaleOut(SceneObject* node, std::function<void()> done);
+
+// A counted pop-up's share of the farm scene's pop-up counter: an opening counts the page
+// once, however often it is shown, and its close takes the count back once.
+class PopupCount {
+public:
+    // Raises the counter unless the page counts already.
+    void Open();
+    // Lowers the counter when the page counts; false when it did not.
+    bool Close();
+    bool Counted() const { return m_counted; }
+
+private:
+    bool m_counted = false;
+};
 
 // Binds a click of the node's Button (added when missing); replaces an earlier binding.
 void BindClick(SceneObject* node, std::function<void()> onClick);

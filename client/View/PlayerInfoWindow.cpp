@@ -17,6 +17,7 @@
 #include "View/PageNodes.h"
 #include "View/ProductInfoTips.h"
 #include "View/Toast.h"
+#include "View/UpdateNameWindow.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/EventHub.h"
 #include "platform/SceneTweens.h"
@@ -293,7 +294,7 @@ void PlayerInfoWindow::ClickCloseIcon() {
 
 void PlayerInfoWindow::ClickOpenRename() {
     if (m_isClosing) return;
-    UIPage::ShowPage("UpdateNameWindow");
+    UIPage::ShowPage(UpdateNameWindow::kPageName, &UpdateNameWindow::LoadFinish);
 }
 
 // ---- the achievements tab --------------------------------------------------------------------

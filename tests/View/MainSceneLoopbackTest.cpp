@@ -8,9 +8,12 @@
 #include "Controller/DataCtrl.h"
 #include "Controller/ModelCtrl.h"
 #include "Controller/PoolCtrl.h"
+#include "Controller/SectorPanelCtrl.h"
 #include "Controller/UIPage.h"
+#include "Data/WorkShopInfo.h"
 #include "Logic/Network.h"
 #include "Model/FruitTreeModel.h"
+#include "Model/MillModel.h"
 #include "Support/FarmBuilder.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/PopupFixture.h"
@@ -143,3 +146,36 @@ TEST_F(MainSceneLoopbackTest, AFriendsWitheredTreePulsesAndATapHelpsIt) {
 }
 
 }  // namespace
+
+// The demo workshop's deposits come in first; then a recipe dropped on it is queued, the
+// server hears of it and its reply's task id lands on the entry of that request.
+TEST_F(MainSceneLoopbackTest, ARecipeDroppedOnTheDemoWorkshopIsQueuedAndTheRepliedTaskIdBindsToItsEntry) {
+    UserInfo::GetUserData()->tutorialdata[std::to_string(static_cast<int>(TutorialIndex::TutorialReward))] =
+        TutorialNode{static_cast<std::int64_t>(TutorialIndex::TutorialReward), 1};
+    MillModel* mill = nullptr;
+    for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Mill))
+        if (m->objId == 1020) mill = static_cast<MillModel*>(m);
+    ASSERT_TRUE(mill);
+    const Vec2 at = mill->AnchoredPos();
+    MainScene::SetCameraPosition({at.x, at.y, -650});
+    CoroutineRunner::Start(this, MainScene::CheckModelInScreen(0));
+    Advance(0.05);
+    const Vec2 onMill = MainScene::GetScreenPosByMapPos(at);
+    while (!mill->alldeposit.empty()) ASSERT_TRUE(mill->CollectDeposit(onMill));
+    const std::size_t queued = mill->processing.size();
+    mill->m_slotAmount = static_cast<std::int64_t>(queued) + 1;
+    SectorPanelCtrl::ShowPanel(5, SectorOperType::Mill, at, mill, {}, 1);
+    constexpr std::int64_t kBread = 3102001;
+    for (const ConsumeEntry& need : *WorkShopInfo::GetItemById(kBread)->consume)
+        UserInfo::InsertItemToBackpack(need.itemid, need.count);
+
+    SectorPanelCtrl::MillDragStart(kBread);
+    SectorPanelCtrl::MillDragMove(onMill);
+    SectorPanelCtrl::MillDragEnd();
+    ASSERT_TRUE(SectorPanelCtrl::MillRecipeTouchUp(kBread, true, onMill));
+    ASSERT_EQ(mill->processing.size(), queued + 1);
+    const processItem& entry = mill->processing.back();
+    EXPECT_EQ(entry.taskid, 0);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return mill->processing.back().taskid != 0; }));
+    EXPECT_EQ(mill->processing.back().processid, kBread);
+}

@@ -12,6 +12,7 @@
 #include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
 #include "Controller/UIPage.h"
+#include "Data/StringConfig.h"
 #include "Model/BaseModel.h"
 #include "Model/FruitTreeModel.h"
 #include "Support/HudFixture.h"
@@ -144,7 +145,9 @@ TEST_P(MainSceneTouchLock, WhoActs) {
         case Act::TouchStart:
             MainScene::On_TouchStart(At(p));
             acted = MainScene::GetTouchModel() == field;
-            if (!acted) EXPECT_EQ(MainScene::GetTouchModel(), nullptr);
+            if (!acted) {
+                EXPECT_EQ(MainScene::GetTouchModel(), nullptr);
+            }
             break;
         case Act::SimpleTap:
             MainScene::On_SimpleTap(At(p));
@@ -452,6 +455,91 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"FriendsWitheredAskingHelp_Request", true, 0, true, {}, farm_pb::cmdFruitTreeHelpReviveReq},
         // A stale call for help on a friend's living tree opens nothing.
         TreeCase{"FriendsLivingTreeStaleCall_Nothing", false, 0, true, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the touch-up rows ---------------------------------------------------------------------------
+
+// Stands for a window not built here: its page data is kept (m_data).
+class RecordingPage : public UIPage {
+public:
+    RecordingPage() : UIPage("UIView/popup", "popup_common", "DialogPanel", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
+};
+
+struct TouchUpCase {
+    const char* name;
+    std::int64_t id;          // the released-over object
+    int level;                // the player's level (systems open by level)
+    bool guideEnded;
+    bool visited;
+    const char* window;       // opened by name, or null
+    SectorOperType kind;      // the panel opened, None: none
+    const char* toastKey;     // the scene toast's text key, or null
+};
+
+class MainSceneTouchUp : public MainSceneTouchTest, public ::testing::WithParamInterface<TouchUpCase> {
+protected:
+    MainSceneTouchUp() { ownLevel = GetParam().level; }
+};
+
+TEST_P(MainSceneTouchUp, OpensTheWindowOrPanelOfTheObject) {
+    const TouchUpCase& c = GetParam();
+    for (const char* name : {"PlayerInfoWindow", "ShipRankWindow", "CommunityWindow"})
+        UIPage::RegisterClass(name, [] { return std::make_unique<RecordingPage>(); });
+    MainScene::SetSceneEnterEnd();
+    if (!c.guideEnded) SetGuide(TutorialIndex::TutorialReward, 0);
+    FarmData farm;
+    farm.buildings.push_back(Placed(31, 2302002, 10, 2));  // a rock
+    const bool obstacle = c.id == 2302002;
+    BuildAndLookAt(farm, c.id, obstacle ? ModelCtrl::List::Obstacle : ModelCtrl::List::SceneBuilding);
+    if (c.visited) {
+        UserBase owner;
+        owner.uid = 20001;
+        Visit(owner);
+    }
+    SceneObject* toast = MainScene::Instance()->rootObject->Find("WorldContent/SceneToast");
+    ASSERT_TRUE(toast);
+    toast->GetComponent<Text>()->text.clear();
+    TouchManager::Deliver(GestureEvent::TouchStart, At(onField));
+    TouchManager::Deliver(GestureEvent::SimpleTap, At(onField));
+    TouchManager::Deliver(GestureEvent::TouchUp, At(onField));
+    for (const char* name : {"PlayerInfoWindow", "ShipRankWindow", "CommunityWindow"})
+        EXPECT_EQ(UIPage::FindPage(name) != nullptr, c.window && std::string_view(name) == c.window) << name;
+    const auto& shown = SectorPanelCtrl::LastShowRequest();
+    EXPECT_EQ(shown ? shown->operateType : SectorOperType::None, c.kind);
+    if (c.kind == SectorOperType::Mine) {
+        ASSERT_EQ(shown->pages.size(), 1u);
+        std::vector<std::string> names;
+        for (const SectorPageEntry& e : shown->pages[0]) names.push_back(e.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"3104004", "3104009", "3104010"}));
+        EXPECT_EQ(shown->panelType, 3);
+    }
+    if (c.kind == SectorOperType::Obstacle) {
+        ASSERT_EQ(shown->pages.size(), 1u);
+        ASSERT_EQ(shown->pages[0].size(), 1u);
+        EXPECT_EQ(shown->pages[0][0].iconId, 3104002);
+        EXPECT_EQ(MainScene::GetSelectedModel(), field);
+    }
+    const std::string& text = toast->GetComponent<Text>()->text;
+    if (c.toastKey) {
+        EXPECT_EQ(text, StringConfig::GetStringByKey(c.toastKey));
+    } else if (c.kind != SectorOperType::None || c.window) {
+        EXPECT_EQ(text, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainSceneTouchUp,
+    ::testing::Values(
+        TouchUpCase{"Home", 2301001, 5, true, false, "PlayerInfoWindow", SectorOperType::None, nullptr},
+        TouchUpCase{"HomeDuringTheGuide", 2301001, 5, false, false, nullptr, SectorOperType::None, "guide_desc_26"},
+        TouchUpCase{"HomeOnAVisitedFarm", 2301001, 5, true, true, nullptr, SectorOperType::None, nullptr},
+        TouchUpCase{"MineWithoutMinerals", 2301005, 16, true, false, nullptr, SectorOperType::Mine, nullptr},
+        TouchUpCase{"MineLocked", 2301005, 5, true, false, nullptr, SectorOperType::None, nullptr},
+        TouchUpCase{"RankingBoard", 2301012, 16, true, false, "ShipRankWindow", SectorOperType::None, nullptr},
+        TouchUpCase{"RankingBoardOnAVisitedFarm", 2301012, 16, true, true, "ShipRankWindow", SectorOperType::None, nullptr},
+        TouchUpCase{"CommunityHall", 2301013, 16, true, false, "CommunityWindow", SectorOperType::None, nullptr},
+        TouchUpCase{"Obstacle", 2302002, 5, true, false, nullptr, SectorOperType::Obstacle, nullptr},
+        TouchUpCase{"ObstacleDuringTheGuide", 2302002, 5, false, false, nullptr, SectorOperType::None, "guide_desc_26"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

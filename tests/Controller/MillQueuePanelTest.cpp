@@ -1,0 +1,367 @@
+// The workshop queue part of the action panel over the repository's scene prefab: the slots by
+// unlocked count, slot maximum and queue; unlocking, speeding up, dropping recipes and the
+// preview; a production ending while shown.
+#include <gtest/gtest.h>
+
+#include "Common/farm_pb.h"
+#include "Controller/MapCtrl.h"
+#include "Controller/ModelCtrl.h"
+#include "Controller/SectorPanelCtrl.h"
+#include "Controller/TimerCtrl.h"
+#include "Data/BuildingInfo.h"
+#include "Data/GolbalDataInfo.h"
+#include "Data/StringConfig.h"
+#include "Data/WorkShopInfo.h"
+#include "Model/MillModel.h"
+#include "Support/FarmSceneFixture.h"
+#include "User/UserData.h"
+#include "User/UserInfo.h"
+#include "View/DialogPanel.h"
+#include "View/MainScene.h"
+#include "View/MaterialBuyWindow.h"
+#include "View/ProductInfoTips.h"
+#include "platform/PlatformLog.h"
+#include "platform/SceneGraph.h"
+#include "platform/UiWidgets.h"
+
+namespace {
+
+constexpr std::int64_t kDiamond = 10001;
+constexpr std::int64_t kBakery = 2102001;
+constexpr std::int64_t kBread = 3102001;  // three wheat
+constexpr std::int64_t kWheat = 2201001;
+
+// Stands for the currency store: counts its openings.
+class StoreProbe : public UIPage {
+public:
+    StoreProbe()
+        : UIPage("UIView/popup", "popup_common", "TelephoneBoothWindow", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
+    static std::unique_ptr<StoreProbe> New() { return std::make_unique<StoreProbe>(); }
+    void Refresh() override { ++opened; }
+    int opened = 0;
+};
+
+class MillQueuePanelTest : public FarmSceneFixture {
+protected:
+    void SetUp() override {
+        FarmSceneFixture::SetUp();
+        UIPage::RegisterClass<StoreProbe>("TopUpWindow");
+        SetGuide(TutorialIndex::ProduceFeed, 3);
+        recipe = WorkShopInfo::GetItemById(kBread);
+        ASSERT_TRUE(recipe && recipe->consume);
+    }
+    // The bakery at (14, 14) with `slots` unlocked and `queued` productions, shown in the panel.
+    MillModel* Open(std::int64_t slots, int queued) {
+        FarmData farm;
+        auto record = Placed(7, kBakery, 14, 14);
+        record->maxobjects = slots;
+        for (int k = 0; k < queued; ++k)
+            record->parasites.push_back(std::make_unique<Parasite>(Parasite{50 + k, kBread, TimerCtrl::GetCurTime(), {}}));
+        farm.buildings.push_back(std::move(record));
+        BuildAndLook(farm, {14, 14});
+        auto* mill = static_cast<MillModel*>(ModelCtrl::GetList(ModelCtrl::List::Mill).front());
+        SectorPanelCtrl::ShowPanel(5, SectorOperType::Mill, mill->AnchoredPos(), mill, {}, 1);
+        ForgetSent();
+        return mill;
+    }
+    static SceneObject* Mill(std::string_view path = {}) {
+        SceneObject* panel = MainScene::Instance()->rootObject->Find("SectorOperPanel/SectorItems/MillPanel");
+        return path.empty() ? panel : panel->Find(path);
+    }
+    static SceneObject* Slot(int i) {
+        return i == 1 ? Mill("1") : Mill("WaitSlots")->ChildCount() >= static_cast<std::size_t>(i - 1)
+                                        ? Mill("WaitSlots")->Child(i - 2)
+                                        : nullptr;
+    }
+    static bool On(SceneObject* slot, std::string_view path) {
+        SceneObject* n = slot ? slot->Find(path) : nullptr;
+        return n && n->ActiveSelf();
+    }
+    static std::string TextAt(SceneObject* slot, std::string_view path) {
+        return slot->Find(path)->GetComponent<Text>()->text;
+    }
+    // What slot i shows: "running", "queued", "empty", "locked <price>" or "hidden".
+    static std::string State(int i) {
+        SceneObject* s = Slot(i);
+        if (!s || !s->ActiveSelf()) return "hidden";
+        if (On(s, "LockPanel")) return "locked " + TextAt(s, "LockPanel/CostPanel/Price");
+        if (On(s, "IdelText")) return "empty";
+        if (On(s, "Icon")) return On(s, "CDClearPanel") ? "running" : "queued";
+        return "?";
+    }
+    static std::vector<std::string> States(int n) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= n; ++i) out.push_back(State(i));
+        return out;
+    }
+    static Vec2 OnMill(const MillModel* m) { return ScreenOf(m->AnchoredPos()); }
+    static Vec2 OffMill(const MillModel* m) { return ScreenOf(m->AnchoredPos() + Vec2{0, -600}); }
+    static void SetDiamonds(std::int64_t n) { UserInfo::InsertItemToBackpack(kDiamond, n - UserInfo::GetAmountInBackpack(kDiamond)); }
+    static int StoreOpenings() {
+        Advance(0.1);  // the store's prefab arrives on a later pass
+        auto* store = UIPage::FindPage<StoreProbe>("TopUpWindow");
+        return store ? store->opened : 0;
+    }
+    const WorkShopRecord* recipe = nullptr;
+};
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+struct DrawCase {
+    const char* name;
+    std::int64_t slotMax, unlocked;
+    int queued;
+    std::vector<std::string> slots;
+};
+
+class MillQueueDraw : public MillQueuePanelTest, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(MillQueueDraw, ShowsEachSlotByTheQueue) {
+    const DrawCase& c = GetParam();
+    BuildingRecord& bakery = *BuildingInfo::GetMutableInfoById(kBakery);
+    bakery.slot_max = c.slotMax;
+    bakery.slot_price = {8, 12, 20, 30};
+    Open(c.unlocked, c.queued);
+    EXPECT_EQ(States(static_cast<int>(c.slots.size())), c.slots);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MillQueueDraw,
+    ::testing::Values(DrawCase{"TwoOfFourOneQueued", 4, 2, 1, {"running", "empty", "locked 20", "hidden"}},
+                      DrawCase{"ThreeOfFourAllBusy", 4, 3, 3, {"running", "queued", "queued", "locked 30", "hidden"}},
+                      DrawCase{"AllUnlocked", 3, 3, 0, {"empty", "empty", "empty", "hidden"}},
+                      // Short of a price for slot 5: the slot shows locked, without a price.
+                      DrawCase{"NoPriceForTheLockedSlot", 6, 4, 0, {"empty", "empty", "empty", "empty", "locked ", "hidden"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MillQueuePanelTest, NoStraySlotAfterABiggerWorkshopAndSlotNodesAreReused) {
+    Open(6, 2);
+    EXPECT_EQ(States(8), (std::vector<std::string>{"running", "queued", "empty", "empty", "empty", "empty", "locked 36", "hidden"}));
+    const std::size_t made = SectorPanelCtrl::MillSlotCount();
+    EXPECT_EQ(made, 7u);
+    MillModel* mill = Open(2, 0);
+    BuildingInfo::GetMutableInfoById(kBakery)->slot_max = 2;
+    SectorPanelCtrl::ShowMillInfo(mill);
+    EXPECT_EQ(States(8), (std::vector<std::string>{"empty", "empty", "hidden", "hidden", "hidden", "hidden", "hidden", "hidden"}));
+    EXPECT_EQ(SectorPanelCtrl::MillSlotCount(), made) << "kept, not made again";
+}
+
+TEST_F(MillQueuePanelTest, BelowLevelThreeTheSpeedUpShowsFreeWhileTheCountdownAndPriceTick) {
+    UserInfo::GetUserData()->userbase.level = 2;
+    MillModel* mill = Open(2, 1);
+    SceneObject* s = Slot(1);
+    EXPECT_TRUE(On(s, "CDClearPanel/CostPanel/FreeText"));
+    EXPECT_FALSE(On(s, "CDClearPanel/CostPanel/Price"));
+    EXPECT_FALSE(On(s, "CDClearPanel/CostPanel/DiamondIcon"));
+    const std::int64_t remaining = recipe->time;
+    EXPECT_EQ(TextAt(s, "Text"), TimerCtrl::GetCDTimeBySecond(remaining));
+    TimerCtrl::SetCurTime(TimerCtrl::GetCurTime() + 61);
+    SectorPanelCtrl::UpdateMillCDTime();
+    EXPECT_EQ(TextAt(s, "Text"), TimerCtrl::GetCDTimeBySecond(remaining - 61));
+    EXPECT_EQ(TextAt(s, "CDClearPanel/CostPanel/Price"),
+              std::to_string(GolbalDataInfo::CalcCDClearPrice(static_cast<double>(remaining - 61))));
+    // Closed, the kind stays Mill: the hidden texts keep following the clock.
+    SectorPanelCtrl::CloseSectorPanel();
+    TimerCtrl::SetCurTime(TimerCtrl::GetCurTime() + 1);
+    SectorPanelCtrl::UpdateMillCDTime();
+    EXPECT_EQ(TextAt(s, "Text"), TimerCtrl::GetCDTimeBySecond(remaining - 62));
+    (void)mill;
+}
+
+TEST_F(MillQueuePanelTest, AProductionEndingWhileShownShortensTheQueueThatSecond) {
+    MillModel* mill = Open(3, 2);
+    ASSERT_EQ(States(3), (std::vector<std::string>{"running", "queued", "empty"}));
+    TimerCtrl::SetCurTime(TimerCtrl::GetCurTime() + recipe->time);
+    ModelCtrl::UpdateMillInfo(TimerCtrl::GetCurTime());
+    EXPECT_EQ(mill->processing.size(), 1u);
+    EXPECT_EQ(States(3), (std::vector<std::string>{"running", "empty", "empty"}));
+}
+
+TEST_F(MillQueuePanelTest, PressingAQueuedProductShowsItsTipAFrameLaterAndTheReleaseHidesIt) {
+    MillModel* mill = Open(3, 2);
+    mill->processing[1].processid = 3102002;
+    SectorPanelCtrl::ShowMillInfo(mill);
+    UIButton* icon = Slot(2)->Find("Icon")->GetComponent<UIButton>();
+    ASSERT_TRUE(icon);
+    icon->PointerDown();
+    Advance(0.1);
+    auto* tips = UIPage::FindPage<ProductInfoTips>(ProductInfoTips::kPageName);
+    ASSERT_TRUE(tips && tips->rootObject);
+    const auto* data = std::any_cast<ProductTipData>(&tips->m_data);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->type, ProductTipType::ProductInfo);
+    EXPECT_EQ(data->id, 3102002);
+    EXPECT_TRUE(tips->rootObject->ActiveSelf());
+    icon->PointerRelease();
+    EXPECT_FALSE(tips->rootObject->ActiveSelf());
+}
+
+// ---- unlocking and speeding up ---------------------------------------------------------------------
+
+TEST_F(MillQueuePanelTest, ExactlyTheUnlockPriceOpensTheStoreAndOneMoreUnlocks) {
+    MillModel* mill = Open(2, 0);
+    const std::int64_t price = *BuildingInfo::GetMutableInfoById(kBakery)->slot_price[2];
+    ASSERT_GT(price, 0);
+    SetDiamonds(price);
+    ASSERT_TRUE(Slot(3)->Find("LockPanel")->GetComponent<Button>()->Click());
+    Submit();
+    EXPECT_EQ(StoreOpenings(), 1);
+    EXPECT_EQ(mill->m_slotAmount, 2);
+    EXPECT_TRUE(Sent(farm_pb::cmdOpenWorkshopSlotReq).empty());
+    SetDiamonds(price + 1);
+    Slot(3)->Find("LockPanel")->GetComponent<Button>()->Click();
+    Submit();
+    EXPECT_EQ(mill->m_slotAmount, 3);
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kDiamond), 1);
+    EXPECT_EQ(State(3), "empty");
+    const auto sent = Sent(farm_pb::cmdOpenWorkshopSlotReq);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::OpenWorkshopSlotReq req;
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    EXPECT_EQ(req.objid(), 7);
+}
+
+TEST_F(MillQueuePanelTest, BeforeTheGuidesEndTheLockTellsTheGuideAndAShortPriceListOffersNoUnlock) {
+    Open(2, 0);
+    SetGuide(TutorialIndex::TutorialReward, 0);
+    Slot(3)->Find("LockPanel")->GetComponent<Button>()->Click();
+    Advance(0.1);
+    EXPECT_FALSE(DialogPanel::IsUp());
+    EXPECT_EQ(SceneToastText(), StringConfig::GetStringByKey("guide_desc_26"));
+    SetGuide(TutorialIndex::TutorialReward, 1);
+    BuildingInfo::GetMutableInfoById(kBakery)->slot_price = {0, 0};
+    PlatformLog::StartCapture();
+    Slot(3)->Find("LockPanel")->GetComponent<Button>()->Click();
+    Advance(0.1);
+    EXPECT_FALSE(DialogPanel::IsUp());
+    EXPECT_TRUE(PlatformLog::Contains("has no price for slot 3"));
+    PlatformLog::StopCapture();
+}
+
+TEST_F(MillQueuePanelTest, TheSpeedUpIsFreeWithoutADialogAtTheGuidesQuickenStep) {
+    MillModel* mill = Open(3, 2);
+    SetGuide(TutorialIndex::ProduceFeedQuicken, 1);
+    SetDiamonds(0);
+    ASSERT_TRUE(Slot(1)->Find("CDClearPanel/CDClearBtn")->GetComponent<Button>()->Click());
+    Advance(0.1);
+    EXPECT_FALSE(DialogPanel::IsUp());
+    EXPECT_EQ(mill->processing.size(), 1u);
+    EXPECT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken), 2);
+    const auto sent = Sent(farm_pb::cmdWorkshopClearSlotcdReq);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::WorkshopClearSlotcdReq req;
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    EXPECT_EQ(req.taskid(), 50);
+}
+
+TEST_F(MillQueuePanelTest, TheSpeedUpOtherwiseNeedsMoreThanItsPrice) {
+    MillModel* mill = Open(3, 1);
+    const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(recipe->time));
+    ASSERT_GT(price, 0);
+    for (const std::int64_t diamonds : {price, price + 1}) {
+        SetDiamonds(diamonds);
+        Slot(1)->Find("CDClearPanel/CDClearBtn")->GetComponent<Button>()->Click();
+        Submit();
+    }
+    EXPECT_EQ(StoreOpenings(), 1);
+    EXPECT_TRUE(mill->processing.empty());
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kDiamond), 1);
+    EXPECT_EQ(Sent(farm_pb::cmdWorkshopClearSlotcdReq).size(), 1u);
+}
+
+// ---- dropping recipes --------------------------------------------------------------------------------
+
+TEST_F(MillQueuePanelTest, ARecipeDroppedOnTheWorkshopQueuesItAndPressAndLiftQueuesNothing) {
+    MillModel* mill = Open(2, 0);
+    UserInfo::InsertItemToBackpack(kWheat, 10);
+    // Pressed and lifted without a drag: no drag point, not over the slots.
+    EXPECT_FALSE(SectorPanelCtrl::MillRecipeTouchUp(kBread, true, OnMill(mill)));
+    SectorPanelCtrl::MillDragStart(kBread);
+    SectorPanelCtrl::MillDragMove(OnMill(mill));
+    SectorPanelCtrl::MillDragEnd();
+    EXPECT_TRUE(SectorPanelCtrl::MillRecipeTouchUp(kBread, true, OnMill(mill)));
+    ASSERT_EQ(mill->processing.size(), 1u);
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 10 - recipe->consume->front().count);
+    EXPECT_EQ(State(1), "running");
+    // The drag point went with that touch: a press and lift right after queues nothing.
+    EXPECT_FALSE(SectorPanelCtrl::MillRecipeTouchUp(kBread, true, OnMill(mill)));
+    EXPECT_EQ(mill->processing.size(), 1u);
+    const auto sent = Sent(farm_pb::cmdProcessedTaskReq);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::ProcessedTaskReq req;
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    EXPECT_EQ(req.objid(), 7);
+    EXPECT_EQ(req.processid(), kBread);
+    EXPECT_EQ(req.index(), mill->processing.front().index);
+}
+
+TEST_F(MillQueuePanelTest, ADropOnAFullQueueToastsAndDeductsNothing) {
+    MillModel* mill = Open(2, 2);
+    UserInfo::InsertItemToBackpack(kWheat, 10);
+    SectorPanelCtrl::ProcessedSlotEnter();  // over the slots
+    EXPECT_TRUE(SectorPanelCtrl::MillRecipeTouchUp(kBread, true, OnMill(mill)));
+    EXPECT_EQ(mill->processing.size(), 2u);
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 10);
+    EXPECT_EQ(SceneToastText(), StringConfig::GetStringByKey("mill_slot_full"));
+    EXPECT_TRUE(Sent(farm_pb::cmdProcessedTaskReq).empty());
+}
+
+TEST_F(MillQueuePanelTest, MissingInputsOpenTheBuyPopUpForExactlyThoseAndPayingQueues) {
+    MillModel* mill = Open(2, 0);
+    const ConsumeEntry need = recipe->consume->front();
+    UserInfo::InsertItemToBackpack(need.itemid, 1);
+    SetDiamonds(1000);
+    SectorPanelCtrl::ProcessedSlotEnter();
+    ASSERT_TRUE(SectorPanelCtrl::MillRecipeTouchUp(kBread, true, OnMill(mill)));
+    Advance(0.4);
+    auto* window = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(window);
+    const auto* data = std::any_cast<MaterialBuyData>(&window->m_data);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->materials.size(), 1u);
+    EXPECT_EQ(data->materials[0].itemid, need.itemid);
+    EXPECT_EQ(data->materials[0].count, need.count - 1);
+    EXPECT_TRUE(mill->processing.empty());
+    ASSERT_TRUE(Click("PopUpRoot/MaterialBuyWindow/Content/BuyBtn"));
+    ASSERT_EQ(mill->processing.size(), 1u);
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(need.itemid), 0);
+    EXPECT_EQ(Sent(farm_pb::cmdProcessedTaskReq).size(), 1u);
+}
+
+TEST_F(MillQueuePanelTest, ABuyAnsweredAfterAFarmSwitchQueuesNothing) {
+    MillModel* mill = Open(2, 0);
+    SetDiamonds(1000);
+    SectorPanelCtrl::ProcessedSlotEnter();
+    ASSERT_TRUE(SectorPanelCtrl::MillRecipeTouchUp(kBread, true, OnMill(mill)));
+    Advance(0.4);
+    MillModel* rebuilt = Open(2, 0);  // the farm is built again under the pop-up
+    ASSERT_TRUE(Click("PopUpRoot/MaterialBuyWindow/Content/BuyBtn"));
+    EXPECT_TRUE(rebuilt->processing.empty());
+    EXPECT_TRUE(Sent(farm_pb::cmdProcessedTaskReq).empty());
+}
+
+TEST_F(MillQueuePanelTest, TheDraggedRecipePreviewsInTheFirstEmptySlot) {
+    MillModel* mill = Open(3, 1);
+    SceneObject* second = Slot(2);
+    SectorPanelCtrl::MillDragStart(kBread);
+    SectorPanelCtrl::ProcessedSlotEnter();
+    EXPECT_TRUE(On(second, "ShowIcon"));
+    EXPECT_TRUE(On(second, "LightBg"));
+    EXPECT_FALSE(On(second, "IdelText"));
+    EXPECT_FALSE(On(Slot(3), "ShowIcon"));
+    SectorPanelCtrl::ProcessedSlotExit();
+    EXPECT_FALSE(On(second, "ShowIcon"));
+    EXPECT_TRUE(On(second, "IdelText"));
+    // Over the workshop's footprint, then off it; the drag's end takes it away too.
+    SectorPanelCtrl::MillDragMove(OnMill(mill));
+    EXPECT_TRUE(On(second, "ShowIcon"));
+    SectorPanelCtrl::MillDragMove(OffMill(mill));
+    EXPECT_FALSE(On(second, "ShowIcon"));
+    SectorPanelCtrl::MillDragMove(OnMill(mill));
+    SectorPanelCtrl::MillDragEnd();
+    EXPECT_FALSE(On(second, "ShowIcon"));
+    EXPECT_FALSE(On(second, "LightBg"));
+    EXPECT_TRUE(On(second, "IdelText"));
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The status panel over the repository's scene prefab: its modes, the one-second countdown
+// (one task at most), and the speed-up purchase with its follow-ups.
+#include <gtest/gtest.h>
+
+#include "Common/farm_pb.h"
+#include "Controller/MapCtrl.h"
+#include "Controller/ModelCtrl.h"
+#include "Controller/SectorPanelCtrl.h"
+#include "Controller/TimerCtrl.h"
+#include "Data/BuildingInfo.h"
+#include "Data/GolbalDataInfo.h"
+#include "Data/StringConfig.h"
+#include "Model/AnimalModel.h"
+#include "Model/CropTreeModel.h"
+#include "Model/HabitatModel.h"
+#include "Support/FarmSceneFixture.h"
+#include "User/UserData.h"
+#include "User/UserInfo.h"
+#include "View/DialogPanel.h"
+#include "View/MainScene.h"
+#include "platform/PlatformLog.h"
+#include "platform/SceneGraph.h"
+
+namespace {
+
+constexpr std::int64_t kDiamond = 10001;
+constexpr std::int64_t kField = 2101001, kCrop = 3105001;
+constexpr std::int64_t kCoop = 2101003, kChicken = 2202002;
+using GrowStatus = MainScene::GrowStatus;
+
+class MainSceneStatusTest : public FarmSceneFixture {
+protected:
+    void SetUp() override {
+        FarmSceneFixture::SetUp();
+        cropTotal = BuildingInfo::GetCropTreeInfoById(kCrop)->total_grow_time;
+        ASSERT_GT(cropTotal, 100);
+    }
+    // A field with a crop planted `age` seconds ago at (12 + 3k, 12).
+    void AddField(std::int64_t objId, int k, std::int64_t age) {
+        auto record = Placed(objId, kField, 12 + 3 * k, 12);
+        record->parasites.push_back(std::make_unique<Parasite>(Parasite{objId + 100, kCrop, TimerCtrl::GetCurTime() - age, {}}));
+        farm.buildings.push_back(std::move(record));
+    }
+    void AddCoop(std::int64_t objId, std::int64_t feedTime) {
+        auto record = Placed(objId, kCoop, 20, 20);
+        record->parasites.push_back(std::make_unique<Parasite>(Parasite{objId + 100, kChicken, feedTime, {}}));
+        farm.buildings.push_back(std::move(record));
+    }
+    void Build() { BuildAndLook(farm, {14, 14}); }
+    static HabitatModel* Habitat(std::int64_t objId) {
+        for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Habitat))
+            if (m->objId == objId) return static_cast<HabitatModel*>(m);
+        return nullptr;
+    }
+    static BaseModel* Dependant(std::int64_t objId) { return Habitat(objId)->GetDependModels().front(); }
+    static Vec2 OnHabitat(std::int64_t objId) {
+        const HabitatModel* h = Habitat(objId);
+        return ScreenOf(CellCoord{h->rect.x, h->rect.y});
+    }
+    static void Tap(std::int64_t objId) { MainScene::On_SimpleTap(At(OnHabitat(objId))); }
+    static SceneObject* Status(std::string_view path = {}) {
+        SceneObject* panel = MainScene::Instance()->rootObject->Find("GrowProgressPanel");
+        return path.empty() ? panel : panel->Find(path);
+    }
+    static std::string StatusText(std::string_view path) { return Status(path)->GetComponent<Text>()->text; }
+    static float Bar() { return Status("Slider")->GetComponent<Slider>()->Value(); }
+    static void SetDiamonds(std::int64_t n) {
+        UserInfo::InsertItemToBackpack(kDiamond, n - UserInfo::GetAmountInBackpack(kDiamond));
+    }
+    static void ClickClear() { ASSERT_TRUE(Status("CdClearPanel/ClearBtn")->GetComponent<Button>()->Click()); }
+    FarmData farm;
+    std::int64_t cropTotal = 0;
+};
+
+TEST_F(MainSceneStatusTest, AGrowingCropCountsDownOncePerSecondAndClosesWhenItsTimeIsUp) {
+    AddField(1, 0, 0);
+    Build();
+    farm.buildings.clear();
+    Tap(1);
+    ASSERT_EQ(MainScene::GetGrowStatus(), GrowStatus::Growing);
+    EXPECT_EQ(MainScene::GetStatusModel(), Dependant(1));
+    EXPECT_TRUE(Status()->ActiveSelf());
+    EXPECT_EQ(StatusText("Name"), StringConfig::GetStringByKey(BuildingInfo::GetCropTreeInfoById(kCrop)->name));
+    // The first step at once: the countdown, the bar, the price of the second after.
+    EXPECT_EQ(StatusText("CDTime"), StringConfig::GetCDTimeStr(cropTotal));
+    EXPECT_EQ(StatusText("CdClearPanel/Price"), std::to_string(GolbalDataInfo::CalcCDClearPrice(cropTotal - 1.0)));
+    EXPECT_TRUE(Status("CdClearPanel")->ActiveSelf());
+    EXPECT_FLOAT_EQ(Bar(), 0);
+    Advance(1.0);
+    EXPECT_EQ(StatusText("CDTime"), StringConfig::GetCDTimeStr(cropTotal - 1));
+    EXPECT_FLOAT_EQ(Bar(), 1.0f / static_cast<float>(cropTotal));
+}
+
+TEST_F(MainSceneStatusTest, TwoTapsWithinASecondRunOneCountdownShowingTheSecondObject) {
+    AddField(1, 0, 0);
+    AddField(2, 1, 50);
+    Build();
+    Tap(1);
+    Advance(0.5);
+    Tap(2);
+    EXPECT_EQ(MainScene::GetStatusModel(), Dependant(2));
+    Advance(0.6);  // the running task's next step
+    EXPECT_EQ(StatusText("CDTime"), StringConfig::GetCDTimeStr(cropTotal - 50));
+    Advance(1.0);
+    EXPECT_EQ(StatusText("CDTime"), StringConfig::GetCDTimeStr(cropTotal - 51)) << "one step a second";
+}
+
+TEST_F(MainSceneStatusTest, ACropPanelWithNoTimeLeftEndsAtOnce) {
+    AddField(1, 0, 0);
+    Build();
+    Tap(1);
+    MainScene::HideProductStatus();
+    Advance(1.1);  // the hidden panel ends the running task
+    for (std::int64_t remaining : {std::int64_t{0}, cropTotal + 1}) {
+        MainScene::ShowProductStatus("Growing", OnHabitat(1), remaining, cropTotal, Dependant(1));
+        EXPECT_EQ(MainScene::GetGrowStatus(), GrowStatus::None) << remaining;
+        EXPECT_FALSE(Status()->ActiveSelf()) << remaining;
+    }
+}
+
+TEST_F(MainSceneStatusTest, AnAnimalsPanelFollowsItsStage) {
+    const std::int64_t production = BuildingInfo::GetMutableInfoById(kChicken)->production_time;
+    AddCoop(1, 0);  // hungry
+    Build();
+    Tap(1);  // selects the coop
+    auto* chicken = static_cast<AnimalModel*>(Dependant(1));
+    ASSERT_EQ(chicken->Stage(), AnimalStage::Hungry);
+    MainScene::ShowProductStatus("Animal", OnHabitat(1), 0, 0, chicken);
+    EXPECT_EQ(MainScene::GetGrowStatus(), GrowStatus::Hungry);
+    EXPECT_EQ(StatusText("CDTime"), StringConfig::GetStringByKey("animal_hungry_tips"));
+    EXPECT_FLOAT_EQ(Bar(), 0);
+    EXPECT_FALSE(Status("CdClearPanel")->ActiveSelf());
+    // Fed: growing, with the speed-up.
+    ASSERT_TRUE(chicken->Feed());
+    MainScene::UpdateModelStatus(chicken);
+    EXPECT_EQ(MainScene::GetGrowStatus(), GrowStatus::Growing);
+    EXPECT_TRUE(Status("CdClearPanel")->ActiveSelf());
+    EXPECT_EQ(StatusText("CDTime"), StringConfig::GetCDTimeStr(production));
+    // Its time runs out while the panel shows, the clock ticking: full.
+    chicken->growtime = production - 2;
+    MainScene::UpdateModelStatus(chicken);
+    for (int second = 0; second < 4; ++second) {
+        Advance(1.0);
+        TimerCtrl::SetCurTime(TimerCtrl::GetCurTime() + 1);
+        ModelCtrl::UpdateAnimalsStatus();
+    }
+    ASSERT_EQ(chicken->Stage(), AnimalStage::Full);
+    EXPECT_EQ(MainScene::GetGrowStatus(), GrowStatus::Harvest);
+    EXPECT_EQ(StatusText("CDTime"), StringConfig::GetStringByKey("animal_harvest_tips"));
+    EXPECT_FLOAT_EQ(Bar(), 1);
+    EXPECT_FALSE(Status("CdClearPanel")->ActiveSelf());
+    EXPECT_TRUE(Status()->ActiveSelf());
+}
+
+// ---- the speed-up ---------------------------------------------------------------------------------
+
+TEST_F(MainSceneStatusTest, ExactlyThePriceClearsACropAndOpensTheHarvestPanel) {
+    AddField(1, 0, 0);
+    Build();
+    Tap(1);
+    const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(cropTotal - 1.0);
+    ASSERT_GT(price, 0);
+    SetDiamonds(price - 1);
+    ClickClear();
+    Advance(0.1);
+    EXPECT_FALSE(DialogPanel::IsUp()) << "too few: the store opens instead";
+    EXPECT_EQ(MainScene::GetGrowStatus(), GrowStatus::None);
+    Tap(1);
+    SetDiamonds(price);
+    ClickClear();
+    Advance(0.1);
+    EXPECT_FALSE(Status()->ActiveSelf());
+    ASSERT_TRUE(DialogPanel::IsUp());
+    EXPECT_NE(TextOf("PopUpRoot/DialogPanel/Panel/TextBg/ContentText").find(std::to_string(price)), std::string::npos);
+    ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/SubmitButton"));
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kDiamond), 0);
+    auto* crop = static_cast<CropTreeModel*>(Dependant(1));
+    EXPECT_TRUE(crop->IsRipe());
+    const auto sent = Sent(farm_pb::cmdCropsClearcdReq);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::CropsClearcdReq req;
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    EXPECT_EQ(req.objid(), 1) << "the field's id";
+    const auto& shown = SectorPanelCtrl::LastShowRequest();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->operateType, SectorOperType::Field);
+    EXPECT_EQ(shown->model, Habitat(1));
+    ASSERT_EQ(shown->pages.size(), 1u);
+    ASSERT_EQ(shown->pages[0].size(), 1u);
+    EXPECT_EQ(shown->pages[0][0].iconId, crop->info->harvest_tool);
+}
+
+TEST_F(MainSceneStatusTest, AnAnimalsSpeedUpMakesItFullAndNamesItsPen) {
+    AddCoop(1, TimerCtrl::GetCurTime());  // fed just now
+    Build();
+    Tap(1);
+    auto* chicken = static_cast<AnimalModel*>(Dependant(1));
+    MainScene::ShowProductStatus("Animal", OnHabitat(1), 0, 0, chicken);
+    ASSERT_EQ(MainScene::GetGrowStatus(), GrowStatus::Growing);
+    SetDiamonds(1000);
+    ClickClear();
+    Submit();
+    EXPECT_EQ(chicken->Stage(), AnimalStage::Full);
+    const auto sent = Sent(farm_pb::cmdAnimalClearcdReq);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::AnimalClearcdReq req;
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    EXPECT_EQ(req.objid(), 1);
+    EXPECT_EQ(req.animalid(), 101);
+}
+
+struct FollowUpCase {
+    const char* name;
+    std::int64_t id;             // a fruit tree or a workshop under construction
+    ModelCtrl::List list;
+    std::uint16_t request;
+};
+
+class MainSceneStatusFollowUp : public MainSceneStatusTest, public ::testing::WithParamInterface<FollowUpCase> {};
+
+TEST_P(MainSceneStatusFollowUp, TheSpeedUpSendsTheKindsRequestForTheObject) {
+    const FollowUpCase& c = GetParam();
+    farm.buildings.push_back(Placed(9, c.id, 12, 12, TimerCtrl::GetCurTime()));
+    Build();
+    BaseModel* m = ModelCtrl::GetList(c.list).front();
+    MainScene::ShowProductStatus("Growing", ScreenOf(m->AnchoredPos()), 100, 200, m);
+    SetDiamonds(1000);
+    ClickClear();
+    Submit();
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kDiamond), 1000 - GolbalDataInfo::CalcCDClearPrice(99));
+    const auto sent = Sent(c.request);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::FruitTreeClearcdReq req;  // both requests carry the index and the object id
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    EXPECT_EQ(req.objid(), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainSceneStatusFollowUp,
+    ::testing::Values(FollowUpCase{"FruitTree", 2103001, ModelCtrl::List::FruitTree, farm_pb::cmdFruitTreeClearcdReq},
+                      FollowUpCase{"WorkshopSite", 2102002, ModelCtrl::List::Mill, farm_pb::cmdWorkshopClearBuildcdReq}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainSceneStatusTest, AConfirmAfterAFarmSwitchChangesNothing) {
+    AddField(1, 0, 0);
+    Build();
+    Tap(1);
+    SetDiamonds(1000);
+    ClickClear();
+    Advance(0.1);
+    ASSERT_TRUE(DialogPanel::IsUp());
+    MainScene::CreateUserScene(farm);  // the same farm again: every object made anew
+    PlatformLog::StartCapture();
+    ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/SubmitButton"));
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kDiamond), 1000);
+    EXPECT_FALSE(static_cast<CropTreeModel*>(Dependant(1))->IsRipe());
+    EXPECT_TRUE(Sent(farm_pb::cmdCropsClearcdReq).empty());
+    EXPECT_TRUE(PlatformLog::Contains("left the farm on screen"));
+    PlatformLog::StopCapture();
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The rename window and the store's delivery against the loopback server, the demo player with
+// the HUD shown: a rename goes out as 310 and its reply stores the name (a refused one keeps it),
+// and a pushed delivery of offer 602 credits 330 diamonds once, shown on the HUD after landing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Controller/TimerCtrl.h"
+#include "Data/ErrorCode.h"
+#include "Data/StringConfig.h"
+#include "Logic/Game.h"
+#include "Logic/Network.h"
+#include "Support/DemoPlayerFile.h"
+#include "Support/FarmBuilder.h"
+#include "Support/LoopbackPeer.h"
+#include "Support/PopupFixture.h"
+#include "Support/TestServerProcess.h"
+#include "User/PlayerFixture.h"
+#include "User/UserInfo.h"
+#include "View/MainMenu.h"
+#include "View/Toast.h"
+#include "View/UpdateNameWindow.h"
+#include "platform/EventHub.h"
+#include "platform/PlatformLog.h"
+#include "platform/SocketService.h"
+#include "platform/TouchManager.h"
+
+namespace {
+
+using testsupport::PumpUntil;
+
+constexpr const char* kRename = "PopUpRoot/UpdateNameWindow";
+
+class SettingsStoreEndToEnd : public PopupFixture {
+protected:
+    void SetUp() override {
+        PopupFixture::SetUp();
+        PlatformLog::SetEcho(false);
+        ASSERT_TRUE(server.Ready());
+        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
+        StringConfig::SettStringValue(StringConfig::English);
+        auto player = PlayerFixture::Load(m_fixture);
+        ASSERT_TRUE(player);
+        ASSERT_NE(UserInfo::DecodeMyselfUserData(*player), nullptr);
+        TimerCtrl::New();
+        TimerCtrl::SetCurTime(1000);
+        Game::LoadScreenModules();
+        Network::Start();
+        SocketService::SetFrameSink(Network::OnSocket);
+        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
+        ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
+        UIPage::ShowPage(MainMenu::kPageName);
+        ASSERT_TRUE(PumpUntil([] { return MainMenu::Instance() && MainMenu::Instance()->rootObject; }));
+    }
+    void TearDown() override {
+        SocketService::Reset();
+        Network::ResetForTests();
+        EventHub::Clear();
+        TouchManager::Reset();
+        TimerCtrl::Reset();
+        UserInfo::Clear();
+        PopupFixture::TearDown();
+        std::error_code ec;
+        std::filesystem::remove(m_fixture, ec);
+    }
+    static std::string Name() { return UserInfo::GetUserBaseData()->farmname; }
+    static std::string HudText(std::string_view path) {
+        SceneObject* n = MainMenu::Instance()->rootObject->Find(path);
+        return n && n->GetComponent<Text>() ? n->GetComponent<Text>()->text : "<no text>";
+    }
+    void Rename(std::string_view name) {
+        Node(std::string(kRename) + "/Content/InputField")->GetComponent<InputField>()->Type(name);
+        ASSERT_TRUE(Click(std::string(kRename) + "/Content/DetermineBtn"));
+    }
+
+    std::string m_fixture = testsupport::DemoPlayerAtLevel(12, "settings-store");
+    TestServerProcess server{"", {"--fixture", m_fixture}};
+};
+
+TEST_F(SettingsStoreEndToEnd, ARenameIsSentAndItsReplyStoresTheNameARefusedOneKeepsIt) {
+    const std::string before = Name();
+    UIPage::ShowPage(UpdateNameWindow::kPageName, &UpdateNameWindow::LoadFinish);
+    ASSERT_TRUE(PumpUntil([] { return Shown(kRename); }));
+
+    EXPECT_EQ(server.Control("reply?id=311&result=1"), "ok\n");
+    Rename("Windmill Hill");
+    ASSERT_TRUE(PumpUntil([] { return Toast::BannerText() == ErrorCode::GetInfoById(1); }));
+    EXPECT_EQ(Name(), before);
+    EXPECT_TRUE(Shown(kRename));
+
+    EXPECT_EQ(server.Control("reset"), "ok\n");
+    Rename("  Clover Field ");
+    ASSERT_TRUE(PumpUntil([] { return Name() == "  Clover Field "; }));
+    EXPECT_FALSE(Shown(kRename));
+    const auto sent = server.FramesWithId(310);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[1].json.find("  Clover Field "), std::string::npos) << sent[1].json;
+}
+
+TEST_F(SettingsStoreEndToEnd, APushedDeliveryCreditsItsOfferOnceAndTheHudShowsItAfterTheLanding) {
+    const std::int64_t diamonds = UserInfo::GetDiamondCount();
+    const std::string shown = HudText("DiamondPanel/Num");
+    EXPECT_EQ(server.Control("send?id=353", R"({"id": 602})"), "ok\n");
+    ASSERT_TRUE(PumpUntil([&] { return UserInfo::GetDiamondCount() != diamonds; }));
+    EXPECT_EQ(UserInfo::GetDiamondCount(), diamonds + 330);
+    EXPECT_TRUE(Shown("PopUpRoot/TopUpRewardWindow"));
+    EXPECT_EQ(HudText("DiamondPanel/Num"), shown);  // the icon is still in the air
+    Advance(3);
+    EXPECT_EQ(HudText("DiamondPanel/Num"), std::to_string(diamonds + 330));
+    Advance(1);
+    EXPECT_EQ(UserInfo::GetDiamondCount(), diamonds + 330);
+}
+
+}  // namespace
