@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/SoundService.h"
+#include "platform/TweenService.h"
 #include "platform/UiWidgets.h"
 
 namespace TouchManager {
@@ -17,6 +18,7 @@ std::vector<std::string> m_groups[GroupCount];  // registered module names, in o
 std::function<void()> m_noticeDown, m_noticeUp;
 ObjectRef m_pressed;  // the UI widget the finger went down on
 ObjectRef m_hovered;  // the UIButton under the finger, for enter and exit notices
+ObjectRef m_scrolled;  // the scroll view a one-finger drag moves
 
 Group GroupOf(GestureEvent e) {
     switch (e) {
@@ -89,6 +91,36 @@ void Hover(SceneObject* uiElement) {
         if (auto* b = now->GetComponent<UIButton>()) b->PointerEnter();
 }
 
+// A one-finger drag that starts over a scroll view moves its content with the finger, in
+// canvas units, within the content's range (a recycled list's rows, else the content's size,
+// less the view's size); the list follows at the end of the pass.
+void ScrollStart(SceneObject* uiElement) {
+    m_scrolled = ObjectRef();
+    ScrollView* sv = uiElement ? uiElement->GetComponentInParent<ScrollView>() : nullptr;
+    SceneObject* content = sv ? sv->content.Get() : nullptr;
+    if (!content || !content->HasRect()) return;
+    m_scrolled = ObjectRef(sv->Owner());
+    TweenService::KillTarget(content, TweenService::Property::AnchoredPosition);
+}
+
+void ScrollBy(Vec2 delta) {
+    SceneObject* view = m_scrolled.Get();
+    ScrollView* sv = view ? view->GetComponent<ScrollView>() : nullptr;
+    SceneObject* content = sv ? sv->content.Get() : nullptr;
+    if (!content || !content->HasRect()) return;
+    const CanvasScaler* scaler = view->GetComponentInParent<CanvasScaler>();
+    const float factor = scaler && scaler->ScaleFactor() > 0 ? scaler->ScaleFactor() : 1;
+    const Vec2 viewSize = view->HasRect() ? view->RectSize() : Vec2{};
+    const auto* grid = content->GetComponent<InfinityGridLayoutGroup>();
+    const float rangeY =
+        grid ? grid->ScrollRange() : std::max(0.0f, content->RectSize().y - viewSize.y);
+    const float rangeX = std::max(0.0f, content->RectSize().x - viewSize.x);
+    Vec2 p = content->AnchoredPosition();
+    if (sv->vertical) p.y = std::clamp(p.y + delta.y / factor, 0.0f, rangeY);
+    if (sv->horizontal) p.x = std::clamp(p.x + delta.x / factor, -rangeX, 0.0f);
+    content->SetAnchoredPosition(p);
+}
+
 }  // namespace
 
 void DefineModule(std::string moduleName, GestureHandlers handlers) { m_modules[std::move(moduleName)] = std::move(handlers); }
@@ -117,6 +149,9 @@ void SetUIButtonNotices(std::function<void()> down, std::function<void()> up) {
 }
 
 void Deliver(GestureEvent e, const Gesture& g) {
+    if (e == GestureEvent::DragStart) ScrollStart(g.pickedUIElement);
+    if (e == GestureEvent::Drag || e == GestureEvent::DragStart) ScrollBy(g.deltaPosition);
+    if (e == GestureEvent::DragEnd) m_scrolled = ObjectRef();
     const std::vector<std::string> names = m_groups[GroupOf(e)];  // handlers may (un)register
     for (const auto& name : names) {
         if (!IsRegistered(name, e)) continue;
@@ -171,6 +206,7 @@ void Reset() {
     m_noticeUp = nullptr;
     m_pressed = ObjectRef();
     m_hovered = ObjectRef();
+    m_scrolled = ObjectRef();
 }
 
 }  // namespace TouchManager

@@ -11,6 +11,8 @@
 // with the button click sound.
 // A UIButton hears the finger enter it (at the press or when a drag moves onto it) and leave
 // it (when the drag moves off, or at the release).
+// A one-finger drag that starts over a scroll view also moves that view's content with the
+// finger (before the modules hear the drag), clamped to the content's range.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,17 +1,42 @@
 #include "platform/UiWidgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SkeletonAnimator.h"
 #include "platform/SoundService.h"
+#include "platform/TweenService.h"
 
 namespace {
 void Call(const WidgetHandler& h, SceneObject* o) {
     if (!h || !o) return;
     auto copy = h;  // the handler may rebind itself
     copy(*o);
+}
+
+// The contents of laid-out recycled lists, followed at the end of every pass.
+std::vector<ObjectRef> m_followed;
+HostLoop::PumpId m_followPump = 0;
+
+void FollowAll(double) {
+    std::erase_if(m_followed, [](const ObjectRef& r) { return !r.Get(); });
+    const auto lists = m_followed;  // a row filler may lay out another list
+    for (const ObjectRef& r : lists)
+        if (SceneObject* content = r.Get())
+            if (auto* grid = content->GetComponent<InfinityGridLayoutGroup>()) grid->Follow();
+}
+
+void WatchContent(SceneObject* content) {
+    if (!content) return;
+    if (!m_followPump || !HostLoop::HasPump(m_followPump)) {
+        m_followed.clear();  // the loop was reset with the scene
+        m_followPump = HostLoop::AddPump(HostLoop::Phase::Late, FollowAll);
+    }
+    ObjectRef ref(content);
+    if (std::find(m_followed.begin(), m_followed.end(), ref) == m_followed.end()) m_followed.push_back(ref);
 }
 }  // namespace
 
@@ -97,22 +122,35 @@ void InfinityGridLayoutGroup::SetGroupInfo(int count, int first, int rowObjects,
     m_rowObjects = std::max(1, rowObjects);
     m_scrollView = ObjectRef(scrollView);
     m_count = std::max(0, count);
-    m_first = 0;
     m_laidOut = true;
     EnsureRows();
+    m_followedY = Owner() ? Owner()->AnchoredPosition().y : 0;
+    if (!m_hasRest) {  // the content's place at its first layout is the top of the list
+        m_restY = m_followedY;
+        m_hasRest = true;
+    }
+    m_first = FirstFor(m_followedY);  // laid out where the content stands
+    WatchContent(Owner());
     Refill();
 }
 
 void InfinityGridLayoutGroup::SetAmount(int count) {
     m_count = std::max(0, count);
     if (!m_laidOut) return;
-    m_first = std::clamp(m_first, 0, std::max(0, m_count - static_cast<int>(m_rows.size())));
+    const int first = std::clamp(m_first, 0, std::max(0, m_count - static_cast<int>(m_rows.size())));
+    if (first != m_first) MoveContentTo(first);
+    m_first = first;
     Refill();
 }
 
 void InfinityGridLayoutGroup::RestPosition() {
     if (auto* sv = m_scrollView.Get() ? m_scrollView.Get()->GetComponent<ScrollView>() : nullptr)
         sv->normalizedPosition = {0, 1};
+    if (SceneObject* content = Owner()) {
+        TweenService::KillTarget(content, TweenService::Property::AnchoredPosition);
+        content->SetAnchoredPosition({content->AnchoredPosition().x, m_restY});
+        m_followedY = m_restY;
+    }
     ScrollTo(0);
 }
 
@@ -120,9 +158,56 @@ void InfinityGridLayoutGroup::ScrollTo(int firstIndex) {
     if (!m_laidOut) return;
     int maxFirst = std::max(0, m_count - static_cast<int>(m_rows.size()));
     int to = std::clamp(firstIndex, 0, maxFirst);
+    MoveContentTo(to);
     if (to == m_first) return;
     m_first = to;
     Refill();
+}
+
+void InfinityGridLayoutGroup::MoveContentTo(int firstIndex) {
+    SceneObject* content = Owner();
+    if (!content || !content->HasRect()) return;
+    const float y = m_restY + RowHeight() * static_cast<float>(firstIndex);
+    if (std::abs(y - content->AnchoredPosition().y) < 0.5f * std::max(1.0f, RowHeight())) {
+        m_followedY = content->AnchoredPosition().y;  // already shows that entry first
+        return;
+    }
+    content->SetAnchoredPosition({content->AnchoredPosition().x, y});
+    m_followedY = y;
+}
+
+float InfinityGridLayoutGroup::RowHeight() const {
+    for (const ObjectRef& r : m_rows)
+        if (const SceneObject* row = r.Get(); row && row->HasRect()) return row->SizeDelta().y;
+    const SceneObject* content = Owner();
+    const SceneObject* tmpl = content ? content->Child(0) : nullptr;
+    return tmpl && tmpl->HasRect() ? tmpl->SizeDelta().y : 0;
+}
+
+float InfinityGridLayoutGroup::ScrollRange() const {
+    const SceneObject* view = m_scrollView.Get();
+    const float shown = view && view->HasRect() ? view->RectSize().y : 0;
+    return std::max(0.0f, RowHeight() * static_cast<float>(m_count) - shown);
+}
+
+void InfinityGridLayoutGroup::Follow() {
+    SceneObject* content = Owner();
+    if (!m_laidOut || !content) return;
+    const float y = content->AnchoredPosition().y;
+    if (y == m_followedY) return;
+    m_followedY = y;
+    const int to = FirstFor(y);
+    if (to == m_first) return;
+    m_first = to;
+    Refill();
+}
+
+int InfinityGridLayoutGroup::FirstFor(float y) const {
+    const float h = RowHeight();
+    if (h <= 0 || !std::isfinite(y)) return 0;
+    const int maxFirst = std::max(0, m_count - static_cast<int>(m_rows.size()));
+    const double rows = std::floor((static_cast<double>(y) - m_restY) / h);
+    return static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(maxFirst)));
 }
 
 SceneObject* InfinityGridLayoutGroup::RowFor(int index) const {

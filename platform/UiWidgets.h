@@ -75,6 +75,12 @@ private:
 // row filler with (list object, entry index from 0, row object) for every row it fills.
 // Scrolling moves rows to new entries and fills them again. One entry per row; the first
 // integer is kept as given (FirstSetting) and changes nothing here.
+//
+// The list follows its content: the content's anchored y is the scroll offset (where it stood
+// at the first layout shows the first entry, one row height further the next), and a list whose content was moved
+// (set directly, by a tween or by a finger dragging the scroll view) moves its rows to the
+// entries now in view and fills those, at the end of the pass. ScrollTo and RestPosition move
+// the content to match.
 class InfinityGridLayoutGroup : public ComponentOf<InfinityGridLayoutGroup> {
 public:
     using RowFiller = std::function<void(SceneObject& list, int index, SceneObject& row)>;
@@ -93,6 +99,14 @@ public:
     void SetAmount(int count);
     void RestPosition();
     void ScrollTo(int firstIndex);  // the entry shown on the first row (clamped)
+    // Moves the rows to the content's current anchored position now (the end of each pass
+    // does it for every laid-out list).
+    void Follow();
+
+    // The height of one row (the row template's), and how far the content may scroll: the
+    // rows of all entries less the scroll view's height, at least 0.
+    float RowHeight() const;
+    float ScrollRange() const;
 
     int Count() const { return m_count; }
     int FirstIndex() const { return m_first; }
@@ -104,8 +118,13 @@ public:
 private:
     void EnsureRows();
     void Refill();
+    void MoveContentTo(int firstIndex);
+    int FirstFor(float contentY) const;
 
     ObjectRef m_list, m_scrollView;
+    float m_followedY = 0;  // the content's anchored y the rows were last laid out for
+    float m_restY = 0;      // the content's anchored y at the first layout: the top of the list
+    bool m_hasRest = false;
     RowFiller m_filler;
     std::vector<ObjectRef> m_rows;
     int m_count = 0, m_first = 0, m_firstSetting = 0, m_rowObjects = 0;

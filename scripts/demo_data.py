@@ -404,7 +404,7 @@ UI_TEXTS = {
     "error_warehouse_spillover": ("仓库已满，请先升级仓库。", "The storehouse is full. Upgrade it first."),
     "material_not_enough": ("材料不足", "Not enough materials"),
     "price_free": ("免费", "Free"),
-    "store_item_unlock_tips": ("{0}级解锁", "Unlocks at level {0}"),
+    "store_item_unlock_tips": ("{1}级解锁", "Unlocks at level {1}"),
     "playerupgrade_unlock": ("{0}级解锁", "Unlocks at level {0}"),
     "achievement_complete_tips": ("完成成就：{1}", "Achievement complete: {1}"),
     "complete_proportion": ("完成度", "Completed"),

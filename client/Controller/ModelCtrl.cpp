@@ -763,6 +763,7 @@ void StopModelDraggingAnim() {
 }
 
 bool IsPlayDragModelAnim() { return isPlayDragModelAnim; }
+bool IsDraggingLandAvailable() { return isLandAvailable; }
 
 void SetHabitatSerIdByIndex(std::int64_t index, std::int64_t objId) {
     BaseModel* m = ByIndex(List::Habitat, index);

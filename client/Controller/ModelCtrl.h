@@ -251,6 +251,7 @@ void SetDraggingLandAvailable(bool free);
 // Ends the pulse: every carried part turns opaque white.
 void StopModelDraggingAnim();
 bool IsPlayDragModelAnim();
+bool IsDraggingLandAvailable();
 
 // ---- what replies bind by operation index ------------------------------------------------
 // Each walks the models of its kind and acts on the first whose operation index equals

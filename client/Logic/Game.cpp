@@ -33,6 +33,7 @@
 #include "View/ShipLoadWindow.h"
 #include "View/ShipRankWindow.h"
 #include "View/ShipWaitWindow.h"
+#include "View/ShopPanel.h"
 #include "View/StorageWindow.h"
 #include "View/SystemSetWindow.h"
 #include "View/TelephoneBoothWindow.h"
@@ -86,7 +87,7 @@ const ScreenModule kScreenModules[] = {
     {"MainScene", &LoadPage<MainScene>},
     {"MainMenu", &LoadPage<MainMenu>},
     {"StorageWindow", &LoadPage<StorageWindow>},
-    {"ShopPanel", nullptr},
+    {"ShopPanel", &ShopPanel::Load},
     {"LoginWindow", &LoadPage<LoginWindow>},
     {"OrderBoard", &LoadPage<OrderBoard>},
     {"MaterialBuyWindow", &LoadPage<MaterialBuyWindow>},

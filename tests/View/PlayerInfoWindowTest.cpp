@@ -18,6 +18,7 @@
 #include "platform/EventHub.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
+#include "platform/UiWidgets.h"
 
 namespace {
 
@@ -64,9 +65,14 @@ protected:
         ASSERT_TRUE(PlayerInfoWindow::IsActive());
     }
     static std::string W(std::string_view path) { return std::string(kWindow) + std::string(path); }
-    // The achievement cell showing family `f` (the grid's cells in child order show 1, 2, ...).
+    // The cell drawing family `f` (from 1), or null while it is out of view: the list recycles
+    // its rows as its content moves.
     static SceneObject* Cell(int f) {
-        return Node(W("AchievementPanel/ItemList/Mask/Content"))->Child(f - 1);
+        SceneObject* content = Node(W("AchievementPanel/ItemList/Mask/Content"));
+        auto* grid = content->GetComponent<InfinityGridLayoutGroup>();
+        if (!grid) return content->Child(f - 1);
+        grid->Follow();
+        return grid->RowFor(f - 1);
     }
     static std::string CellText(SceneObject* cell, std::string_view path) {
         return cell->Find(path)->GetComponent<Text>()->text;
@@ -113,8 +119,12 @@ TEST_F(PlayerInfoWindowTest, StatisticsListTheOpenRowsInOrderWithZeroForMissingN
 TEST_F(PlayerInfoWindowTest, CellsShowTheLowestLevelNotTaken) {
     // Family 1 all taken; family 2 at level 2 in progress; family 3 at level 1 waiting.
     Own({{711, 10, 2}, {712, 100, 2}, {713, 1000, 2}, {721, 10, 2}, {722, 40, 0}, {723, 0, 0}, {731, 10, 1}});
-    Open();
+    // Read the cells before the list starts moving to the waiting family (0.2 s after drawing).
+    UIPage::ShowPage(PlayerInfoWindow::kPageName, &PlayerInfoWindow::LoadFinish);
+    Advance(0.1);
+    ASSERT_TRUE(PlayerInfoWindow::IsActive());
     SceneObject* done = Cell(1);
+    ASSERT_NE(done, nullptr);
     EXPECT_EQ(CellText(done, "Name"), Key("achievement_name_713") + "|||");
     EXPECT_FALSE(done->Find("GetRewardBtn")->ActiveSelf());
     EXPECT_FALSE(done->Find("CompleteProgress")->ActiveSelf());

@@ -4,6 +4,11 @@
 
 #include "platform/SkeletonAnimator.h"
 #include "platform/SceneTestSupport.h"
+#include "platform/GestureService.h"
+#include "platform/HostLoop.h"
+#include "platform/SceneTweens.h"
+#include "platform/TouchManager.h"
+#include "platform/TweenService.h"
 #include "platform/UiFuncUtil.h"
 
 using UiWidgetsTest = SceneTest;
@@ -79,6 +84,52 @@ TEST_F(UiWidgetsTest, RecycledListFillsRowsInViewAndReusesThem) {
     EXPECT_EQ(grid->FirstIndex(), 0);
     EXPECT_EQ(grid->RowFor(0)->Name(), "11");
     EXPECT_FALSE(UiFuncUtil::AddScrollRectCallback(list->Find("Wall"), {}));
+}
+
+TEST_F(UiWidgetsTest, RecycledListFollowsItsContentAndAOneFingerDragScrollsItClamped) {
+    SceneObject* list = Spawn("Prefabs/testui/ShopList");
+    ASSERT_NE(list, nullptr);
+    SceneObject* content = list->Find("Viewport/Content");
+    auto* grid = content->GetComponent<InfinityGridLayoutGroup>();
+    std::vector<int> filled;
+    ASSERT_TRUE(UiFuncUtil::AddScrollRectCallback(list, [&](SceneObject&, int index, SceneObject&) { filled.push_back(index); }));
+    grid->SetGroupInfo(10, 3, 5, list, content, content);
+    EXPECT_EQ(grid->ScrollRange(), 10 * 165.0f - 500);
+
+    // Set directly: the rows move at the end of the pass and only the new entries are filled.
+    filled.clear();
+    content->SetAnchoredPosition({0, 2 * 165 + 10});
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(grid->FirstIndex(), 2);
+    EXPECT_EQ(filled, (std::vector<int>{2, 3, 4, 5, 6}));
+    HostLoop::StepFrames(1);  // no move: no refill
+    EXPECT_EQ(filled.size(), 5u);
+
+    // Moved by a tween: the list follows as it goes.
+    SceneTweens::AnchorPos(*content, {0, 5 * 165}, 0.5);
+    HostLoop::AdvanceSeconds(0.6);
+    EXPECT_EQ(grid->FirstIndex(), 5);
+    EXPECT_EQ(grid->RowFor(7)->AnchoredPosition().y, -7 * 165);
+
+    // A drag that starts over the list moves the content with the finger, within its range.
+    Gesture g;
+    g.pickedUIElement = grid->RowFor(6);
+    g.deltaPosition = {0, 100};
+    TouchManager::Deliver(GestureEvent::DragStart, g);
+    EXPECT_EQ(content->AnchoredPosition().y, 5 * 165 + 100);
+    g.deltaPosition = {40, 5000};
+    TouchManager::Deliver(GestureEvent::Drag, g);
+    EXPECT_EQ(content->AnchoredPosition(), (Vec2{0, grid->ScrollRange()}));  // clamped, no sideways move
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(grid->FirstIndex(), 5);  // the last five entries
+    g.deltaPosition = {0, -99999};
+    TouchManager::Deliver(GestureEvent::Drag, g);
+    EXPECT_EQ(content->AnchoredPosition().y, 0);
+    TouchManager::Deliver(GestureEvent::DragEnd, g);
+    g.deltaPosition = {0, 300};
+    TouchManager::Deliver(GestureEvent::Drag, g);  // a drag that did not start over it
+    EXPECT_EQ(content->AnchoredPosition().y, 0);
+    TouchManager::Reset();
 }
 
 TEST_F(UiWidgetsTest, TaggedNodesSpritesAndRecoveringActions) {

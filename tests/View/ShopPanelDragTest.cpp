@@ -1,0 +1,484 @@
+// Dragging a product out of the build shop onto the farm: when the drag leaves the panel, land
+// and animal drops with what is paid, created, counted and sent, the buy pop-up's two ends,
+// decorations from stock and by purchase, and construction sites.
+#include <gtest/gtest.h>
+
+#include "Common/farm_pb.h"
+#include "Controller/MapCtrl.h"
+#include "Controller/ModelCtrl.h"
+#include "Data/BuildingInfo.h"
+#include "Data/StringConfig.h"
+#include "Model/AnimalModel.h"
+#include "Model/DecorateModel.h"
+#include "Model/HabitatModel.h"
+#include "Model/MillModel.h"
+#include "Support/FarmBuilder.h"
+#include "Support/ShopFixture.h"
+#include "User/UserInfo.h"
+#include "View/MainScene.h"
+#include "View/MaterialBuyWindow.h"
+#include "View/ShopPanel.h"
+#include "platform/GestureService.h"
+#include "platform/PlatformLog.h"
+#include "platform/SceneGraph.h"
+#include "platform/SoundService.h"
+#include "platform/UiWidgets.h"
+
+namespace {
+
+constexpr std::int64_t kField = 2101001, kChickenPen = 2101003, kChicken = 2202002, kCowPen = 2101002;
+constexpr std::int64_t kWheat = 2201001;
+constexpr std::int64_t kPond = 2104006, kWindmill = 2104001, kBakery = 2102001, kFeedmill = 2102003;
+const CellCoord kFree{-11, -11};  // free land around it: columns -24..-11, rows -11..-7
+
+class ShopDragTest : public ShopFixture {
+protected:
+    void SetUp() override {
+        ShopFixture::SetUp();
+        RecordList<PlacedBuilding> farm;
+        farm.push_back(Placed(501, kChickenPen, -20, -11));  // a confirmed chicken pen
+        farm.push_back(Placed(502, kCowPen, -26, -11));      // a pen of another kind
+        Build(std::move(farm), kFree);
+        UserInfo::GetUserBaseData()->level = 20;
+        UserInfo::InsertItemToBackpack(10002, 9000);  // 10,000 gold
+        ASSERT_TRUE(ModelCtrl::CheckLandAvailable(MapRect::New(kFree.x, kFree.y, 4, 4)));
+        ForgetSent();
+    }
+    static std::string Txt(std::string_view key) { return StringConfig::GetStringByKey(key); }
+    static BaseModel* ModelAt(CellCoord c, ModelCtrl::List list) {
+        for (BaseModel* m : ModelCtrl::GetList(list))
+            if (m->rect.x == c.x && m->rect.y == c.y) return m;
+        return nullptr;
+    }
+    static HabitatModel* Pen(std::int64_t objId) {
+        for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Habitat))
+            if (m->objId == objId) return static_cast<HabitatModel*>(m);
+        return nullptr;
+    }
+};
+
+// ---- when the drag leaves the panel --------------------------------------------------------------
+
+struct LeaveCase {
+    const char* name;
+    Vec2 move;
+    bool leaves;
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+
+class ShopDragLeave : public ShopDragTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(ShopDragLeave, ThirtyPixelsRightAndAtLeastAsFarAsUpOrDown) {
+    const LeaveCase& c = GetParam();
+    ASSERT_TRUE(OpenAt(kField));
+    Press(kField);
+    EXPECT_TRUE(MainScene::IsMapLock());
+    DragTo(panelPoint, panelPoint + c.move, 1);
+    EXPECT_TRUE(ShopPanel::IsDragging());
+    EXPECT_EQ(ShopPanel::GetDragProduct() != nullptr, c.leaves);
+    EXPECT_EQ(ShopPanel::IsOpen(), !c.leaves);
+    EXPECT_EQ(ShopPanel::IsPlace(), c.leaves);
+    Release(panelPoint + c.move);
+    EXPECT_FALSE(ShopPanel::IsDragging());
+    EXPECT_FALSE(MainScene::IsMapLock());
+    EXPECT_TRUE(ShopPanel::IsOpen());
+    EXPECT_FALSE(ShopPanel::IsPlace());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ShopDragLeave,
+                         ::testing::Values(LeaveCase{"TwentyNineRight", {29, 0}, false},
+                                           LeaveCase{"ThirtyRightThirtyDown", {30, -30}, true},
+                                           LeaveCase{"ThirtyRightThirtyOneDown", {30, -31}, false},
+                                           LeaveCase{"Left", {-60, 0}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShopDragTest, ADragThatStaysInThePanelLeavesTheListWhereItStood) {
+    ASSERT_TRUE(OpenAt(kField));
+    SceneObject* content = Hud("ShopPanel/ContentPanel/ProductList/Viewport/Content");
+    content->SetAnchoredPosition({0, 40});
+    Press(kField);
+    DragTo(panelPoint, panelPoint + Vec2{0, 120});
+    content->SetAnchoredPosition({0, 160});  // the list scrolled with the finger
+    Release(panelPoint + Vec2{0, 120});
+    EXPECT_EQ(content->AnchoredPosition().y, 40);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+    EXPECT_EQ(Sent(farm_pb::cmdPlaceHabitatReq).size(), 0u);
+}
+
+// ---- land drops ---------------------------------------------------------------------------------------
+
+struct LandCase {
+    const char* name;
+    CellCoord cell;
+    bool placed;
+};
+void PrintTo(const LandCase& c, std::ostream* os) { *os << c.name; }
+
+
+class ShopLandDrop : public ShopDragTest, public ::testing::WithParamInterface<LandCase> {};
+
+TEST_P(ShopLandDrop, PaysCreatesCountsAndSendsOrRefuses) {
+    const LandCase& c = GetParam();
+    const std::int64_t gold = Gold();
+    const std::int64_t index = UserInfo::GetOpIndex() + 1;
+    ASSERT_TRUE(OpenAt(kChickenPen));
+    Press(kChickenPen);
+    DragOut(ScreenOf(kFree));
+    Release(ScreenOf(c.cell));
+    EXPECT_EQ(Gold(), c.placed ? gold - 200 : gold);
+    EXPECT_EQ(Count(kChickenPen), c.placed ? 1 : 0);
+    BaseModel* pen = ModelAt(c.cell, ModelCtrl::List::Habitat);
+    EXPECT_EQ(pen && pen->id == kChickenPen && pen->objId == 0, c.placed);
+    EXPECT_EQ(SceneToast(), c.placed ? "" : Txt("scene_land_occupied"));
+    EXPECT_EQ(ShopPanel::GetDragProduct(), nullptr);
+    EXPECT_TRUE(ShopPanel::IsOpen());  // the shop slides back in either way
+    EXPECT_FALSE(ShopPanel::IsPlace());
+    EXPECT_FALSE(ModelCtrl::IsPlayDragModelAnim());
+    const auto sent = Sent(farm_pb::cmdPlaceHabitatReq);
+    ASSERT_EQ(sent.size(), c.placed ? 1u : 0u);
+    if (c.placed) {
+        farm_pb::PlaceHabitatReq req;
+        ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+        EXPECT_EQ(req.index(), index);
+        EXPECT_EQ(pen->index, index);
+        EXPECT_EQ(req.habitatid(), kChickenPen);
+        EXPECT_EQ(req.x(), c.cell.x);
+        EXPECT_EQ(req.y(), c.cell.y);
+        EXPECT_EQ(ShopPanel::GetLateSelectItemId(), kChickenPen);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, ShopLandDrop,
+                         ::testing::Values(LandCase{"Free", kFree, true},
+                                           LandCase{"Occupied", {-21, -10}, false},      // over the chicken pen
+                                           LandCase{"LeavingTheGrid", {0, 60}, false}),  // the top row is off the grid
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShopDragTest, OffTheGridThePreviewKeepsItsLastCellAndShowsInvalid) {
+    ASSERT_TRUE(OpenAt(kChickenPen));
+    Press(kChickenPen);
+    DragOut(ScreenOf(kFree));
+    SceneObject* preview = ShopPanel::GetDragProduct();
+    ASSERT_TRUE(preview);
+    const Vec2 at = preview->AnchoredPosition();
+    EXPECT_EQ(at, *MapCtrl::GetPosByCellCoord(kFree.x, kFree.y));
+    EXPECT_TRUE(ModelCtrl::IsDraggingLandAvailable());
+    Gesture g;
+    g.position = ScreenOf({0, 60});
+    ShopPanel::On_Drag(g);
+    EXPECT_EQ(preview->AnchoredPosition(), at);
+    EXPECT_FALSE(ModelCtrl::IsDraggingLandAvailable());
+    Release(ScreenOf(kFree));
+    EXPECT_EQ(Count(kChickenPen), 1);
+}
+
+// ---- animal drops -------------------------------------------------------------------------------------
+
+TEST_F(ShopDragTest, AnAnimalGoesHungryIntoAFreePlaceOfItsPenWithItsOwnIndex) {
+    HabitatModel* pen = Pen(501);
+    ASSERT_TRUE(pen);
+    const std::int64_t gold = Gold();
+    const std::int64_t index = UserInfo::GetOpIndex() + 1;
+    DragOnto(kChicken, {pen->rect.x, pen->rect.y});
+    ASSERT_EQ(pen->GetDependModels().size(), 1u);
+    auto* animal = static_cast<AnimalModel*>(pen->GetDependModels().front());
+    EXPECT_EQ(animal->id, kChicken);
+    EXPECT_EQ(animal->index, index);
+    EXPECT_EQ(Gold(), gold - 50);
+    EXPECT_EQ(Count(kChicken), 1);
+    const auto sent = Sent(farm_pb::cmdPlantAnimalReq);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::PlantAnimalReq req;
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    EXPECT_EQ(req.index(), index);
+    EXPECT_EQ(req.objid(), 501);
+    EXPECT_EQ(req.animalid(), kChicken);
+}
+
+enum class PenKind { None, OtherKind, Full, Unconfirmed };
+struct AnimalCase {
+    const char* name;
+    PenKind pen;
+    bool validTint;
+};
+void PrintTo(const AnimalCase& c, std::ostream* os) { *os << c.name; }
+
+
+class ShopAnimalRefused : public ShopDragTest, public ::testing::WithParamInterface<AnimalCase> {};
+
+TEST_P(ShopAnimalRefused, ShowsTheWrongPlaceToastAndPaysNothing) {
+    const AnimalCase& c = GetParam();
+    CellCoord cell = kFree;
+    if (c.pen == PenKind::OtherKind) cell = {Pen(502)->rect.x, Pen(502)->rect.y};
+    if (c.pen == PenKind::Full || c.pen == PenKind::Unconfirmed) {
+        HabitatModel* pen = Pen(501);
+        cell = {pen->rect.x, pen->rect.y};
+        if (c.pen == PenKind::Unconfirmed) pen->objId = 0;
+        for (int i = 0; c.pen == PenKind::Full && i < pen->info->slot_min; ++i) {
+            SceneObject* o = FarmBuilder::MakeObject(kChicken);
+            AnimalModel* a = AnimalModel::CreateAnimalModel(o, kChicken, 0, 900 + i, 0, cell.x, cell.y, false);
+            ASSERT_TRUE(a && pen->AddDependModel(a, 0));
+        }
+    }
+    const std::int64_t gold = Gold();
+    ASSERT_TRUE(OpenAt(kChicken));
+    Press(kChicken);
+    DragOut(ScreenOf(cell));
+    EXPECT_EQ(ModelCtrl::IsDraggingLandAvailable(), c.validTint);
+    Release(ScreenOf(cell));
+    EXPECT_EQ(SceneToast(), Txt("scene_land_animal_put_wrong"));
+    EXPECT_EQ(Gold(), gold);
+    EXPECT_EQ(Count(kChicken), 0);
+    EXPECT_EQ(Sent(farm_pb::cmdPlantAnimalReq).size(), 0u);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, ShopAnimalRefused,
+                         ::testing::Values(AnimalCase{"NoPen", PenKind::None, false},
+                                           AnimalCase{"OtherKind", PenKind::OtherKind, false},
+                                           AnimalCase{"Full", PenKind::Full, true},
+                                           AnimalCase{"NotConfirmedYet", PenKind::Unconfirmed, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the buy pop-up ---------------------------------------------------------------------------------
+
+class ShopBuyPopUp : public ShopDragTest {
+protected:
+    // Two confirmed water pieces; the pond is dragged beside the first (its right-back neighbour).
+    void SetUp() override {
+        ShopDragTest::SetUp();
+        RecordList<PlacedBuilding> farm;
+        farm.push_back(Placed(601, kPond, -12, -10));
+        farm.push_back(Placed(602, kPond, -11, -10));
+        Build(std::move(farm), kFree);
+        water = static_cast<DecorateModel*>(ModelAt({-12, -10}, ModelCtrl::List::Decorate));
+        ASSERT_TRUE(water);
+        shapeBefore = Shape(water->m_tObj);
+        // The pond costs five wheat here, which the player lacks and may buy for diamonds.
+        BuildingInfo::GetMutableInfoById(kPond)->consume = ConsumeList{{kWheat, 5}};
+        UserInfo::InsertItemToBackpack(10001, 1000);
+        ASSERT_EQ(UserInfo::GetAmountInBackpack(kWheat), 0);
+    }
+    static int Shape(SceneObject* o) {
+        for (int k = 1; k <= 16; ++k)
+            if (SceneObject* s = o->Find("model_" + std::to_string(k)); s && s->ActiveSelf()) return k;
+        return 0;
+    }
+    MaterialBuyWindow* DropPond() {
+        if (!OpenAt(kPond)) {
+            ADD_FAILURE() << "no row for the pond";
+            return nullptr;
+        }
+        Press(kPond);
+        DragOut(ScreenOf(cell));
+        EXPECT_NE(Shape(water->m_tObj), shapeBefore);  // the neighbour joined the carried piece
+        Release(ScreenOf(cell));
+        Advance(0.1);
+        return UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    }
+    DecorateModel* water = nullptr;
+    int shapeBefore = 0;
+    const CellCoord cell{-12, -11};
+};
+
+TEST_F(ShopBuyPopUp, ClosingItPlacesAndPaysNothingAndTheNeighboursGoBack) {
+    MaterialBuyWindow* window = DropPond();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(Shown("PopUpRoot/MaterialBuyWindow"));
+    EXPECT_FALSE(ShopPanel::IsOpen());  // the shop waits for the pop-up
+    EXPECT_TRUE(ShopPanel::IsPlace());
+    EXPECT_EQ(Shape(water->m_tObj), shapeBefore);
+    window->cancelBtnClick();
+    EXPECT_TRUE(ShopPanel::IsOpen());
+    EXPECT_FALSE(ShopPanel::IsPlace());
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 0);
+    EXPECT_EQ(ModelAt(cell, ModelCtrl::List::Decorate), nullptr);
+    EXPECT_EQ(Sent(farm_pb::cmdPlaceAdorningReq).size(), 0u);
+    EXPECT_EQ(ShopPanel::GetLateSelectItemId(), 0);
+}
+
+TEST_F(ShopBuyPopUp, BuyingPlacesThePieceWhichTakesItsShapeAndReshapesItsNeighbours) {
+    MaterialBuyWindow* window = DropPond();
+    ASSERT_TRUE(window);
+    window->BuyBtnClick();
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 0);  // the five bought, then paid
+    auto* piece = static_cast<DecorateModel*>(ModelAt(cell, ModelCtrl::List::Decorate));
+    ASSERT_TRUE(piece);
+    EXPECT_NE(Shape(piece->m_tObj), 0);
+    EXPECT_NE(Shape(water->m_tObj), shapeBefore);
+    EXPECT_EQ(Sent(farm_pb::cmdPlaceAdorningReq).size(), 1u);
+    EXPECT_EQ(Sent(farm_pb::cmdBuyMaterialReq).size(), 1u);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+    EXPECT_FALSE(ShopPanel::IsPlace());
+}
+
+// ---- decorations and workshops ---------------------------------------------------------------------
+
+TEST_F(ShopDragTest, ADecorationFromStockIsFreeThenTheNextOneIsBoughtAtTheNextPrice) {
+    DecorateEntry* entry = UserInfo::GetDecorateDataByTypeId(1, kWindmill);
+    ASSERT_TRUE(entry);
+    entry->amount = 1;
+    const BuildingRecord* record = BuildingInfo::GetItemInfoById(kWindmill);
+    const std::int64_t price = record->consume->front().count;
+    const std::int64_t gold = Gold();
+    DragOnto(kWindmill, kFree);
+    EXPECT_EQ(Gold(), gold);
+    EXPECT_EQ(entry->amount, 0);
+    EXPECT_EQ(record->consume->front().count, price);
+    SceneObject* row = Row(kWindmill);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->Find("Price")->ActiveSelf());  // the row now shows the price
+    EXPECT_FALSE(row->Find("Stock")->ActiveSelf());
+
+    DragOnto(kWindmill, {kFree.x - 3, kFree.y});
+    EXPECT_EQ(Gold(), gold - price);
+    EXPECT_EQ(entry->purchases, 1);
+    EXPECT_EQ(record->consume->front().count, price + record->consume_1->front().count);
+    EXPECT_EQ(Sent(farm_pb::cmdPlaceAdorningReq).size(), 2u);
+}
+
+TEST_F(ShopDragTest, AWorkshopWithABuildTimeBecomesAConstructionSite) {
+    SoundService::ClearPlayed();
+    DragOnto(kBakery, kFree);
+    auto* mill = static_cast<MillModel*>(ModelAt(kFree, ModelCtrl::List::Mill));
+    ASSERT_TRUE(mill);
+    EXPECT_TRUE(mill->m_tObj->Find("Building")->ActiveSelf());
+    EXPECT_FALSE(mill->m_tObj->Find("BuildingEnd")->ActiveSelf());
+    EXPECT_EQ(mill->m_tObj->Name(), std::to_string(kBakery));
+    EXPECT_EQ(mill->m_tObj->LocalScale().x, 1.5f);  // width 3 / 2
+    bool played = false;
+    for (const SoundService::PlayedSound& s : SoundService::Played()) played = played || s.clip == "sound_building";
+    EXPECT_TRUE(played);
+    EXPECT_EQ(Sent(farm_pb::cmdPlaceWorkshopReq).size(), 1u);
+
+    DragOnto(kFeedmill, {kFree.x - 4, kFree.y});  // no build time: finished at once
+    auto* feedmill = static_cast<MillModel*>(ModelAt({kFree.x - 4, kFree.y}, ModelCtrl::List::Mill));
+    ASSERT_TRUE(feedmill);
+    EXPECT_EQ(feedmill->m_tObj->Find("Building"), nullptr);
+}
+
+TEST_F(ShopDragTest, PlacingTheLastAllowedObjectRedrawsItsRowAtTheLimit) {
+    UserInfo::GetUserBaseData()->level = 1;  // one feed mill allowed
+    DragOnto(kFeedmill, kFree);
+    SceneObject* row = Row(kFeedmill);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Find("Count")->GetComponent<Text>()->text, "1/1");
+    EXPECT_FALSE(row->Find("Icon")->GetComponent<DragButton>()->HasPointDown());
+}
+
+TEST_F(ShopDragTest, ARowThatNamesNoProductDoesNothing) {
+    ASSERT_TRUE(OpenAt(kField));
+    SceneObject* row = Row(kField);
+    Press(kField);
+    row->SetName("not-an-id");
+    DragOut(ScreenOf(kFree));
+    EXPECT_EQ(ShopPanel::GetDragProduct(), nullptr);
+    Release(ScreenOf(kFree));
+    EXPECT_EQ(Sent(farm_pb::cmdPlaceHabitatReq).size(), 0u);
+    EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Warn, "names no product"));
+    EXPECT_TRUE(ShopPanel::IsOpen());  // back, ready for the next drag
+    EXPECT_FALSE(ShopPanel::IsPlace());
+    EXPECT_FALSE(MainScene::IsMapLock());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- fences -------------------------------------------------------------------------------------------
+
+TEST_F(ShopDragTest, AFenceJoinsAConfirmedNeighbourWhileOverItsCellAndTakesTheJointBackOnARefusedDrop) {
+    constexpr std::int64_t kFence = 2104007;
+    const CellCoord standing{-12, -10}, beside{-11, -10}, away{-11, -8};
+    RecordList<PlacedBuilding> farm;
+    farm.push_back(Placed(701, kFence, standing.x, standing.y));
+    farm.push_back(Placed(702, kWindmill, -16, -10));
+    Build(std::move(farm), kFree);
+    SceneObject* joint = ModelAt(standing, ModelCtrl::List::Decorate)->m_tObj->Find("model_right");
+    ASSERT_TRUE(joint);
+    const bool before = joint->ActiveSelf();
+
+    ASSERT_TRUE(OpenAt(kFence));
+    Press(kFence);
+    DragOut(ScreenOf(beside));  // the standing piece is the carried one's left-back neighbour
+    EXPECT_TRUE(joint->ActiveSelf());
+    Gesture g;
+    g.position = ScreenOf(away);
+    ShopPanel::On_Drag(g);
+    EXPECT_EQ(joint->ActiveSelf(), before);
+    g.position = ScreenOf(beside);
+    ShopPanel::On_Drag(g);
+    EXPECT_TRUE(joint->ActiveSelf());
+    Release(ScreenOf({-16, -10}));  // onto the windmill
+    EXPECT_EQ(SceneToast(), Txt("scene_land_occupied"));
+    EXPECT_EQ(joint->ActiveSelf(), before);
+    EXPECT_EQ(Count(kFence), 0);
+}
+
+// ---- the guide's field ------------------------------------------------------------------------------
+
+TEST_F(ShopDragTest, DuringThePlantFieldStageAFieldOffTheGuidesSlotsIsRefusedAndTheGuideRunsAgain) {
+    SetGuide(TutorialIndex::TutorialReward, 0);
+    SetGuide(TutorialIndex::PlantField, 1);
+    const std::int64_t gold = Gold();
+    DragOnto(kField, kFree);  // the scene has no guide slots here
+    EXPECT_EQ(SceneToast(), "请摆放到指定位置");
+    EXPECT_EQ(Gold(), gold);
+    EXPECT_EQ(Count(kField), 0);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+}
+
+TEST_F(ShopDragTest, AFieldBoughtThroughThePopUpSkipsTheGuidesSlotTest) {
+    SetGuide(TutorialIndex::TutorialReward, 0);
+    SetGuide(TutorialIndex::PlantField, 1);
+    BuildingInfo::GetMutableInfoById(kField)->consume = ConsumeList{{kWheat, 2}};
+    UserInfo::InsertItemToBackpack(10001, 1000);
+    DragOnto(kField, kFree);
+    Advance(0.1);
+    auto* window = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(window);
+    window->BuyBtnClick();
+    EXPECT_EQ(Count(kField), 1);
+    EXPECT_TRUE(ModelAt(kFree, ModelCtrl::List::Habitat));
+    EXPECT_EQ(Sent(farm_pb::cmdPlaceHabitatReq).size(), 1u);
+}
+
+// ---- an animal through the pop-up ----------------------------------------------------------------
+
+TEST_F(ShopDragTest, AnAnimalBoughtForAPenThatLostItsServerIdMeanwhileIsNotPlaced) {
+    BuildingInfo::GetMutableInfoById(kChicken)->consume = ConsumeList{{kWheat, 3}};
+    UserInfo::InsertItemToBackpack(10001, 1000);
+    HabitatModel* pen = Pen(501);
+    DragOnto(kChicken, {pen->rect.x, pen->rect.y});
+    Advance(0.1);
+    auto* window = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(window);
+    pen->objId = 0;  // the farm was rebuilt from a record without it, say
+    window->BuyBtnClick();
+    EXPECT_TRUE(pen->GetDependModels().empty());
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 3);  // bought, not spent
+    EXPECT_EQ(Sent(farm_pb::cmdPlantAnimalReq).size(), 0u);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopDragTest, ADragOutOfThePanelClearsTheShownTabsBadgeWithoutScrolling) {
+    ShopPanel::OpenShopPanel();
+    ShopPanel::CloseShopPanel();
+    ShopPanel::AddUpgradeUnLockInfo(kChickenPen, 1);
+    ASSERT_TRUE(OpenAt(kField));  // a later opening: the badge stays
+    ASSERT_EQ(ShopPanel::GetUnLockTable()[0].count, 1);
+    Press(kField);
+    DragOut(ScreenOf(kFree));
+    EXPECT_EQ(ShopPanel::GetUnLockTable()[0].count, 0);
+    EXPECT_EQ(ShopPanel::GetTotalUnLock(), 0);
+    EXPECT_EQ(ShopPanel::GetTargetId(), 0);
+    EXPECT_EQ(ShopPanel::GetPulsingIcon(), nullptr);
+    Release(ScreenOf(kFree));
+}
+
+}  // namespace
