@@ -78,7 +78,7 @@ void LoadPage() {
 
 struct ScreenModule {
     std::string_view name;
-    void (*load)();  // null while the screen is not built yet
+    void (*load)();  // null for the HUD's side panels, which the HUD sets up itself
 };
 
 // The screen modules in the order OnInitOK loads them.

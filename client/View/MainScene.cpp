@@ -1394,7 +1394,12 @@ void FruitTreeTap(FruitTreeModel* tree, Vec2 screenPos) {
 void MillTap(MillModel* mill, Vec2 screenPos, Vec2 mapPos) {
     if (!UserInfo::IsTutorialCanProduce()) return GuideToast(mapPos);
     if (mill->IsUnderConstruction()) {
-        log("MainScene: workshop site " + std::to_string(mill->id) + " tapped: its countdown is not built");
+        const std::int64_t total = mill->info->production_time;
+        const std::int64_t elapsed = TimerCtrl::GetCurTime() - mill->m_buildtime;
+        if (elapsed > total) return mill->OpenSite();
+        MillModel::PlayBuildAction(1, mill->m_tObj, "scene_static_building_click", false);
+        MainScene::ShowProductStatus("Growing", screenPos, total - elapsed, total, mill);
+        SoundCtrl::PlayMusic("sound_building");
         return;
     }
     mill->PlayAction("action_click", false);

@@ -13,6 +13,7 @@
 #include "Model/AnimalModel.h"
 #include "Model/CropTreeModel.h"
 #include "Model/HabitatModel.h"
+#include "Model/MillModel.h"
 #include "Support/FarmSceneFixture.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
@@ -260,3 +261,29 @@ TEST_F(MainSceneStatusTest, AConfirmAfterAFarmSwitchChangesNothing) {
 }
 
 }  // namespace
+
+TEST_F(MainSceneStatusTest, ATappedSiteShowsItsConstructionCountdownAndAFinishedOneOpens) {
+    constexpr std::int64_t kSite = 2102002;
+    const std::int64_t build = BuildingInfo::GetItemInfoById(kSite)->production_time;
+    ASSERT_GT(build, 100);
+    TimerCtrl::SetCurTime(1'000'000);
+    farm.buildings.push_back(Placed(9, kSite, 12, 12, TimerCtrl::GetCurTime() - 40));
+    farm.buildings.push_back(Placed(10, kSite, 20, 12, TimerCtrl::GetCurTime() - build - 1));
+    Build();
+    auto mill = [](std::int64_t objId) {
+        for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Mill))
+            if (m->objId == objId) return static_cast<MillModel*>(m);
+        return static_cast<MillModel*>(nullptr);
+    };
+    MainScene::On_SimpleTap(At(ScreenOf(CellCoord{12, 12})));
+    EXPECT_EQ(MainScene::GetGrowStatus(), GrowStatus::Growing);
+    EXPECT_EQ(MainScene::GetStatusModel(), mill(9));
+    EXPECT_TRUE(Sent(farm_pb::cmdWorkshopOpenReq).empty());
+
+    MainScene::HideProductStatus();
+    MainScene::On_SimpleTap(At(ScreenOf(CellCoord{20, 12})));
+    EXPECT_EQ(MainScene::GetGrowStatus(), GrowStatus::None);
+    EXPECT_EQ(Sent(farm_pb::cmdWorkshopOpenReq).size(), 1u);
+    EXPECT_FALSE(mill(10)->IsUnderConstruction());
+    EXPECT_TRUE(mill(9)->IsUnderConstruction());
+}
