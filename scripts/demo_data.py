@@ -234,6 +234,13 @@ SCENE = [(2301001, "home", "农舍", "Farmhouse"), (2301002, "storage", "仓库"
          (2301012, "shiprank", "航运排行", "Ship ranking"), (2301013, "communityhall", "社区会堂", "Community hall"),
          (2301014, "donation", "捐赠箱", "Donation box"), (2301015, "donationcollect", "捐赠站", "Donation station")]
 SCENE_MODEL = {"rabbit_car": "SceneOrdercart", "canteen": "SceneRoadsidestall"}
+# A tap searches the layer of the column it lands in (below -35 the hillside, layer 2; -35 to
+# -11 layer 3; -10 to -2 the river band, layer 4), so each building is filed in the layer of
+# where it stands in the scene (SCENE_PLACES of make_sample_art.py); those of the middle band
+# are filed by their anchor, which puts them in layer 3.
+SCENE_LAYER = {"storage": BY_ANCHOR, "orderboard": BY_ANCHOR, "rabbit_car": BY_ANCHOR, "canteen": BY_ANCHOR,
+               "mailbox": 4, "phonebooth": BY_ANCHOR, "sellarea": BY_ANCHOR, "donation": BY_ANCHOR,
+               "donationcollect": BY_ANCHOR}
 for i, (bid, node, zh, en) in enumerate(SCENE, 1):
     extra = {}
     if bid == 2301005:
@@ -243,7 +250,7 @@ for i, (bid, node, zh, en) in enumerate(SCENE, 1):
                  "3106001|3&3106002|3&3106003|3;3106001|4&3106002|4&3106003|4;3106001|5&3106002|5&3106003|5;"
                  "3106001|6&3106002|6&3106003|6;3106001|7&3106002|7&3106003|7"}
     building(bid, "2301", zh, en, name=text("building_name_scene_" + node, zh, en), open_count="1|1", page=0, index=i,
-             action_name="idle|click", action_loop="1|0", **common(SCENE_MODEL.get(node, "Scene" + node.capitalize()), 2, "ScenePool", 1, 4, 4,
+             action_name="idle|click", action_loop="1|0", **common(SCENE_MODEL.get(node, "Scene" + node.capitalize()), SCENE_LAYER.get(node, 2), "ScenePool", 1, 4, 4,
                                                                      is_move=0, is_rotate=0), **extra)
 
 # Obstacles (kind 2302), cleared by the tool of their first `consume` entry.

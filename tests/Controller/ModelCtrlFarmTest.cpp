@@ -147,8 +147,11 @@ TEST_F(ModelCtrlFarmTest, AFarmSwitchReturnsEveryObjectToItsPoolAndKeepsTheFixed
                       ModelCtrl::List::ScreenCheck})
         EXPECT_TRUE(ModelCtrl::GetList(list).empty());
     EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::SceneBuilding).size(), 6u);
-    EXPECT_EQ(ModelCtrl::GetLayerModels(2).size(), 6u);  // the fixed buildings' layer
-    for (int layer : {3, 5, 7}) EXPECT_TRUE(ModelCtrl::GetLayerModels(layer).empty());
+    // Only the fixed buildings are left, each in the layer of where it stands.
+    EXPECT_EQ(ModelCtrl::GetLayerModels(2).size(), 2u);
+    EXPECT_EQ(ModelCtrl::GetLayerModels(3).size(), 3u);
+    EXPECT_EQ(ModelCtrl::GetLayerModels(4).size(), 1u);
+    for (int layer : {5, 7}) EXPECT_TRUE(ModelCtrl::GetLayerModels(layer).empty());
 
     // The same farm again: the pooled objects come back.
     FarmBuilder::Build(farm);

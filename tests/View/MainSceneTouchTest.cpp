@@ -542,4 +542,53 @@ INSTANTIATE_TEST_SUITE_P(
         TouchUpCase{"ObstacleDuringTheGuide", 2302002, 5, false, false, nullptr, SectorOperType::None, "guide_desc_26"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every fixed building of the scene is found under the finger, whichever layer of the scene it
+// stands in, and a tap on it opens its window (the ship's by the ship's state; the donation
+// buildings open nothing).
+struct FixedBuildingCase {
+    const char* name;
+    std::int64_t id;
+    std::int64_t boatState;  // 0: no ship data
+    const char* window;      // null: none
+};
+
+class MainSceneFixedBuildingTap : public MainSceneTouchTest, public ::testing::WithParamInterface<FixedBuildingCase> {
+protected:
+    MainSceneFixedBuildingTap() { ownLevel = 16; }
+};
+
+TEST_P(MainSceneFixedBuildingTap, IsFoundAndOpensItsWindow) {
+    const FixedBuildingCase& c = GetParam();
+    static constexpr const char* kWindows[] = {"StorageWindow", "OrderBoard", "MailBoxWindow", "TelephoneBoothWindow",
+                                               "RoadsideStallWindow", "ShipWaitWindow", "ShipLoadWindow", "DonateWindow"};
+    for (const char* name : kWindows) UIPage::RegisterClass(name, [] { return std::make_unique<RecordingPage>(); });
+    MainScene::SetSceneEnterEnd();
+    BuildAndLookAt(FarmData{}, c.id, ModelCtrl::List::SceneBuilding);
+    if (c.boatState) {
+        BoatOrderData boat;
+        boat.boatstate = c.boatState;
+        UserInfo::GetCurUserData()->boatorderdata = std::move(boat);
+    }
+    TouchManager::Deliver(GestureEvent::TouchStart, At(onField));
+    TouchManager::Deliver(GestureEvent::SimpleTap, At(onField));
+    EXPECT_EQ(MainScene::GetSelectedModel(), field);
+    TouchManager::Deliver(GestureEvent::TouchUp, At(onField));
+    for (const char* name : kWindows)
+        EXPECT_EQ(UIPage::FindPage(name) != nullptr, c.window && std::string_view(name) == c.window) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainSceneFixedBuildingTap,
+    ::testing::Values(FixedBuildingCase{"Storehouse", 2301002, 0, "StorageWindow"},
+                      FixedBuildingCase{"OrderBoard", 2301003, 0, "OrderBoard"},
+                      FixedBuildingCase{"OrderCart", 2301004, 0, "OrderBoard"},
+                      FixedBuildingCase{"WharfShipWaiting", 2301006, 10, "ShipWaitWindow"},
+                      FixedBuildingCase{"ShipLoading", 2301007, 11, "ShipLoadWindow"},
+                      FixedBuildingCase{"RoadsideStall", 2301008, 0, "RoadsideStallWindow"},
+                      FixedBuildingCase{"Mailbox", 2301009, 0, "MailBoxWindow"},
+                      FixedBuildingCase{"PhoneBooth", 2301010, 0, "TelephoneBoothWindow"},
+                      FixedBuildingCase{"DonationBox", 2301014, 0, nullptr},
+                      FixedBuildingCase{"DonationStation", 2301015, 0, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
