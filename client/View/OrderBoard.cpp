@@ -369,8 +369,11 @@ void OrderBoard::ClearCDClick() {
     d.type = 2;
     d.title = StringConfig::GetStringByKey("cd_clear_ask_title");
     d.content = StringConfig::ReplaceAll(StringConfig::GetStringByKey("cd_clear_ask_content"), "{0}", std::to_string(price));
-    d.submitCB = [order, price] {
+    d.submitCB = [order, price, coolDown = m_coolDown] {
         if (order->objId <= 0) return;  // no longer on the board
+        // The dialog may have stayed open past the cool-down's end (the countdown's rule: the
+        // clock at its end or later): there is nothing left to pay for.
+        if (order->starttime == 0 || TimerCtrl::GetCurTime() >= order->starttime + coolDown) return;
         if (UserInfo::GetAmountInBackpack(kDiamond) < price) {
             UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);
             return;

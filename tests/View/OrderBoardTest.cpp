@@ -234,6 +234,35 @@ TEST_F(OrderBoardTest, AClearWithTooFewDiamondsOpensTheStoreAndChangesNothing) {
     EXPECT_EQ(Sent<farm_pb::OrderClearCancelCdReq>(farm_pb::cmdOrderClearCancelCdReq, 1).size(), 1u);
 }
 
+TEST_F(OrderBoardTest, AClearConfirmedAfterTheCoolDownRanOutTakesAndSendsNothing) {
+    // Slot 1 cools until kNow + 1700, slot 2 until kNow + 1750.
+    Install({{kDiamond, 40}}, {{52, 5002, kNow - 100, {{kEgg, 2}}, {{kGold, 200}}},
+                               {30, 5001, kNow - 50, {{kWheat, 3}}, {{kGold, 120}}}});
+    Show();
+    const std::size_t sentBefore = FrameCount();
+    struct Case {
+        const char* slot;
+        std::int64_t end;
+        bool countdownRan;  // the board's countdown saw the end before the submit
+    };
+    for (const Case& c : {Case{"1", kNow + 1700, false}, Case{"2", kNow + 1750, true}}) {
+        ASSERT_TRUE(Click(At(std::string("OrderPanel/") + c.slot)));
+        ASSERT_TRUE(Click(At("EmptyContent/CDClearBtn")));
+        Advance(0.4);
+        ASSERT_TRUE(Dialog() && Dialog()->IsDialogOpen()) << c.slot;
+        SetClock(c.end);
+        if (c.countdownRan) {
+            Advance(1.1);
+            ASSERT_EQ(Board()->Selected()->starttime, 0) << c.slot;
+        }
+        Dialog()->ClickSubmit();
+        EXPECT_EQ(Amount(kDiamond), 40) << c.slot;
+        Advance(0.4);
+    }
+    EXPECT_FALSE(Store()) << "nothing to pay, so no store either";
+    EXPECT_FALSE(peer->WaitFrames(sentBefore + 1, 0.3)) << "no clear request left";
+}
+
 TEST_F(OrderBoardTest, WithoutASpareOrderTheFreedSlotWaitsForTheReplysOrder) {
     Install({{kEgg, 5}}, {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}}});
     Show();
