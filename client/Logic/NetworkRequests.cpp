@@ -218,11 +218,18 @@ void IndexObj(std::uint16_t id, int64_t index, int64_t objId) {
 }
 }  // namespace
 
+// Both note the slot they free: their reply's order belongs there and nowhere else.
 void DeliveryOrderReq(int64_t index, int64_t objId) {
-    IndexObj<farm_pb::DeliveryOrderReq>(farm_pb::cmdDeliveryOrderReq, index, objId);
+    farm_pb::DeliveryOrderReq req;
+    req.set_index(N(index));
+    req.set_objid(N(objId));
+    SendNoted(farm_pb::cmdDeliveryOrderReq, req, Note([&](RequestNote& n) { n.index = index; n.objId = objId; }));
 }
 void CancelOrderReq(int64_t index, int64_t objId) {
-    IndexObj<farm_pb::CancelOrderReq>(farm_pb::cmdCancelOrderReq, index, objId);
+    farm_pb::CancelOrderReq req;
+    req.set_index(N(index));
+    req.set_objid(N(objId));
+    SendNoted(farm_pb::cmdCancelOrderReq, req, Note([&](RequestNote& n) { n.index = index; n.objId = objId; }));
 }
 
 void IncomeOrderReq(int64_t index) {
