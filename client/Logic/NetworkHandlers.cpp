@@ -668,7 +668,9 @@ void CommunityRsp(const EventArgs& args) {
             if (noted) CommunityWindow::SetAppointmentInfo(note->uid, note->type);
             break;
         case 14: CommunityWindow::ShowSearchWindow(rsp.searchrsp()); break;
-        case 20: CommunityWindow::ShowSearchCommunityInfo(rsp.lookuprsp()); break;
+        case 20:
+            CommunityWindow::ShowSearchCommunityInfo(noted ? note->objId : rsp.lookuprsp().base().id(), rsp.lookuprsp());
+            break;
         case 18:
             if (DonateWindow::IsActive()) DonateWindow::Donatedate(rsp.donatedatarsp());
             break;

@@ -575,7 +575,10 @@ void CommunityReq(int64_t cmd, const CommunityReqData& d) {
             note.type = d.type;
             break;
         case 14: req.mutable_searchreq()->set_nameorid(d.nameorid); break;
-        case 20: req.mutable_lookupreq()->set_id(N(d.id)); break;
+        case 20:
+            req.mutable_lookupreq()->set_id(N(d.id));
+            note.objId = d.id;  // the community whose look-up is shown takes Join
+            break;
         case 21: {
             auto* r = req.mutable_editreq();
             r->set_desc(d.desc);

@@ -211,10 +211,11 @@ public:
     static void OutCommunity();
     // Appoint (13): member `uid` took rank `type`.
     static void SetAppointmentInfo(std::int64_t uid, std::int64_t type);
-    // Search (14) and look-up (20).
+    // Search (14) and look-up (20) of search entry `id`; the look-up shown makes its entry the
+    // one Join acts on.
     static void ShowSearchWindow(
         const google::protobuf::RepeatedPtrField<farm_pb::community_search_rsp>& found);
-    static void ShowSearchCommunityInfo(const farm_pb::community& community);
+    static void ShowSearchCommunityInfo(std::int64_t id, const farm_pb::community& community);
     // Edit (21): back to the first tab, which loads the own community.
     static void EditRefresh();
 
