@@ -249,7 +249,8 @@ void CommunityWindow::OnShow() {
     if (!m_isOpen) {
         MainScene::IncreasePopWindowIndex();
         m_isOpen = true;
-        m_creating = false;
+        // A founding in flight stays marked across a close and a reopening: only its reply
+        // (or a new connection, on which it gets none) lets Create send again.
     }
     if (!m_bound) Bind();
     if (SceneObject* content = m_content.Get()) {

@@ -199,7 +199,7 @@ public:
     static void ShowCommunityInfo(const farm_pb::community& community);
     // Found (2): the new community (already stored) in the info view.
     static void LoadCommunityInfo(const farm_pb::community& community);
-    // A failed founding: Create takes presses again.
+    // A failed founding (refused, or sent on a connection now gone): Create takes presses again.
     static void CreateFailed();
     // Join (3) of community `id`, whose join type the request noted: an open community becomes
     // the player's and is loaded (into the info view while open); an application closes the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/farm_pb.h"
+#include "Common/protocal.h"
 #include "Controller/IconCtrl.h"
 #include "Controller/SensitiveWordCtrl.h"
 #include "Data/ItemInfo.h"
@@ -366,6 +367,28 @@ TEST_F(CommunityWindowTest, WithTooLittleGoldTheBuyPopUpAsksForTheRestAndThenFou
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].cmd(), 2);
     EXPECT_EQ(sent[0].createreq().name(), "Green");
+    EXPECT_EQ(UserInfo::GetGoldCount(), 0);
+}
+
+TEST_F(CommunityWindowTest, AFoundingInFlightOutlivesAReopeningButNotTheConnection) {
+    const auto create = [this] {
+        Type("CreateWindow/Content/Name/Input", "Green");
+        Type("CreateWindow/Content/Desc/Input", "Fields");
+        ASSERT_TRUE(Click(At("CreateWindow/Content/CreateBtn")));
+    };
+    Open();
+    create();
+    ASSERT_EQ(SentCmds(), std::vector<std::int64_t>{2});
+    EXPECT_EQ(UserInfo::GetGoldCount(), 500);
+    W()->HidePanel();
+    Open();
+    create();
+    EXPECT_TRUE(SentCmds().empty()) << "the first founding has no reply yet";
+    EXPECT_EQ(UserInfo::GetGoldCount(), 500);
+    // A new connection: the old founding's reply never comes.
+    EventHub::Broadcast(Protocal::Connect);
+    create();
+    EXPECT_EQ(SentCmds(), std::vector<std::int64_t>{2});
     EXPECT_EQ(UserInfo::GetGoldCount(), 0);
 }
 
