@@ -14,6 +14,7 @@
 #include "Common/protocal.h"
 #include "Data/ErrorCode.h"
 #include "User/UserInfo.h"
+#include "View/CommunityWindow.h"
 #include "View/LoginWindow.h"
 #include "View/Toast.h"
 #include "platform/MessageBuffer.h"
@@ -256,6 +257,7 @@ void OnConnect(const EventArgs&) {
     // noted and the listings that waited for them.
     ForgetNotes();
     UserInfo::ForgetPendingListings();
+    CommunityWindow::CreateFailed();  // a founding sent on the old connection gets no reply
     LoginWindow::OnNetConnectSucc();
 }
 

@@ -215,28 +215,38 @@ void RefreshOrderlistRsp(const EventArgs& args) {
 }
 
 namespace {
-// The order that takes the place of a delivered or cancelled one joins the own record's list.
-void AppendReplacementOrder(const farm_pb::orderitem* item, std::string_view reply) {
-    UserDataPtr own = UserInfo::GetUserData();
-    if (!own) return;
-    if (!item) {
-        // An absent order would read as a delivered order waiting in the cart.
-        logWarn("Network: " + std::string(reply) + " without its replacement order");
+// The order that takes the place of a delivered or cancelled one joins the own record's list;
+// when its request found no spare order for the slot it freed, the order takes that slot. A
+// refused request frees nothing: its slot waits for no order.
+template <typename Rsp>
+void ReplacementOrderRsp(const EventArgs& args, std::uint16_t replyId, std::string_view reply) {
+    Rsp rsp;
+    if (!ReadMessage(args, rsp)) return;
+    auto note = NoteFor(replyId, reply, rsp.has_index() ? std::optional<int64_t>(rsp.index()) : std::nullopt);
+    if (!CheckResult(rsp.result())) {
+        if (note) OrderBoard::ForgetFreedSlot(note->objId);
         return;
     }
-    UserInfo::InsertOrderItem(own->farmdata.orders, UserInfo::DecodeOrderItem(*item), true);
-    OrderBoard::TakeFreedSlots();  // a slot freed while no spare order was there takes it
+    UserDataPtr own = UserInfo::GetUserData();
+    if (!own) return;
+    if (!rsp.has_orderitem()) {
+        // An absent order would read as a delivered order waiting in the cart.
+        logWarn("Network: " + std::string(reply) + " without its replacement order");
+        if (note) OrderBoard::ForgetFreedSlot(note->objId);
+        return;
+    }
+    std::shared_ptr<OrderEntry> next = UserInfo::DecodeOrderItem(rsp.orderitem());
+    UserInfo::InsertOrderItem(own->farmdata.orders, next, true);
+    if (note) OrderBoard::TakeFreedSlot(note->objId, next);
 }
 }  // namespace
 
 void DeliveryOrderRsp(const EventArgs& args) {
-    farm_pb::DeliveryOrderRsp rsp;
-    if (ReadSuccess(args, rsp)) AppendReplacementOrder(rsp.has_orderitem() ? &rsp.orderitem() : nullptr, "DeliveryOrderRsp");
+    ReplacementOrderRsp<farm_pb::DeliveryOrderRsp>(args, farm_pb::cmdDeliveryOrderRsp, "DeliveryOrderRsp");
 }
 
 void CancelOrderRsp(const EventArgs& args) {
-    farm_pb::CancelOrderRsp rsp;
-    if (ReadSuccess(args, rsp)) AppendReplacementOrder(rsp.has_orderitem() ? &rsp.orderitem() : nullptr, "CancelOrderRsp");
+    ReplacementOrderRsp<farm_pb::CancelOrderRsp>(args, farm_pb::cmdCancelOrderRsp, "CancelOrderRsp");
 }
 
 void IncomeOrderRsp(const EventArgs& args) { ResultOnly<farm_pb::IncomeOrderRsp>(args); }
@@ -658,7 +668,9 @@ void CommunityRsp(const EventArgs& args) {
             if (noted) CommunityWindow::SetAppointmentInfo(note->uid, note->type);
             break;
         case 14: CommunityWindow::ShowSearchWindow(rsp.searchrsp()); break;
-        case 20: CommunityWindow::ShowSearchCommunityInfo(rsp.lookuprsp()); break;
+        case 20:
+            CommunityWindow::ShowSearchCommunityInfo(noted ? note->objId : rsp.lookuprsp().base().id(), rsp.lookuprsp());
+            break;
         case 18:
             if (DonateWindow::IsActive()) DonateWindow::Donatedate(rsp.donatedatarsp());
             break;

@@ -218,11 +218,18 @@ void IndexObj(std::uint16_t id, int64_t index, int64_t objId) {
 }
 }  // namespace
 
+// Both note the slot they free: their reply's order belongs there and nowhere else.
 void DeliveryOrderReq(int64_t index, int64_t objId) {
-    IndexObj<farm_pb::DeliveryOrderReq>(farm_pb::cmdDeliveryOrderReq, index, objId);
+    farm_pb::DeliveryOrderReq req;
+    req.set_index(N(index));
+    req.set_objid(N(objId));
+    SendNoted(farm_pb::cmdDeliveryOrderReq, req, Note([&](RequestNote& n) { n.index = index; n.objId = objId; }));
 }
 void CancelOrderReq(int64_t index, int64_t objId) {
-    IndexObj<farm_pb::CancelOrderReq>(farm_pb::cmdCancelOrderReq, index, objId);
+    farm_pb::CancelOrderReq req;
+    req.set_index(N(index));
+    req.set_objid(N(objId));
+    SendNoted(farm_pb::cmdCancelOrderReq, req, Note([&](RequestNote& n) { n.index = index; n.objId = objId; }));
 }
 
 void IncomeOrderReq(int64_t index) {
@@ -568,7 +575,10 @@ void CommunityReq(int64_t cmd, const CommunityReqData& d) {
             note.type = d.type;
             break;
         case 14: req.mutable_searchreq()->set_nameorid(d.nameorid); break;
-        case 20: req.mutable_lookupreq()->set_id(N(d.id)); break;
+        case 20:
+            req.mutable_lookupreq()->set_id(N(d.id));
+            note.objId = d.id;  // the community whose look-up is shown takes Join
+            break;
         case 21: {
             auto* r = req.mutable_editreq();
             r->set_desc(d.desc);

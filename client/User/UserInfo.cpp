@@ -24,6 +24,7 @@
 #include "View/ChatPanel.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
+#include "View/OrderBoard.h"
 #include "View/PlayerUpgrade.h"
 #include "View/ShopPanel.h"
 #include "View/Toast.h"
@@ -455,6 +456,7 @@ UserDataPtr DecodeMyselfUserData(const farm_pb::userdata& w) {
     UserDataPtr user = DecodeUserData(w);
     m_userdata = user;
     m_curUserData = user;
+    OrderBoard::ForgetFreedSlots();  // the record's order list is the server's now
     return user;
 }
 
@@ -490,6 +492,7 @@ RecordList<Mineral>* GetMineralData() {
 void SetOrderData(OrderList orders) {
     if (WarnWithoutOwnRecord("SetOrderData")) return;
     m_userdata->farmdata.orders = std::move(orders);
+    OrderBoard::ForgetFreedSlots();
 }
 void SetNpcData(NpcOrderList npcs) {
     if (WarnWithoutOwnRecord("SetNpcData")) return;

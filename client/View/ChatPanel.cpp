@@ -201,6 +201,8 @@ void DrawCommunityTitles(const farm_pb::community_base* base) {
     SceneObject* notice = Node("Panel/SystemTitle");
     PageNodes::SetActive(title, false);
     PageNodes::SetActive(notice, false);
+    // Out of the community (left or removed) while on its tab: nothing is left to send with.
+    if (m_curType == ChatType::Community && OwnCommunityId() == 0) PageNodes::SetActive(Node("Panel/Input"), false);
     if (!base || base->badge() == 0) return;
     const CommunityBadge badge = CommunityWindow::IntConvent(base->badge());
     SetPlain(Node("Panel/CommunityTitle/Name"), base->name());

@@ -249,7 +249,8 @@ void CommunityWindow::OnShow() {
     if (!m_isOpen) {
         MainScene::IncreasePopWindowIndex();
         m_isOpen = true;
-        m_creating = false;
+        // A founding in flight stays marked across a close and a reopening: only its reply
+        // (or a new connection, on which it gets none) lets Create send again.
     }
     if (!m_bound) Bind();
     if (SceneObject* content = m_content.Get()) {
@@ -820,9 +821,10 @@ void CommunityWindow::ProductIconRelease() {
 void CommunityWindow::ClickSearchItem(SceneObject& row) {
     const auto id = NumberOf(row.Name());
     if (!id || !m_searchInfo) return;
+    // The entry takes Join when its look-up is shown, not at the tap: a second tap before the
+    // reply must not send Join to a community the player never saw.
     for (const auto& e : *m_searchInfo)
         if (e.id() == *id) {
-            m_searchItem = e;
             Network::CommunityReqData d;
             d.id = *id;
             Network::CommunityReq(20, d);
@@ -1148,9 +1150,16 @@ void CommunityWindow::ShowSearchList(std::optional<std::vector<farm_pb::communit
     LayoutSearchList();
 }
 
-void CommunityWindow::ShowSearchCommunityInfo(const farm_pb::community& community) {
+void CommunityWindow::ShowSearchCommunityInfo(std::int64_t id, const farm_pb::community& community) {
     CommunityWindow* w = Instance();
     if (!IsActive() || !w->m_searchInfo) return;
+    const auto entry = std::find_if(w->m_searchInfo->begin(), w->m_searchInfo->end(),
+                                    [id](const farm_pb::community_search_rsp& e) { return e.id() == id; });
+    if (entry == w->m_searchInfo->end()) {
+        log("CommunityWindow: the look-up of community " + std::to_string(id) + " is not in the list shown; dropped");
+        return;
+    }
+    w->m_searchItem = *entry;
     w->m_lookedUp = UserInfo::DecodeCommunity(community);
     w->ShowInfo(*w->m_lookedUp);
     PageNodes::SetActive(w->Node("ShellWindow"), true);

@@ -199,7 +199,7 @@ public:
     static void ShowCommunityInfo(const farm_pb::community& community);
     // Found (2): the new community (already stored) in the info view.
     static void LoadCommunityInfo(const farm_pb::community& community);
-    // A failed founding: Create takes presses again.
+    // A failed founding (refused, or sent on a connection now gone): Create takes presses again.
     static void CreateFailed();
     // Join (3) of community `id`, whose join type the request noted: an open community becomes
     // the player's and is loaded (into the info view while open); an application closes the
@@ -211,10 +211,11 @@ public:
     static void OutCommunity();
     // Appoint (13): member `uid` took rank `type`.
     static void SetAppointmentInfo(std::int64_t uid, std::int64_t type);
-    // Search (14) and look-up (20).
+    // Search (14) and look-up (20) of search entry `id`; the look-up shown makes its entry the
+    // one Join acts on.
     static void ShowSearchWindow(
         const google::protobuf::RepeatedPtrField<farm_pb::community_search_rsp>& found);
-    static void ShowSearchCommunityInfo(const farm_pb::community& community);
+    static void ShowSearchCommunityInfo(std::int64_t id, const farm_pb::community& community);
     // Edit (21): back to the first tab, which loads the own community.
     static void EditRefresh();
 

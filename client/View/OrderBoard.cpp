@@ -23,7 +23,7 @@
 #include "View/TutorialUIArrow.h"
 #include "platform/UiFuncUtil.h"
 
-std::vector<OrderBoard::FreedSlot> OrderBoard::s_freedSlots;
+std::map<std::int64_t, std::optional<std::int64_t>> OrderBoard::s_freedSlots;
 
 namespace {
 
@@ -293,7 +293,7 @@ void OrderBoard::DeliverOrder(const std::any&) {
     if (std::shared_ptr<OrderEntry> spare = UserInfo::GetSpareOrder()) {
         spare->objId = objId;  // its starttime stays: a spare with 0 is active at once
     } else {
-        s_freedSlots.push_back({objId, -1});
+        s_freedSlots[objId] = std::nullopt;
         logWarn("OrderBoard: no spare order for slot " + std::to_string(objId) + "; it waits for the reply's order");
     }
     delivered->objId = 0;
@@ -320,7 +320,7 @@ void OrderBoard::GiveUpOrder() {
         spare->pos = pos;
         spare->objId = objId;
     } else {
-        s_freedSlots.push_back({objId, now});
+        s_freedSlots[objId] = now;
         logWarn("OrderBoard: no spare order for slot " + std::to_string(objId) + "; it waits for the reply's order");
     }
     Network::CancelOrderReq(UserInfo::GetOpIndex(), objId);
@@ -335,23 +335,21 @@ void OrderBoard::GiveUpOrder() {
     MainScene::RefreshOrderPanel();
 }
 
-void OrderBoard::TakeFreedSlots() {
+void OrderBoard::TakeFreedSlot(std::int64_t objId, const std::shared_ptr<OrderEntry>& next) {
+    const auto freed = s_freedSlots.find(objId);
+    if (freed == s_freedSlots.end()) return;  // a spare order took the slot when it was freed
+    const std::optional<std::int64_t> starttime = freed->second;
+    s_freedSlots.erase(freed);
     // The own list, whichever farm is on screen: the replies append there.
     UserDataPtr own = UserInfo::GetUserData();
-    if (!own || s_freedSlots.empty()) return;
-    OrderList* orders = &own->farmdata.orders;
-    bool moved = false;
-    while (!s_freedSlots.empty()) {
-        std::shared_ptr<OrderEntry> spare = UserInfo::GetSpareOrder();
-        if (!spare) break;
-        const FreedSlot slot = s_freedSlots.front();
-        s_freedSlots.erase(s_freedSlots.begin());
-        spare->objId = slot.objId;
-        if (slot.starttime >= 0) spare->starttime = slot.starttime;
-        moved = true;
+    if (!own || !next || next->objId != 0) return;  // the server placed the order itself
+    if (next->orderid == 0) {
+        logWarn("OrderBoard: the reply for slot " + std::to_string(objId) + " brought no order; the slot stays free");
+        return;
     }
-    if (!moved) return;
-    UserInfo::OrderDataSort(*orders);
+    next->objId = objId;
+    if (starttime) next->starttime = *starttime;
+    UserInfo::OrderDataSort(own->farmdata.orders);
     MainScene::RefreshOrderPanel();
     OrderBoard* board = Instance();
     if (!board || !board->m_isOpen || !UserInfo::IsHomeFarm()) return;
@@ -359,6 +357,10 @@ void OrderBoard::TakeFreedSlots() {
     const std::int64_t pos = std::exchange(board->m_selectPos, 0);
     if (SceneObject* slot = board->Slot(pos)) board->SelectItem(*slot);
 }
+
+void OrderBoard::ForgetFreedSlot(std::int64_t objId) { s_freedSlots.erase(objId); }
+
+void OrderBoard::ForgetFreedSlots() { s_freedSlots.clear(); }
 
 void OrderBoard::ClearCDClick() {
     std::shared_ptr<OrderEntry> order = m_selected;
@@ -369,8 +371,11 @@ void OrderBoard::ClearCDClick() {
     d.type = 2;
     d.title = StringConfig::GetStringByKey("cd_clear_ask_title");
     d.content = StringConfig::ReplaceAll(StringConfig::GetStringByKey("cd_clear_ask_content"), "{0}", std::to_string(price));
-    d.submitCB = [order, price] {
+    d.submitCB = [order, price, coolDown = m_coolDown] {
         if (order->objId <= 0) return;  // no longer on the board
+        // The dialog may have stayed open past the cool-down's end (the countdown's rule: the
+        // clock at its end or later): there is nothing left to pay for.
+        if (order->starttime == 0 || TimerCtrl::GetCurTime() >= order->starttime + coolDown) return;
         if (UserInfo::GetAmountInBackpack(kDiamond) < price) {
             UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);
             return;

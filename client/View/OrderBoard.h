@@ -8,8 +8,9 @@
 //
 // A slot order is active when its `starttime` is 0 or the clock is strictly past `starttime`
 // plus the cool-down; the selected order's countdown ends the cool-down at that same second.
-// A delivery or give-up that finds no spare order leaves its slot free: the next spare order
-// that a reply brings takes it (TakeFreedSlots).
+// A delivery or give-up that finds no spare order leaves its slot free: the order that the
+// reply to that request brings takes it (TakeFreedSlot); a refused request's slot waits for
+// nothing, and a new order list or own record forgets every freed slot.
 //
 // While open the board counts once in the farm scene's pop-up counter and listens to "11004"
 // (the cart is back). During the new-player guide it has no close and no give-up button.
@@ -22,7 +23,9 @@
 // "GiveUpBtn", "CloseButton".
 #include <any>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -60,8 +63,13 @@ public:
     void OrderStatusChange();
     // The close button: refused during the guide.
     void HidePanel();
-    // A spare order that a reply brought takes a slot freed while no spare order was there.
-    static void TakeFreedSlots();
+    // The order that the reply to the delivery or give-up of slot `objId` brought takes that
+    // slot when the request left it free (no spare order was there).
+    static void TakeFreedSlot(std::int64_t objId, const std::shared_ptr<OrderEntry>& next);
+    // The request that freed slot `objId` was refused: no order comes for it.
+    static void ForgetFreedSlot(std::int64_t objId);
+    // A new order list or own record: the slots it holds are the server's.
+    static void ForgetFreedSlots();
 
     std::int64_t SelectedPos() const { return m_selectPos; }
     const std::shared_ptr<OrderEntry>& Selected() const { return m_selected; }
@@ -90,11 +98,8 @@ private:
     EventHub::Subscription m_cartBack;
     CoroutineRunner::ScopedCoroutine m_countdown, m_arrow;
 
-    // Slots freed by a delivery or give-up without a spare order: the slot's object id and
-    // the starttime its next order takes (0 after a delivery, the moment of a give-up).
-    struct FreedSlot {
-        std::int64_t objId = 0;
-        std::int64_t starttime = 0;
-    };
-    static std::vector<FreedSlot> s_freedSlots;
+    // Slots freed by a delivery or give-up without a spare order, by the slot's object id:
+    // the starttime its next order takes (the moment of a give-up; none after a delivery, whose
+    // next order keeps its own).
+    static std::map<std::int64_t, std::optional<std::int64_t>> s_freedSlots;
 };

@@ -47,6 +47,14 @@ int64_t ArrivalTime() {
     return v ? v->AsInt().value_or(0) : 0;
 }
 
+// Seconds until the own ship is back by the own record's ship: 0 when it is not at sea or is
+// due already. The look-up at the opening brings a fresh record; until then the one held counts.
+int64_t SecondsLeft() {
+    const UserDataPtr own = UserInfo::GetUserData();
+    if (!own || !own->boatorderdata || own->boatorderdata->boatstate != kAtSea) return 0;
+    return std::max<int64_t>(0, own->boatorderdata->starttime + ArrivalTime() - TimerCtrl::GetCurTime());
+}
+
 void HideObj() {
     if (ShipWaitWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
     MainScene::DecreasePopWindowIndex();
@@ -153,12 +161,18 @@ void ShipWaitWindow::SetInfo() {
 
 void ShipWaitWindow::ClickArrive() {
     if (m.closing || !m.open) return;
-    const int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(m.deadline - TimerCtrl::GetCurTime()));
+    // Priced by the record held, also before the look-up reply set the deadline; a ship with
+    // no return time ahead has nothing to skip.
+    const int64_t left = SecondsLeft();
+    if (left <= 0) return;
+    const int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(left));
     DialogData d;
     d.type = 2;
     d.title = Str("shipwait_dialog_title");
     d.content = StringConfig::ReplaceAll(Str("shipwait_dialog_content"), "{0}", std::to_string(price));
     d.submitCB = [price] {
+        // The dialog outlives the window: a ship that came home meanwhile needs no skip.
+        if (SecondsLeft() <= 0) return;
         if (UserInfo::GetDiamondCount() >= price) {
             CommonUtils::DeductionConsume(ConsumeList{{kDiamond, price}});
             Network::BoatRequestArrivalReq();

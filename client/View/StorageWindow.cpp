@@ -11,6 +11,7 @@
 #include "Data/StringConfig.h"
 #include "Logic/Network.h"
 #include "User/UserInfo.h"
+#include "Utils/CommonUtils.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
@@ -47,6 +48,13 @@ const std::vector<StorageMaterial>* LevelMaterials() {
     // The last level (no record after it) and a level without materials offer no upgrade.
     if (!record || !next || !record->consume || record->consume->empty()) return nullptr;
     return &*record->consume;
+}
+
+// Every material in store, an item named twice counted with its amounts together.
+bool AllInStore(const std::vector<StorageMaterial>& materials) {
+    ConsumeList costs;
+    for (const StorageMaterial& m : materials) costs.push_back({m.itemid, m.amount, true});
+    return CommonUtils::CheckConsumeEnough(costs).empty();
 }
 
 }  // namespace
@@ -225,6 +233,7 @@ void StorageWindow::ShowMaterialsContent() {
         }
     }
     HideRowsFrom(list, i);
+    enough = enough && AllInStore(*materials);
     SceneObject* button = Node("UpgradeContent/UpgradeBtn");
     PageNodes::SetGrey(button, !enough);
     if (enough) {
@@ -250,9 +259,7 @@ void StorageWindow::MaterialItemBuyClick(SceneObject& buyButton) {
 
 void StorageWindow::UpgradeBtnClick() {
     const std::vector<StorageMaterial>* materials = LevelMaterials();
-    const bool enough = materials && std::all_of(materials->begin(), materials->end(), [](const StorageMaterial& m) {
-                            return UserInfo::GetAmountInBackpack(m.itemid) >= m.amount;
-                        });
+    const bool enough = materials && AllInStore(*materials);
     if (!enough) {
         SceneObject* button = Node("UpgradeContent/UpgradeBtn");
         Toast::ShowToast(ToastKind::Interface, button ? button->WorldPosition() : Vec3{},

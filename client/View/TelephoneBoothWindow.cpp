@@ -500,8 +500,11 @@ void TelephoneBoothWindow::AssistFriendUpdate(int64_t uid, int64_t objId) {
     const bool shown = m.curAssist && &m.help[*m.curAssist] == e;
     if (shown && Built()) SetAssistFriendInfo(*e);
     RedrawRow(*e);
-    if (shown) m.curAssist.reset();
-    StopDetailCountdown();
+    // Only the helped request's countdown ends: another request shown meanwhile keeps its own.
+    if (shown) {
+        m.curAssist.reset();
+        StopDetailCountdown();
+    }
 }
 
 void TelephoneBoothWindow::EventUpdateItemInfo(const farm_pb::PhoneboothOrderEvent& push) {

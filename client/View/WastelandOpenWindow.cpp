@@ -12,6 +12,7 @@
 #include "Data/WastelandInfo.h"
 #include "Logic/Network.h"
 #include "User/UserInfo.h"
+#include "Utils/CommonUtils.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
@@ -130,6 +131,8 @@ void WastelandOpenWindow::RefreshContent() {
     }
     if (list)
         for (std::size_t i = used; i < list->ChildCount(); ++i) list->Child(i)->SetActive(false);
+    // An item named twice needs its amounts together.
+    enough = enough && CommonUtils::CheckConsumeEnough(*costs).empty();
     SceneObject* confirm = Node("ConfirmBtn");
     PageNodes::SetGrey(confirm, !enough);
     if (enough) {
@@ -157,8 +160,7 @@ void WastelandOpenWindow::OpenWasteland() {
     const ConsumeList* costs = Costs();
     const WastelandRecord* plot = WastelandInfo::GetItemById(m_plotId);
     if (!costs || !plot) return;
-    for (const ConsumeEntry& m : *costs)
-        if (UserInfo::GetAmountInBackpack(m.itemid) < m.count) return;  // the backpack changed meanwhile
+    if (!CommonUtils::CheckConsumeEnough(*costs).empty()) return;  // the backpack changed meanwhile
     const ConsumeList taken = *costs;
     Network::RemoveObstacleReq(UserInfo::GetOpIndex(), plot->objId);
     ModelCtrl::ClearWasteland(plot->objId);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/farm_pb.h"
@@ -433,6 +435,28 @@ TEST_F(ChatPanelCommunityTest, CommunityTitlesNeedABadgeAndAReloadNeitherRestart
     Tap(TabNode("System"));
     EXPECT_TRUE(Shown("Panel/SystemTitle"));
     EXPECT_FALSE(Shown("Panel/Input"));
+}
+
+TEST_F(ChatPanelCommunityTest, OutOfTheCommunityTheCommunityTabKeepsNoInput) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"left", [] {
+             farm_pb::CommunityRsp out;
+             out.set_cmd(10);
+             Deliver(farm_pb::cmdCommunityRsp, out);
+         }},
+        {"removed", [] { Load(Community(0, 0)); }},  // the reload after the notice finds none
+    };
+    Tap("ButtonBar/OpenBtn");
+    for (const auto& [way, leave] : ways) {
+        Load(Community(77, 0x112012));
+        Tap(TabNode("World"));
+        Tap(TabNode("Community"));
+        ASSERT_TRUE(Shown("Panel/Input")) << way;
+        leave();
+        EXPECT_EQ(UserInfo::GetUserBaseData()->communityId, 0) << way;
+        EXPECT_FALSE(Shown("Panel/Input")) << way;
+        EXPECT_FALSE(Shown("Panel/CommunityTitle")) << way;
+    }
 }
 
 // One notice row per case: kind and answer give the person, the lines, the time and buttons.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/farm_pb.h"
+#include "Common/protocal.h"
 #include "Controller/IconCtrl.h"
 #include "Controller/SensitiveWordCtrl.h"
 #include "Data/ItemInfo.h"
@@ -369,6 +370,28 @@ TEST_F(CommunityWindowTest, WithTooLittleGoldTheBuyPopUpAsksForTheRestAndThenFou
     EXPECT_EQ(UserInfo::GetGoldCount(), 0);
 }
 
+TEST_F(CommunityWindowTest, AFoundingInFlightOutlivesAReopeningButNotTheConnection) {
+    const auto create = [this] {
+        Type("CreateWindow/Content/Name/Input", "Green");
+        Type("CreateWindow/Content/Desc/Input", "Fields");
+        ASSERT_TRUE(Click(At("CreateWindow/Content/CreateBtn")));
+    };
+    Open();
+    create();
+    ASSERT_EQ(SentCmds(), std::vector<std::int64_t>{2});
+    EXPECT_EQ(UserInfo::GetGoldCount(), 500);
+    W()->HidePanel();
+    Open();
+    create();
+    EXPECT_TRUE(SentCmds().empty()) << "the first founding has no reply yet";
+    EXPECT_EQ(UserInfo::GetGoldCount(), 500);
+    // A new connection: the old founding's reply never comes.
+    EventHub::Broadcast(Protocal::Connect);
+    create();
+    EXPECT_EQ(SentCmds(), std::vector<std::int64_t>{2});
+    EXPECT_EQ(UserInfo::GetGoldCount(), 0);
+}
+
 TEST_F(CommunityWindowTest, SavingAnEditChecksTheDescriptionAndSendsWithoutTheNameOrACost) {
     OpenOwnCommunity(8);
     ASSERT_TRUE(Click(At("CommunityInfo/EditBtn")));
@@ -599,6 +622,31 @@ TEST_F(CommunityWindowTest, JoiningFollowsTheJoinTypeAndTheReplyActsOnTheNotedCo
     Reply(Rsp(3));
     EXPECT_EQ(UserInfo::GetUserBaseData()->communityId, 601);
     EXPECT_EQ(SentCmds(), std::vector<std::int64_t>{1});
+}
+
+TEST_F(CommunityWindowTest, JoinActsOnTheCommunityWhoseLookUpIsShown) {
+    Open();
+    OpenSearch();
+    // Two rows tapped before any reply: 602 (by application), then 601 (open).
+    ASSERT_TRUE(Click(At("SearchWindow/ScrollRect/Mask/Content/602")));
+    ASSERT_TRUE(Click(At("SearchWindow/ScrollRect/Mask/Content/601")));
+    ASSERT_EQ(SentCmds(), (std::vector<std::int64_t>{20, 20}));
+    farm_pb::CommunityRsp shown = Rsp(20);
+    *shown.mutable_lookuprsp() = Community(602, {{2001, 8}});
+    shown.mutable_lookuprsp()->mutable_base()->set_jointype(2);
+    Reply(shown);
+    Reply(Rsp(20, 301));  // 601's look-up is refused
+    ASSERT_TRUE(On("CommunityInfo"));
+    EXPECT_EQ(TextOf(At("CommunityInfo/Label")),
+              StringConfig::ReplaceAll(Str("communitywindow_info_label"), "{0}", "602"));
+
+    ASSERT_TRUE(Click(At("CommunityInfo/JoinBth")));
+    EXPECT_TRUE(Sent().empty()) << "602 asks first; 601 would have been joined at once";
+    ASSERT_TRUE(DialogOpen());
+    Dialog()->ClickSubmit();
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].joinreq().id(), 602);
 }
 
 TEST_F(CommunityWindowTest, TheMemberTipOffersEditOnlyOverLowerRanks) {

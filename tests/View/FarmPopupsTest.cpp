@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "Controller/ModelCtrl.h"
 #include "Data/BuildingInfo.h"
@@ -328,6 +329,34 @@ TEST_F(FarmPopupsTest, OpeningAPlotSendsItsObjectIdAndTakesExactlyTheCost) {
     EXPECT_EQ(Amount(kNail), 0);
     EXPECT_FALSE(WastelandOpenWindow::IsActive());
     EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
+}
+
+TEST_F(FarmPopupsTest, AnItemNamedTwiceInACostNeedsItsAmountsTogether) {
+    // Each entry alone (2 planks) is in store, both together (4) are not.
+    ASSERT_TRUE(StorageInfo::LoadText(R"([{"id": 1, "slot": 50, "consume": "3106001|2;3106001|2"}, {"id": 2, "slot": 75, "consume": ""}])"));
+    ASSERT_TRUE(BuildingInfo::LoadText(R"([{"id": 2303004, "type": "2303", "name": "plot_d", "consume": "3106001|2;3106001|2"}])"));
+    ASSERT_TRUE(WastelandInfo::LoadText(R"([{"buildingId": 2303004, "objId": 904, "x": 0, "y": 0, "relationObjs": "", "frontObjs": ""}])"));
+    InstallOwn({{kPlank, 3}}, {});
+    struct Case {
+        const char* screen;
+        std::function<void()> show, act;
+        std::string button;
+    };
+    const Case cases[] = {
+        {"storage upgrade", [] { ShowStorage(StorageWindow::kUpgradePage); }, [] { StorageWindow::Instance()->UpgradeBtnClick(); },
+         At(kStore, "UpgradeContent/UpgradeBtn")},
+        {"land opening", [] { ShowPlot(2303004); }, [] { WastelandOpenWindow::Instance()->OpenWasteland(); },
+         At(kLand, "ConfirmBtn")},
+    };
+    for (const Case& c : cases) {
+        c.show();
+        EXPECT_TRUE(Grey(c.button)) << c.screen;
+        c.act();
+        EXPECT_EQ(Amount(kPlank), 3) << c.screen;
+    }
+    EXPECT_EQ(UserInfo::GetStorageLevel(), 1);
+    EXPECT_TRUE(WastelandOpenWindow::IsActive()) << "the plot stays";
+    EXPECT_FALSE(peer->WaitFrames(1, 0.3)) << "nothing sent";
 }
 
 TEST_F(FarmPopupsTest, APlotWithoutItsWastelandRowCannotOpen) {

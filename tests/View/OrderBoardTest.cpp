@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "Common/MessageTable.h"
 #include "Data/GolbalDataInfo.h"
 #include "Data/OrderListInfo.h"
@@ -234,6 +237,35 @@ TEST_F(OrderBoardTest, AClearWithTooFewDiamondsOpensTheStoreAndChangesNothing) {
     EXPECT_EQ(Sent<farm_pb::OrderClearCancelCdReq>(farm_pb::cmdOrderClearCancelCdReq, 1).size(), 1u);
 }
 
+TEST_F(OrderBoardTest, AClearConfirmedAfterTheCoolDownRanOutTakesAndSendsNothing) {
+    // Slot 1 cools until kNow + 1700, slot 2 until kNow + 1750.
+    Install({{kDiamond, 40}}, {{52, 5002, kNow - 100, {{kEgg, 2}}, {{kGold, 200}}},
+                               {30, 5001, kNow - 50, {{kWheat, 3}}, {{kGold, 120}}}});
+    Show();
+    const std::size_t sentBefore = FrameCount();
+    struct Case {
+        const char* slot;
+        std::int64_t end;
+        bool countdownRan;  // the board's countdown saw the end before the submit
+    };
+    for (const Case& c : {Case{"1", kNow + 1700, false}, Case{"2", kNow + 1750, true}}) {
+        ASSERT_TRUE(Click(At(std::string("OrderPanel/") + c.slot)));
+        ASSERT_TRUE(Click(At("EmptyContent/CDClearBtn")));
+        Advance(0.4);
+        ASSERT_TRUE(Dialog() && Dialog()->IsDialogOpen()) << c.slot;
+        SetClock(c.end);
+        if (c.countdownRan) {
+            Advance(1.1);
+            ASSERT_EQ(Board()->Selected()->starttime, 0) << c.slot;
+        }
+        Dialog()->ClickSubmit();
+        EXPECT_EQ(Amount(kDiamond), 40) << c.slot;
+        Advance(0.4);
+    }
+    EXPECT_FALSE(Store()) << "nothing to pay, so no store either";
+    EXPECT_FALSE(peer->WaitFrames(sentBefore + 1, 0.3)) << "no clear request left";
+}
+
 TEST_F(OrderBoardTest, WithoutASpareOrderTheFreedSlotWaitsForTheReplysOrder) {
     Install({{kEgg, 5}}, {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}}});
     Show();
@@ -270,6 +302,70 @@ TEST_F(OrderBoardTest, WithoutASpareOrderTheFreedSlotWaitsForTheReplysOrder) {
     Reply(farm_pb::cmdDeliveryOrderRsp, d);
     EXPECT_EQ(ById(5004)->objId, 52);
     EXPECT_EQ(ById(5004)->starttime, 0);
+}
+
+TEST_F(OrderBoardTest, EachReplyFillsTheSlotItsOwnRequestFreedAndARefusalFreesNothing) {
+    Install({{kEgg, 5}}, {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}}});
+    Show();
+    ASSERT_TRUE(Click(At("OrderPanel/2")));
+    ASSERT_TRUE(Click(At("GiveUpBtn")));  // slot 30 freed, cooling from now
+    ASSERT_TRUE(Click(At("OrderPanel/1")));
+    ASSERT_TRUE(Click(At("DeliverBtn")));  // slot 52 freed
+    const auto giveUp = Sent<farm_pb::CancelOrderReq>(farm_pb::cmdCancelOrderReq, 1).at(0);
+    const auto delivery = Sent<farm_pb::DeliveryOrderReq>(farm_pb::cmdDeliveryOrderReq, 1).at(0);
+    ASSERT_EQ(giveUp.objid(), 30);
+    ASSERT_EQ(delivery.objid(), 52);
+
+    farm_pb::CancelOrderRsp refused;
+    refused.set_index(giveUp.index());
+    refused.set_result(301);
+    Reply(farm_pb::cmdCancelOrderRsp, refused);
+    farm_pb::DeliveryOrderRsp delivered;
+    delivered.set_index(delivery.index());
+    delivered.mutable_orderitem()->set_orderid(5004);
+    Reply(farm_pb::cmdDeliveryOrderRsp, delivered);
+    const auto next = ById(5004);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->objId, 52) << "the slot the delivery freed";
+    EXPECT_EQ(next->starttime, 0) << "active at once, not cooling from the give-up";
+    for (const auto& o : Orders()) EXPECT_NE(o->objId, 30) << "the refused give-up's slot waits for no order";
+
+    // The board shows it as the one active order, so a delivery would name slot 52.
+    Show();
+    EXPECT_EQ(Board()->Selected(), next);
+    EXPECT_TRUE(Shown(At("OrderPanel/1/WorkingContent")));
+    EXPECT_FALSE(Shown(At("OrderPanel/2")));
+}
+
+TEST_F(OrderBoardTest, AFreedSlotIsForgottenByANewOrderListOrOwnRecord) {
+    using Renew = std::function<void()>;
+    const std::pair<const char*, Renew> ways[] = {
+        {"order list", [] {
+             farm_pb::RefreshOrderlistRsp list;
+             auto* o = list.add_orderitems();
+             o->set_id(30);
+             o->set_orderid(5007);
+             Reply(farm_pb::cmdRefreshOrderlistRsp, list);
+         }},
+        {"own record", [this] { Install({}, {{30, 5007, 0, {}, {}}}); }},
+    };
+    std::size_t giveUps = 0;
+    for (const auto& [way, renew] : ways) {
+        Install({}, {{30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}}});
+        Show();
+        ASSERT_TRUE(Click(At("GiveUpBtn")));  // slot 30 freed, no spare order
+        ASSERT_TRUE(Click(At("CloseButton")));
+        const auto giveUp = Sent<farm_pb::CancelOrderReq>(farm_pb::cmdCancelOrderReq, ++giveUps).back();
+        renew();
+        ASSERT_EQ(ById(5007)->objId, 30) << way;
+        farm_pb::CancelOrderRsp late;
+        late.set_index(giveUp.index());
+        late.mutable_orderitem()->set_orderid(5006);
+        Reply(farm_pb::cmdCancelOrderRsp, late);
+        ASSERT_TRUE(ById(5006)) << way;
+        EXPECT_EQ(ById(5006)->objId, 0) << way << ": the late order is the spare one";
+        EXPECT_EQ(ById(5007)->objId, 30) << way;
+    }
 }
 
 TEST_F(OrderBoardTest, TheCartsReturnRedrawsTheDetailsOnlyWhileOpen) {

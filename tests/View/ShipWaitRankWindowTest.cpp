@@ -40,11 +40,13 @@ protected:
         PlayerState::LoadTexts({{"shipwait_dialog_title", "Skip"}, {"shipwait_dialog_content", "Pay {0}?"},
                                 {"cd_time_sec", "{0}s"}, {"cd_time_min_sec", "{0}m{1}s"}});
     }
-    void OpenAtSea(std::int64_t secondsLeft, std::int64_t diamonds) {
+    // The own ship `secondsLeft` from home (boat state `state`) held, the window open and, with
+    // `lookedUp`, drawn as the look-up reply draws it.
+    void OpenAtSea(std::int64_t secondsLeft, std::int64_t diamonds, bool lookedUp = true, int state = 10) {
         InstallOwn({{kDiamond, diamonds}}, {});
         farm_pb::boatorderdata w;
         w.set_starttime(static_cast<std::int32_t>(kNow - 600 + secondsLeft));
-        w.set_boatstate(10);
+        w.set_boatstate(state);
         for (std::int64_t item : {kWheat, kEgg, kWheat}) {
             auto* box = w.add_orders();
             box->add_materials()->set_itemid(static_cast<std::uint32_t>(item));
@@ -53,7 +55,7 @@ protected:
         UserInfo::SetBoatorderdata(w, kOwnUid);
         UIPage::ShowPage(ShipWaitWindow::kPageName, &ShipWaitWindow::LoadFinish);
         Advance(0.4);
-        ShipWaitWindow::SetInfo();
+        if (lookedUp) ShipWaitWindow::SetInfo();
     }
     static std::vector<std::string> Slots() {
         std::vector<std::string> out;
@@ -104,6 +106,55 @@ TEST_F(ShipWaitTest, ASkipWithEnoughDiamondsPaysAndSendsElseTheStoreOpens) {
     Dialog()->ClickSubmit();
     EXPECT_EQ(Amount(kDiamond), 0);
     EXPECT_EQ(Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq, 1).size(), 1u);
+}
+
+TEST_F(ShipWaitTest, BeforeTheLookUpReplyTheSkipIsPricedFromTheShipHeld) {
+    OpenAtSea(90, 10, /*lookedUp=*/false);
+    ASSERT_EQ(ShipWaitWindow::Deadline(), 0);
+    ASSERT_TRUE(WaitFrames(1));  // the opening's look-up
+    ASSERT_TRUE(Click(std::string(kWait) + "SkipBtn"));
+    Advance(0.4);
+    ASSERT_TRUE(Dialog());
+    EXPECT_EQ(TextOf("PopUpRoot/DialogPanel/Panel/TextBg/ContentText"), "Pay 8?");
+    Dialog()->ClickSubmit();
+    EXPECT_EQ(Amount(kDiamond), 2);
+    EXPECT_EQ(Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq, 1).size(), 1u);
+}
+
+TEST_F(ShipWaitTest, WithoutAReturnTimeAheadTheSkipWaits) {
+    struct Case {
+        const char* held;
+        std::int64_t secondsLeft;
+        int state;
+    };
+    for (const Case& c : {Case{"at the wharf", 90, 11}, Case{"due already", 0, 10}}) {
+        OpenAtSea(c.secondsLeft, 10, /*lookedUp=*/false, c.state);
+        ASSERT_TRUE(Click(std::string(kWait) + "SkipBtn")) << c.held;
+        Advance(0.4);
+        EXPECT_FALSE(Dialog()) << c.held;
+        EXPECT_EQ(Amount(kDiamond), 10) << c.held;
+        ShipWaitWindow::HidePanel();
+        Advance(0.4);
+    }
+    ASSERT_TRUE(WaitFrames(2));  // the two openings' look-ups
+    EXPECT_FALSE(peer->WaitFrames(3, 0.3)) << "no skip request";
+}
+
+TEST_F(ShipWaitTest, ASkipConfirmedAfterTheShipCameHomeTakesAndSendsNothing) {
+    OpenAtSea(2, 10);
+    ASSERT_TRUE(WaitFrames(1));  // the opening's look-up
+    ASSERT_TRUE(Click(std::string(kWait) + "SkipBtn"));
+    Advance(0.4);
+    ASSERT_TRUE(Dialog());
+    SetClock(kNow + 2);
+    Advance(1.1);  // the countdown ends: the ship is home by itself
+    EXPECT_EQ(ShipWaitWindow::Deadline(), 0);
+    Advance(0.4);
+    ASSERT_FALSE(ShipWaitWindow::IsActive());
+    ASSERT_TRUE(Dialog()) << "the confirm outlives the window";
+    Dialog()->ClickSubmit();
+    EXPECT_EQ(Amount(kDiamond), 10);
+    EXPECT_FALSE(peer->WaitFrames(2, 0.3)) << "no skip request";
 }
 
 TEST_F(ShipWaitTest, TheCountdownEndClosesAndShowsTheArrivalWithoutARequest) {

@@ -228,6 +228,26 @@ TEST_F(BoothTest, FriendsRequestsAreListedHelpedAndExpired) {
     EXPECT_EQ(help.size(), 2u);
 }
 
+TEST_F(BoothTest, AHelpReplyEndsOnlyTheCountdownOfTheRequestItAnswers) {
+    InstallOwn({{kGold, 0}, {kWheat, 8}}, {});
+    SetFriends(2);
+    ShowBooth();
+    ASSERT_TRUE(Click(std::string(kTabs) + "AssistFriendTab"));
+    FriendsRequests({{20001, 501, 1, kNow}, {20002, 502, 1, kNow - 595}});  // 502 is due at kNow + 5
+    const std::string rows = "PopUpRoot/TelephoneBoothWindow/Content/AssistPanel/List/Content/";
+    ASSERT_TRUE(Click(rows + "20001_501"));
+    ASSERT_TRUE(Click(std::string(kDetail) + "HelpBtn"));
+    ASSERT_EQ(Sent<farm_pb::PhoneboothHelpeReq>(farm_pb::cmdPhoneboothHelpeReq, 1).size(), 1u);
+    ASSERT_TRUE(Click(rows + "20002_502"));  // B is shown when A's reply comes
+    TelephoneBoothWindow::AssistFriendUpdate(20001, 501);
+    EXPECT_EQ(TextOf(rows + "20001_501/State"), "Done");
+    EXPECT_TRUE(Shown(std::string(kDetail) + "HelpBtn")) << "B's detail stays";
+    SetClock(kNow + 5);
+    Advance(1.0);
+    EXPECT_EQ(TextOf(std::string(kDetail) + "Finished/Text"), "Expired") << "B's countdown still runs";
+    EXPECT_FALSE(Shown(std::string(kDetail) + "HelpBtn"));
+}
+
 TEST_F(BoothTest, HelpWithoutTheGoodsBuysThemFirst) {
     InstallOwn({{kGold, 0}, {kWheat, 1}, {kDiamond, 100}}, {});
     SetFriends(1);
