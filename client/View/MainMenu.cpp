@@ -495,14 +495,15 @@ void MainMenu::UpdateDiamondInfo() {
 void MainMenu::UpdateExpInfo() {
     if (!m_nodes.exp) return;
     const std::int64_t level = UserInfo::GetLevel();
+    // The level needs no record: a level without an experience need (the last one) still shows.
+    PageNodes::SetText(m_nodes.expLevel.Get(), std::to_string(level));
     const std::optional<std::int64_t> need = UserLevelInfo::GetLevelExp(level);
     if (!need || *need <= 0) {
         logError("MainMenu: userlevel has no experience need for level " + std::to_string(level) +
-                 "; the experience counter stays as it was");
+                 "; the experience amount and bar stay as they were");
         return;
     }
     const std::int64_t exp = UserInfo::GetExpCount();
-    PageNodes::SetText(m_nodes.expLevel.Get(), std::to_string(level));
     PageNodes::SetText(m_nodes.expNum.Get(), std::to_string(exp) + "/" + std::to_string(*need));
     SetSlider(m_nodes.expSlider.Get(),
               static_cast<float>(static_cast<double>(exp) / static_cast<double>(*need)));

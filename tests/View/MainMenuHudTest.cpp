@@ -512,6 +512,16 @@ TEST_F(MainMenuHudTest, OneCommunityInvitationPerSetUp) {
     EXPECT_TRUE(Sent(farm_pb::cmdCommunityReq).empty());
 }
 
+TEST_F(MainMenuHudTest, ALevelWithoutAnExperienceNeedStillShowsItsLevel) {
+    const std::string num = HudText("ExpPanel/Num");
+    UserLevelInfo::LoadText(R"([{"id": 5, "exp": 500}, {"id": 6, "exp": 0}])");  // 6: the last level
+    UserInfo::GetUserBaseData()->level = 6;
+    MainMenu::UpdateExpInfo();
+    EXPECT_EQ(HudText("ExpPanel/Level"), "6");
+    EXPECT_EQ(HudText("ExpPanel/Num"), num) << "what needs the level's record stays as it was";
+    EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Error, "no experience need for level 6"));
+}
+
 TEST_F(MainMenuHudTest, AnOwnersFarmNameWithMarkupShowsAsItStandsInTheAddAndInvitationDialogs) {
     // The dialog texts' own markup still shapes them around the names.
     PlayerState::LoadTexts({{"dialog_add_friend_message", "<b>{0}</b>, a friend?"},
