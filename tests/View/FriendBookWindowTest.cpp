@@ -335,6 +335,19 @@ TEST_F(FriendBookTest, TheTabsLeaveTheBuiltInFriendOutAndShowTheirPrompts) {
     EXPECT_EQ(book->CurrentTab()->Name(), "Request");
 }
 
+TEST_F(FriendBookTest, ThePromptsAreTheSystemsTextsAndKeepTheirMarkup) {
+    PlayerState::LoadTexts({{"friendbook_no_friend_prompt", "<b>No</b> requests"},
+                            {"friendbook_not_friend_prompt", "<color=#888888>No</color> friends"},
+                            {"friendbook_not_search_friend_prompt", "<i>Nobody</i> found"}});
+    FriendBookWindow* book = OpenBook();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(PlayerTextCases::Shown(Part("RequestPrompt")), "No requests");
+    FriendBookWindow::FriendUpdate(4, 0);  // a search without results
+    EXPECT_EQ(PlayerTextCases::Shown(Part("RequestPrompt")), "Nobody found");
+    ShowTab("Friend");
+    EXPECT_EQ(PlayerTextCases::Shown(Part("FriendPrompt")), "No friends");
+}
+
 TEST_F(FriendBookTest, EveryReplyAndPushMovesItsOwnUserWithItsFollowUps) {
     struct Case {
         std::int64_t op, uid;
