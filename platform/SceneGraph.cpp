@@ -212,29 +212,94 @@ void Text::Describe(std::string& out) const {
     if (!font.empty()) out += " font=" + font;
 }
 
-float Text::PreferredWidth() const {
-    float width = 0;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        if (richText && s[i] == '<') {
-            std::size_t close = text.find('>', i);
-            if (close != std::string::npos) {
-                i = close + 1;
+namespace {
+
+constexpr std::string_view kLiteralOpen = "<noparse>";
+constexpr std::string_view kLiteralClose = "</noparse>";
+
+// Calls `shown(begin, length)` for each run of shown characters of a text: with rich text on,
+// tags are skipped and literal spans give their contents.
+template <class F>
+void ForEachShownRun(std::string_view text, bool richText, F&& shown) {
+    if (!richText) {
+        shown(std::size_t{0}, text.size());
+        return;
+    }
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (text.substr(i, kLiteralOpen.size()) == kLiteralOpen) {
+            const std::size_t begin = i + kLiteralOpen.size();
+            const std::size_t close = text.find(kLiteralClose, begin);
+            if (close != std::string_view::npos) {
+                shown(run, i - run);
+                shown(begin, close - begin);
+                i = run = close + kLiteralClose.size();
                 continue;
             }
         }
-        unsigned c = s[i];
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        unsigned cp = c;
-        if (len > 1 && i + len <= n) {
-            cp = c & (0x7f >> len);
-            for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[i + k] & 0x3f);
-        }
-        if (cp != '\n' && cp != '\r') width += static_cast<float>(fontSize) * (cp >= 0x2E80 ? 1.0f : 0.5f);
-        i += len;
+        const std::size_t close = text.find('>', i);
+        if (close == std::string_view::npos) break;  // an unclosed bracket is text, to the end
+        shown(run, i - run);
+        i = run = close + 1;
     }
+    shown(run, text.size() - run);
+}
+
+}  // namespace
+
+float Text::PreferredWidth() const {
+    float width = 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    ForEachShownRun(text, richText, [&](std::size_t from, std::size_t count) {
+        const std::size_t n = from + count;
+        for (std::size_t i = from; i < n;) {
+            unsigned c = s[i];
+            std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+            unsigned cp = c;
+            if (len > 1 && i + len <= n) {
+                cp = c & (0x7f >> len);
+                for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[i + k] & 0x3f);
+            }
+            if (cp != '\n' && cp != '\r') width += static_cast<float>(fontSize) * (cp >= 0x2E80 ? 1.0f : 0.5f);
+            i += len;
+        }
+    });
     return width;
+}
+
+std::string Text::ShownText() const {
+    std::string out;
+    ForEachShownRun(text, richText, [&](std::size_t from, std::size_t count) { out.append(text, from, count); });
+    return out;
+}
+
+void Text::SetPlainText(std::string_view s) {
+    text = std::string(s);
+    richText = false;
+}
+
+void Text::SetRichText(std::string_view s) {
+    text = std::string(s);
+    richText = true;
+}
+
+std::string Text::EscapeMarkup(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '<') {
+            out += kLiteralOpen;
+            out += '<';
+            out += kLiteralClose;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 void Image::Describe(std::string& out) const {

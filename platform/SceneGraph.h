@@ -121,6 +121,14 @@ public:
     float ScaleFactor() const;  // screen pixels per canvas unit
 };
 
+// A text widget. With `richText` on, every "<...>" in `text` is a markup tag (it shapes the
+// text and is not shown), except that the characters of a literal span
+// "<noparse>...</noparse>" are shown as they stand; an unclosed "<" is text. With it off the
+// text is shown as it stands.
+//
+// Other players' texts (names, chat lines, community names) are never read as markup: a widget
+// that shows only such a text takes it through SetPlainText; a system text that takes one in
+// a placeholder takes it through EscapeMarkup, so the system text's own markup still works.
 class Text : public ComponentOf<Text> {
 public:
     std::string text;
@@ -135,6 +143,16 @@ public:
     // Width the text needs on one line: half the font size per narrow character, the full
     // size per wide (CJK) one; rich-text tags take no room.
     float PreferredWidth() const;
+    // The characters the widget shows: the text without its tags (literal spans as they
+    // stand) with rich text on, else the text.
+    std::string ShownText() const;
+
+    // Shows another player's text as it stands: sets the text with markup off.
+    void SetPlainText(std::string_view s);
+    // Sets a text whose markup is read (a system text, other players' texts in it escaped).
+    void SetRichText(std::string_view s);
+    // `s` as a rich text shows it: as it stands, each "<" in a literal span.
+    static std::string EscapeMarkup(std::string_view s);
 };
 
 class Image : public ComponentOf<Image> {

@@ -218,7 +218,7 @@ void FruitTreeModel::Load(std::int64_t plantTime, const FruitList* list, const R
                 ShowFriendParts(false, true);
                 if (m_player) {
                     PageNodes::SetIcon(m_player->Find("Icon"), revive->ubase.iconid);
-                    PageNodes::SetText(m_player->Find("Text"), revive->ubase.farmname);
+                    PageNodes::SetPlayerText(m_player->Find("Text"), revive->ubase.farmname);
                 }
             }
         }

@@ -1055,9 +1055,8 @@ void ChangUserIcon(int64_t iconid) {
 void GetUserName(Text* widget, std::optional<std::string_view> name, float width) {
     if (!widget) return;
     // Names are other players' text: shown as they are, never as markup.
-    widget->richText = false;
     const std::string_view text = name.value_or(std::string_view{});
-    widget->text = std::string(text);
+    widget->SetPlainText(text);
     if (!(widget->PreferredWidth() > width)) return;
     const std::vector<std::size_t> prefixes = Utf8PrefixLengths(text);
     // From the longest shortened form (all but one character) down to one character.

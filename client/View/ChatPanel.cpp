@@ -80,12 +80,7 @@ SceneObject* Node(std::string_view path) {
 SceneObject* Panel() { return Node("Panel"); }
 
 // Another player's text: shown as it stands, markup and all.
-void SetPlain(SceneObject* node, std::string_view text) {
-    if (Text* t = node ? node->GetComponent<Text>() : nullptr) {
-        t->richText = false;
-        t->text = std::string(text);
-    }
-}
+void SetPlain(SceneObject* node, std::string_view text) { PageNodes::SetPlayerText(node, text); }
 
 InputField* Input() {
     SceneObject* n = Node("Panel/Input");

@@ -100,6 +100,8 @@ std::string Fill(std::string_view key, std::string_view v0,
     std::string s = StringConfig::ReplaceAll(Str(key), "{0}", v0);
     return v1 ? StringConfig::ReplaceAll(std::move(s), "{1}", *v1) : s;
 }
+// A text naming a player or a community: the name shown as it stands.
+std::string FillName(std::string_view key, std::string_view name) { return PageNodes::FillPlayerText(Str(key), {name}); }
 
 // A whole number read from a node's name; nothing for any other name.
 std::optional<std::int64_t> NumberOf(std::string_view name) {
@@ -136,13 +138,12 @@ void DrawPart(SceneObject* node, std::optional<std::int64_t> icon, std::optional
     SetColor(node, tint.value_or(Color::White()));
 }
 
-// The confirm dialog of a community step; its content names players or communities.
+// The confirm dialog of a community step; its content names players or communities (FillName).
 void Confirm(std::string_view titleKey, std::string content, std::function<void()> submit) {
     DialogData dialog;
     dialog.type = 2;
     dialog.title = Str(titleKey);
     dialog.content = std::move(content);
-    dialog.plainText = true;
     dialog.submitCB = std::move(submit);
     DialogPanel::Show(std::move(dialog));
 }
@@ -779,7 +780,7 @@ void CommunityWindow::UpdateCallback(SceneObject& list, int index, SceneObject& 
 void CommunityWindow::SetSearchItem(SceneObject& row, const farm_pb::community_search_rsp& e) {
     row.SetName(std::to_string(e.id()));
     PageNodes::BindClick(&row, [this, r = &row] { ClickSearchItem(*r); });
-    PageNodes::SetText(PageNodes::Find(&row, "Name", assetname), e.name());
+    PageNodes::SetPlayerText(PageNodes::Find(&row, "Name", assetname), e.name());
     PageNodes::SetText(PageNodes::Find(&row, "JoinType", assetname),
                        TextOrEmpty(JoinType::Text(e.jointype())));
     SetCommunityIcon(PageNodes::Find(&row, "Icon", assetname), IntConvent(e.badge()), kFormHeight);
@@ -883,7 +884,7 @@ void CommunityWindow::DrawInfo() {
     auto line = [](std::string_view key, std::string_view value) {
         return value.empty() ? std::string() : Fill(key, Str(value));
     };
-    PageNodes::SetText(Node("CommunityInfo/Name"), base.name);
+    PageNodes::SetPlayerText(Node("CommunityInfo/Name"), base.name);
     PageNodes::SetText(
         Node("CommunityInfo/Count"),
         Fill("communitywindow_info_count", std::to_string(m_members.size()), std::to_string(kMemberCap)));
@@ -895,7 +896,7 @@ void CommunityWindow::DrawInfo() {
                        line("communitywindow_info_language", LanguageType::Text(base.language)));
     PageNodes::SetText(Node("CommunityInfo/Label"),
                        Fill("communitywindow_info_label", std::to_string(base.id)));
-    PageNodes::SetText(Node("CommunityInfo/Desc"), base.desc);
+    PageNodes::SetPlayerText(Node("CommunityInfo/Desc"), base.desc);
     SetCommunityIcon(Node("CommunityInfo/Icon"), IntConvent(base.badge), kInfoHeight);
     LayoutMemberList();
 }
@@ -903,7 +904,7 @@ void CommunityWindow::DrawInfo() {
 void CommunityWindow::SetInfoItem(SceneObject& row, const CommunityMember& m) {
     row.SetName(std::to_string(m.ubase.uid));
     PageNodes::BindClick(&row, [this, r = &row] { ClickCommunityInfoItem(*r); });
-    PageNodes::SetText(PageNodes::Find(&row, "Name", assetname), m.ubase.farmname);
+    PageNodes::SetPlayerText(PageNodes::Find(&row, "Name", assetname), m.ubase.farmname);
     PageNodes::SetText(PageNodes::Find(&row, "Level/Text", assetname), std::to_string(m.ubase.level));
     PageNodes::SetText(PageNodes::Find(&row, "Position/Text", assetname),
                        TextOrEmpty(memberType::Text(m.type)));
@@ -956,7 +957,7 @@ void CommunityWindow::ClickInfoAddBtn() {
             break;
         case JoinType::Request: {
             Confirm("communitywindow_dialog_join_title",
-                    Fill("communitywindow_dialog_join_message", m_searchItem->name()),
+                    FillName("communitywindow_dialog_join_message", m_searchItem->name()),
                     [d] { Network::CommunityReq(3, d); });
             break;
         }
@@ -971,8 +972,8 @@ void CommunityWindow::ClickInfoAddBtn() {
 
 void CommunityWindow::ClickInfoOutBtn() {
     Confirm("communitywindow_dialog_out_title",
-            Fill("communitywindow_dialog_out_message",
-                 UserInfo::GetCommunityInfo().base.value_or(CommunityBase{}).name),
+            FillName("communitywindow_dialog_out_message",
+                     UserInfo::GetCommunityInfo().base.value_or(CommunityBase{}).name),
             [] { Network::CommunityReq(10); });
 }
 
@@ -991,7 +992,7 @@ void CommunityWindow::ShowAppointment() {
     PageNodes::SetActive(view, true);
     ScrollToTop(view);
     m_curHook = -1;
-    PageNodes::SetText(Node("Appointment/Content/Name"), m_curItemInfo->ubase.farmname);
+    PageNodes::SetPlayerText(Node("Appointment/Content/Name"), m_curItemInfo->ubase.farmname);
     PageNodes::SetText(Node("Appointment/Content/Position"),
                        TextOrEmpty(memberType::Text(m_curItemInfo->type)));
     PageNodes::SetText(Node("Appointment/Content/Level"), std::to_string(m_curItemInfo->ubase.level));
@@ -1035,7 +1036,7 @@ void CommunityWindow::ClickAppointmentSaveBtn() {
     d.type = m_curHook;
     if (OwnRank() == memberType::Leader && m_curHook == memberType::Leader) {
         Confirm("communitywindow_dialog_promotiont_title",
-                Fill("communitywindow_dialog_promotiont_message", m_curItemInfo->ubase.farmname),
+                FillName("communitywindow_dialog_promotiont_message", m_curItemInfo->ubase.farmname),
                 [d] { Network::CommunityReq(13, d); });
         return;
     }
@@ -1047,7 +1048,7 @@ void CommunityWindow::ClickAppointmentOutBtn() {
     Network::CommunityReqData d;
     d.uid = m_curItemInfo->ubase.uid;
     Confirm("communitywindow_dialog_kickout_title",
-            Fill("communitywindow_dialog_kickout_message", m_curItemInfo->ubase.farmname),
+            FillName("communitywindow_dialog_kickout_message", m_curItemInfo->ubase.farmname),
             [d] { Network::CommunityReq(9, d); });
 }
 

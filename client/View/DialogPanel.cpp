@@ -5,6 +5,10 @@
 #include "View/MainScene.h"
 #include "View/PageNodes.h"
 
+void DialogData::SetContent(std::string_view text, std::initializer_list<std::string_view> playerTexts) {
+    content = PageNodes::FillPlayerText(text, playerTexts);
+}
+
 DialogPanel::DialogPanel()
     : UIPage("UIView/popup", "popup_common", "DialogPanel", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
 
@@ -62,9 +66,9 @@ void DialogPanel::OnShow() {
     }
     const DialogData* data = std::any_cast<DialogData>(&m_data);
     PageNodes::SetText(m_title.Get(), data ? data->title : "");
-    PageNodes::SetText(m_content.Get(), data ? data->content : "");
+    // The content is read with its markup: other players' texts in it came escaped.
     if (Text* content = m_content.Get() ? m_content.Get()->GetComponent<Text>() : nullptr)
-        content->richText = !(data && data->plainText);
+        content->SetRichText(data ? data->content : "");
     const bool single = data && data->type == 1;
     PageNodes::SetActive(m_confirm.Get(), single);
     PageNodes::SetActive(m_submit.Get(), !single);

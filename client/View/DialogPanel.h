@@ -12,6 +12,7 @@
 // "Panel" (scaled in) and under it "SubmitButton", "CancelButton", "ConfirmButton",
 // "CloseButton", "TitleText" and "TextBg/ContentText".
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,15 +24,18 @@
 struct DialogData {
     int type = 2;  // 1: one confirm button; otherwise submit, cancel and close
     std::string title;
-    std::string content;
+    std::string content;  // shown with its markup; other players' texts go in through SetContent
     std::function<void()> submitCB;
     std::function<void()> cancelCB;
     std::function<void()> confirmlCB;
     // A dialog that is open (or still loading) is not replaced by one of a lower priority: the
     // later show is dropped with a log. Callers use 0; the reconnect dialog stands above them.
     int priority = 0;
-    // The content holds other players' text (a name): shown with rich text off.
-    bool plainText = false;
+
+    // The content: `text` with its placeholders "{0}", "{1}", ... filled with other players'
+    // texts (names, community names), each shown as it stands while the text's own markup
+    // still works (PageNodes::FillPlayerText).
+    void SetContent(std::string_view text, std::initializer_list<std::string_view> playerTexts);
 };
 
 class DialogPanel : public UIPage {

@@ -114,11 +114,6 @@ std::size_t CodePoints(std::string_view s) {
     return n;
 }
 
-void SetPlainText(SceneObject* node, std::string_view text) {
-    if (Text* t = node ? node->GetComponent<Text>() : nullptr) t->richText = false;  // other players' names
-    PageNodes::SetText(node, text);
-}
-
 }  // namespace
 
 FriendBookWindow::FriendBookWindow()
@@ -249,7 +244,7 @@ void FriendBookWindow::RefreshTab(SceneObject* tab) {
         const FriendList* received = FriendInfo::GetRequestList();
         const FriendList* sent = FriendInfo::GetInvitationList();
         if (!received && !sent) {
-            SetPlainText(show("RequestPrompt"), Str("friendbook_no_friend_prompt"));
+            PageNodes::SetText(show("RequestPrompt"), Str("friendbook_no_friend_prompt"));
             return;
         }
         fill(m_received, "RequestScroll/Content/ReceivedTitle", received);
@@ -260,7 +255,7 @@ void FriendBookWindow::RefreshTab(SceneObject* tab) {
         const FriendList* black = FriendInfo::GetBlackList();
         fill(m_friends, "FriendScroll/Content/FriendTitle", friends);
         fill(m_black, "FriendScroll/Content/BlackTitle", black);
-        if (!friends && !black) SetPlainText(show("FriendPrompt"), Str("friendbook_not_friend_prompt"));
+        if (!friends && !black) PageNodes::SetText(show("FriendPrompt"), Str("friendbook_not_friend_prompt"));
     }
 }
 
@@ -280,7 +275,7 @@ void FriendBookWindow::FillList(RowList& rows, const FriendList* entries) {
         const UserBase& u = e->ubase;
         row->SetName(std::to_string(u.uid));
         row->SetActive(true);
-        SetPlainText(row->Find("Name"), u.farmname);
+        PageNodes::SetPlayerText(row->Find("Name"), u.farmname);
         PageNodes::SetText(row->Find("Level"), std::to_string(u.level));
         PageNodes::SetIcon(row->Find("Icon"), u.iconid);
         BindRow(rows, *row);
@@ -346,7 +341,7 @@ void FriendBookWindow::ClickRowButton(Kind kind, int64_t socialop, SceneObject& 
         if (limit <= n + static_cast<int64_t>(SizeOf(FriendInfo::GetInvitationList())))
             return Refuse(button, Str("friendbook_count_max"));
         if (const FriendEntry* sent = FriendInfo::GetFriendInfo(3, *uid))
-            return Refuse(button, Fill("friendbook_search_add_my_request_error", sent->ubase.farmname));
+            return Refuse(button, PageNodes::FillPlayerText(Str("friendbook_search_add_my_request_error"), {sent->ubase.farmname}));
     }
 
     const FriendEntry* entry = kind == Kind::Search ? FriendInfo::GetSearchFriendInfo(*uid)
@@ -358,7 +353,7 @@ void FriendBookWindow::ClickRowButton(Kind kind, int64_t socialop, SceneObject& 
         DialogData data;
         data.type = 2;
         data.title = Str(b.title);
-        data.content = Fill(b.message, entry->ubase.farmname);
+        data.SetContent(Str(b.message), {entry->ubase.farmname});
         // The user is taken now: a redraw under the open dialog does not change it.
         data.submitCB = [socialop, target = *uid] { Network::SocialOpReq(socialop, target); };
         DialogPanel::Show(std::move(data));
@@ -404,7 +399,7 @@ void FriendBookWindow::ShowSearchResult() {
         PageNodes::SetActive(scroll, false);
         SceneObject* prompt = Part("RequestPrompt");
         PageNodes::SetActive(prompt, true);
-        SetPlainText(prompt, Str("friendbook_not_search_friend_prompt"));
+        PageNodes::SetText(prompt, Str("friendbook_not_search_friend_prompt"));
     }
 }
 

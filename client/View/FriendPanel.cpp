@@ -221,10 +221,7 @@ void FriendPanel::UpdateCallback(SceneObject&, int index, SceneObject& row) {
     row.SetName(std::to_string(e->uid));
     PageNodes::SetIcon(row.Find("Icon"), e->iconid);
     if (SceneObject* name = row.Find("Name"))
-        if (Text* text = name->GetComponent<Text>()) {
-            text->richText = false;  // another player's farm name
-            UserInfo::GetUserName(text, *e->farmname, name->RectSize().x);
-        }
+        if (Text* text = name->GetComponent<Text>()) UserInfo::GetUserName(text, *e->farmname, name->RectSize().x);
     PageNodes::SetText(row.Find("Level"), std::to_string(e->level));
     UiFuncUtil::AddUIButtonOnclick(&row, [](SceneObject& r) { ClickItem(&r); });
     PageNodes::SetActive(row.Find("Prompt"), FriendInfo::IsNeedHelp(e->uid));

@@ -232,9 +232,6 @@ void BindNodes(const MainMenu& page) {
     n.cardAdd = find("FriendInfoPanel/Add");
     n.cardInvitation = find("FriendInfoPanel/Invitation");
     n.cloud = find("OpenClould");
-    // The owner's farm name is player text: never read as markup.
-    if (Text* name = n.cardName.Get() ? n.cardName.Get()->GetComponent<Text>() : nullptr)
-        name->richText = false;
 }
 
 void ReadTargets() {
@@ -460,7 +457,7 @@ void MainMenu::ShowUserInfo() {
     PageNodes::SetActive(m_nodes.exp.Get(), owner == nullptr);
     PageNodes::SetActive(m_nodes.card.Get(), owner != nullptr);
     if (!owner) return;
-    PageNodes::SetText(m_nodes.cardName.Get(), owner->farmname);
+    PageNodes::SetPlayerText(m_nodes.cardName.Get(), owner->farmname);
     PageNodes::SetText(m_nodes.cardLevel.Get(), std::to_string(owner->level));
     PageNodes::SetIcon(m_nodes.cardIcon.Get(), owner->iconid);
     PageNodes::SetActive(
@@ -498,14 +495,15 @@ void MainMenu::UpdateDiamondInfo() {
 void MainMenu::UpdateExpInfo() {
     if (!m_nodes.exp) return;
     const std::int64_t level = UserInfo::GetLevel();
+    // The level needs no record: a level without an experience need (the last one) still shows.
+    PageNodes::SetText(m_nodes.expLevel.Get(), std::to_string(level));
     const std::optional<std::int64_t> need = UserLevelInfo::GetLevelExp(level);
     if (!need || *need <= 0) {
         logError("MainMenu: userlevel has no experience need for level " + std::to_string(level) +
-                 "; the experience counter stays as it was");
+                 "; the experience amount and bar stay as they were");
         return;
     }
     const std::int64_t exp = UserInfo::GetExpCount();
-    PageNodes::SetText(m_nodes.expLevel.Get(), std::to_string(level));
     PageNodes::SetText(m_nodes.expNum.Get(), std::to_string(exp) + "/" + std::to_string(*need));
     SetSlider(m_nodes.expSlider.Get(),
               static_cast<float>(static_cast<double>(exp) / static_cast<double>(*need)));
@@ -634,7 +632,7 @@ void MainMenu::ClickAddFriend(SceneObject* button) {
     DialogData dialog;
     dialog.type = 2;
     dialog.title = Str("dialog_add_friend_title");
-    dialog.content = StringConfig::ReplaceAll(Str("dialog_add_friend_message"), "{0}", owner->farmname);
+    dialog.SetContent(Str("dialog_add_friend_message"), {owner->farmname});
     dialog.submitCB = [uid] { Network::SocialOpReq(5, uid); };
     DialogPanel::Show(std::move(dialog));
 }
@@ -648,15 +646,13 @@ void MainMenu::ClickmInvitationFriend(SceneObject* button) {
     if (owner->communityId != 0) return ButtonToast(button, "communitywindow_dialog_invite_tip");
 
     const CommunityData& community = UserInfo::GetCommunityInfo();
-    std::string content =
-        StringConfig::ReplaceAll(Str("communitywindow_dialog_invite_message"), "{0}", owner->farmname);
-    content = StringConfig::ReplaceAll(std::move(content), "{1}",
-                                       community.base ? community.base->name : std::string());
     const std::int64_t uid = owner->uid;
     DialogData dialog;
     dialog.type = 2;
     dialog.title = Str("communitywindow_dialog_invite_title");
-    dialog.content = std::move(content);
+    // The owner's farm name and the own community's name are both players' texts.
+    dialog.SetContent(Str("communitywindow_dialog_invite_message"),
+                      {owner->farmname, community.base ? std::string_view(community.base->name) : std::string_view{}});
     dialog.submitCB = [uid] {
         Network::CommunityReqData data;
         data.uid = uid;

@@ -27,6 +27,34 @@ void SetText(SceneObject* node, std::string_view text) {
     if (Text* t = node->GetComponent<Text>()) t->text = std::string(text);
 }
 
+void SetPlayerText(SceneObject* node, std::string_view text) {
+    if (!node) return;
+    if (Text* t = node->GetComponent<Text>()) t->SetPlainText(text);
+}
+
+std::string FillPlayerText(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '{') {
+            std::size_t k = i + 1, index = 0;
+            while (k < text.size() && k - i <= 3 && text[k] >= '0' && text[k] <= '9') index = index * 10 + (text[k++] - '0');
+            if (k > i + 1 && k < text.size() && text[k] == '}' && index < values.size()) {
+                out += Text::EscapeMarkup(values.begin()[index]);
+                i = k + 1;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+void SetTextNaming(SceneObject* node, std::string_view text, std::initializer_list<std::string_view> values) {
+    if (!node) return;
+    if (Text* t = node->GetComponent<Text>()) t->SetRichText(FillPlayerText(text, values));
+}
+
 void SetActive(SceneObject* node, bool on) {
     if (node) node->SetActive(on);
 }

@@ -4,6 +4,7 @@
 // click or a press.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,15 @@ SceneObject* Find(const SceneObject* parent, std::string_view path, std::string_
 
 // Sets the text of a node's Text component; nothing for a null node or one without text.
 void SetText(SceneObject* node, std::string_view text);
+// Other players' texts (farm names, community names, chat lines) are never read as markup.
+// A node that shows only such a text takes it here: shown as it stands, markup off.
+void SetPlayerText(SceneObject* node, std::string_view text);
+// A system text whose placeholders "{0}", "{1}", ... take other players' texts, in order: each
+// is shown as it stands (its markup escaped) while the system text's own markup still works.
+// One pass: a value holding "{1}" stays as it is; placeholders without a value stay too.
+std::string FillPlayerText(std::string_view text, std::initializer_list<std::string_view> values);
+// Sets such a text, filled, on a node with markup on (whatever the prefab says).
+void SetTextNaming(SceneObject* node, std::string_view text, std::initializer_list<std::string_view> values);
 // Shows or hides a node; nothing for a null node.
 void SetActive(SceneObject* node, bool on);
 // Sets the sprite of a node's Image component by texture name.

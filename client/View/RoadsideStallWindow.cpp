@@ -293,7 +293,8 @@ void RoadsideStallWindow::LoadFinish(UIPage& page) {
         SetArrowIndex();
     }
     const UserDataPtr shown = UserInfo::GetCurUserData();
-    PageNodes::SetText(m.title.Get(), With("roadsidestall_title", shown ? shown->userbase.farmname : ""));
+    PageNodes::SetTextNaming(m.title.Get(), Str("roadsidestall_title"),
+                             {shown ? shown->userbase.farmname : std::string()});
 }
 
 void RoadsideStallWindow::ShowPanel() {

@@ -51,9 +51,7 @@ void LoadItem(SceneObject& row, const farm_pb::boat_toprank_node& entry) {
     PageNodes::SetActive(row.Find("Bg"), !my || uid != m.ownUid);
     PageNodes::SetText(row.Find("Rank"), std::to_string(entry.rank()));
     PageNodes::SetText(row.Find("Level"), std::to_string(entry.ubase().level()));
-    SceneObject* name = row.Find("Name");
-    if (Text* t = name ? name->GetComponent<Text>() : nullptr) t->richText = false;  // another player's text
-    PageNodes::SetText(name, entry.ubase().farmname());
+    PageNodes::SetPlayerText(row.Find("Name"), entry.ubase().farmname());
     PageNodes::SetText(row.Find("Points"), std::to_string(entry.points()));
     if (row.Name() == kOwnRow) return;
     row.SetName(std::to_string(uid));

@@ -271,10 +271,10 @@ void SetAssistFriendInfo(TelephoneBoothWindow::HelpEntry& e) {
     if (e.data.state == 3) {
         PageNodes::SetActive(d->Find("Finished"), true);
         const auto self = UserInfo::GetUID();
-        PageNodes::SetText(d->Find("Finished/Text"),
-                           self && e.data.helperuid == *self
-                               ? Str("telephonebooth_own_desc")
-                               : StringConfig::ReplaceAll(Str("telephonebooth_other_desc"), "{0}", f ? f->ubase.farmname : ""));
+        PageNodes::SetTextNaming(d->Find("Finished/Text"),
+                                 Str(self && e.data.helperuid == *self ? "telephonebooth_own_desc"
+                                                                       : "telephonebooth_other_desc"),
+                                 {f ? f->ubase.farmname : std::string()});
         StopDetailCountdown();
     } else if (e.data.state == 2) {
         PageNodes::SetActive(d->Find("Finished"), true);
@@ -588,7 +588,7 @@ void TelephoneBoothWindow::PressName(SceneObject& name) {
     const PhoneboothItem* item = objId ? OwnRequest(*objId) : nullptr;
     if (!tip || !item) return;
     const FriendEntry* helper = FriendInfo::GetFriendInfo(4, item->helperuid);
-    PageNodes::SetText(tip->Find("Text"), helper ? helper->ubase.farmname : std::string());
+    PageNodes::SetPlayerText(tip->Find("Text"), helper ? helper->ubase.farmname : std::string());
     tip->SetWorldPosition(name.WorldPosition());
     Vec3 local = tip->LocalPosition();
     local.y += 77;

@@ -15,6 +15,7 @@
 #include "Model/MillModel.h"
 #include "Model/MineModel.h"
 #include "Support/FarmBuilder.h"
+#include "Support/PlayerTextCases.h"
 #include "User/UserInfo.h"
 #include "platform/AssetLoader.h"
 #include "platform/CoroutineRunner.h"
@@ -279,6 +280,19 @@ TEST_F(ProducingKindsTest, AWitheredTreeLoadsWithItsRevivalRecord) {
     visited->ClearCd();
     visited->UpdateStatus(0);
     EXPECT_EQ(Action(visited), "3_3");
+}
+
+TEST_F(ProducingKindsTest, TheHelpingFriendsFarmNameWithMarkupShowsAsItStandsOnTheBadge) {
+    const FruitList picked = Fruits(4, 4);
+    int x = 24;
+    for (std::string_view name : PlayerTextCases::kMarkupNames) {
+        SCOPED_TRACE(name);
+        ReviveTree helped{1030, 1, UserBase{20002, 6, 4, std::string(name), 0}};
+        FruitTreeModel* tree = Tree(kNow - 90000, &picked, false, &helped, 0, x, 0);
+        x += 4;
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(PlayerTextCases::Shown(tree->m_tObj->Find("Player/Text")), name);
+    }
 }
 
 TEST_F(ProducingKindsTest, ARevivedTreeTakesTheStageOfItsFruitCountAndNeverPassesTheWitheredStage) {

@@ -759,7 +759,9 @@ TEST_F(CommunityWindowTest, KickAndLeaveRepliesChangeTheStoredCommunityAlsoWhile
                   StringConfig::ReplaceAll(Str("communitywindow_info_count"), "{0}", "2"), "{1}", "30"));
     ASSERT_TRUE(Click(At("CommunityInfo/OutBtn")));
     ASSERT_TRUE(DialogOpen());
-    EXPECT_TRUE(std::any_cast<DialogData>(Dialog()->m_data).plainText);
+    // The community's name is player text: shown as it stands, markup and all.
+    EXPECT_EQ(Dialog()->rootObject->Find("Panel/TextBg/ContentText")->GetComponent<Text>()->ShownText(),
+              StringConfig::ReplaceAll(Str("communitywindow_dialog_out_message"), "{0}", "Green <b>Valley</b>"));
     Dialog()->ClickSubmit();
     EXPECT_EQ(SentCmds(), std::vector<std::int64_t>{10});
     Reply(Rsp(10));

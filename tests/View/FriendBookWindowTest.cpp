@@ -12,9 +12,12 @@
 #include "Data/StringConfig.h"
 #include "Data/UserLevelInfo.h"
 #include "Support/HudFixture.h"
+#include "Support/PlayerState.h"
+#include "Support/PlayerTextCases.h"
 #include "User/FriendInfo.h"
 #include "View/DialogPanel.h"
 #include "View/FriendPanel.h"
+#include "View/InterfaceToast.h"
 #include "View/MainMenu.h"
 #include "platform/PlatformLog.h"
 #include "platform/PrefsStore.h"
@@ -183,6 +186,72 @@ TEST_F(FriendBookTest, AgreeAndAddRunTheirChecksInOrderAtTheFriendLimit) {
     EXPECT_EQ(Part(std::string(kFound) + "/30001/AddBtn")->GetComponent<Image>()->material, "");
 }
 
+TEST_F(FriendBookTest, ANameWithMarkupShowsAsItStandsInEveryConfirmAndTheAlreadyAskedToast) {
+    struct Case {
+        const char* list;
+        std::int64_t type;  // the user's list; 0: a search result
+        const char* button;
+        const char* message;
+    };
+    const Case cases[] = {
+        {kReceived, 2, "BlacklistBtn", "dialog_pull_black_friend_request_message"},
+        {kReceived, 2, "RefuseBtn", "dialog_refuse_friend_request_message"},
+        {kReceived, 2, "AgreeBtn", "dialog_agree_friend_request_message"},
+        {kSentList, 3, "CancelBtn", "dialog_cancel_friend_request_message"},
+        {kFound, 0, "AddBtn", "dialog_add_friend_message"},
+        {kFriendList, 4, "RemoveBtn", "dialog_remove_friend_message"},
+        {kFriendList, 4, "BlacklistBtn", "dialog_pull_black_friend_message"},
+        {kBlackList, 1, "UnblockBtn", "dialog_unpull_black_friend_message"},
+    };
+    // Texts whose own markup still shapes them around the name.
+    std::vector<std::pair<std::string_view, std::string_view>> texts = {
+        {"friendbook_search_add_my_request_error", "<color=#ff0000>{0}</color> was asked"}};
+    for (const Case& c : cases) texts.emplace_back(c.message, "<b>{0}</b>?");
+    PlayerState::LoadTexts(texts);
+    auto searchResult = [](std::string_view name) {
+        farm_pb::SocialOpRsp rsp;
+        auto* n = rsp.add_searchuserrsp();
+        n->mutable_ubase()->set_uid(static_cast<std::int32_t>(kUser));
+        n->mutable_ubase()->set_farmname(std::string(name));
+        FriendInfo::SetSearchFriendData(rsp);
+        FriendBookWindow::FriendUpdate(4, 0);
+    };
+    FriendBookWindow* book = OpenBook();
+    ASSERT_NE(book, nullptr);
+    for (std::string_view name : PlayerTextCases::kMarkupNames) {
+        SCOPED_TRACE(name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message);
+            FriendInfo::Clear();
+            Add(4, kNpc);
+            if (c.type == 0) {
+                searchResult(name);
+            } else {
+                FriendInfo::SetFriendInfo(FriendEntry{c.type, UserBase{kUser, 7, 3, std::string(name), 0}});
+                ShowTab(c.type == 4 || c.type == 1 ? "Friend" : "Request");
+            }
+            ASSERT_TRUE(Press(c.list, kUser, c.button));
+            Advance(0.1);
+            ASSERT_NE(Dialog(), nullptr);
+            EXPECT_EQ(PlayerTextCases::Shown(Node("PopUpRoot/DialogPanel/Panel/TextBg/ContentText")),
+                      std::string(name) + "?");
+            CloseDialog();
+            Advance(0.1);
+        }
+        // Add for a user already asked: the toast names the sent request.
+        FriendInfo::Clear();
+        Add(4, kNpc);
+        FriendInfo::SetFriendInfo(FriendEntry{3, UserBase{kUser, 7, 3, std::string(name), 0}});
+        searchResult("Found");
+        Advance(2.1);  // the last toast has gone
+        ASSERT_TRUE(Press(kFound, kUser, "AddBtn"));
+        Advance(0.1);
+        auto* toast = UIPage::FindPage<InterfaceToast>(InterfaceToast::kPageName);
+        EXPECT_EQ(PlayerTextCases::Shown(toast ? toast->ToastText() : nullptr), std::string(name) + " was asked");
+        EXPECT_EQ(Dialog(), nullptr);
+    }
+}
+
 TEST_F(FriendBookTest, TheSearchRefusesTheOwnNameAndBlanksAndSendsTheRestAsTyped) {
     OpenBook();
     InputField* field = Part("SearchInput")->GetComponent<InputField>();
@@ -264,6 +333,19 @@ TEST_F(FriendBookTest, TheTabsLeaveTheBuiltInFriendOutAndShowTheirPrompts) {
     EXPECT_EQ(book->CurrentTab(), nullptr);
     OpenBook();
     EXPECT_EQ(book->CurrentTab()->Name(), "Request");
+}
+
+TEST_F(FriendBookTest, ThePromptsAreTheSystemsTextsAndKeepTheirMarkup) {
+    PlayerState::LoadTexts({{"friendbook_no_friend_prompt", "<b>No</b> requests"},
+                            {"friendbook_not_friend_prompt", "<color=#888888>No</color> friends"},
+                            {"friendbook_not_search_friend_prompt", "<i>Nobody</i> found"}});
+    FriendBookWindow* book = OpenBook();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(PlayerTextCases::Shown(Part("RequestPrompt")), "No requests");
+    FriendBookWindow::FriendUpdate(4, 0);  // a search without results
+    EXPECT_EQ(PlayerTextCases::Shown(Part("RequestPrompt")), "Nobody found");
+    ShowTab("Friend");
+    EXPECT_EQ(PlayerTextCases::Shown(Part("FriendPrompt")), "No friends");
 }
 
 TEST_F(FriendBookTest, EveryReplyAndPushMovesItsOwnUserWithItsFollowUps) {

@@ -11,6 +11,8 @@
 #include "Data/StringConfig.h"
 #include "Data/UserLevelInfo.h"
 #include "Support/HudFixture.h"
+#include "Support/PlayerState.h"
+#include "Support/PlayerTextCases.h"
 #include "User/FriendInfo.h"
 #include "View/DialogPanel.h"
 #include "View/FriendPanel.h"
@@ -508,6 +510,45 @@ TEST_F(MainMenuHudTest, OneCommunityInvitationPerSetUp) {
     Advance(0.4);
     EXPECT_FALSE(dialog->IsDialogOpen());
     EXPECT_TRUE(Sent(farm_pb::cmdCommunityReq).empty());
+}
+
+TEST_F(MainMenuHudTest, ALevelWithoutAnExperienceNeedStillShowsItsLevel) {
+    const std::string num = HudText("ExpPanel/Num");
+    UserLevelInfo::LoadText(R"([{"id": 5, "exp": 500}, {"id": 6, "exp": 0}])");  // 6: the last level
+    UserInfo::GetUserBaseData()->level = 6;
+    MainMenu::UpdateExpInfo();
+    EXPECT_EQ(HudText("ExpPanel/Level"), "6");
+    EXPECT_EQ(HudText("ExpPanel/Num"), num) << "what needs the level's record stays as it was";
+    EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Error, "no experience need for level 6"));
+}
+
+TEST_F(MainMenuHudTest, AnOwnersFarmNameWithMarkupShowsAsItStandsInTheAddAndInvitationDialogs) {
+    // The dialog texts' own markup still shapes them around the names.
+    PlayerState::LoadTexts({{"dialog_add_friend_message", "<b>{0}</b>, a friend?"},
+                            {"communitywindow_dialog_invite_message", "<color=#00ff00>{0}</color> to {1}?"}});
+    UserInfo::GetUserBaseData()->communityId = 77;
+    auto* dialog = UIPage::FindPage<DialogPanel>(DialogPanel::kPageName);
+    auto content = [] { return PlayerTextCases::Shown(Node("PopUpRoot/DialogPanel/Panel/TextBg/ContentText")); };
+    for (std::string_view name : PlayerTextCases::kMarkupNames) {
+        SCOPED_TRACE(name);
+        farm_pb::community own;
+        own.mutable_base()->set_id(77);
+        own.mutable_base()->set_name("<i>" + std::string(name));  // a community name is player text too
+        UserInfo::SetCommunityInfo(&own);
+        Visit(UserBase{20002, 3, 2, std::string(name), 0});
+        EXPECT_EQ(PlayerTextCases::Shown(Hud("FriendInfoPanel/Name")), name);
+        MainMenu::ClickAddFriend(Button("FriendInfoPanel/Add"));
+        Advance(0.4);
+        dialog = UIPage::FindPage<DialogPanel>(DialogPanel::kPageName);
+        ASSERT_TRUE(dialog && dialog->IsDialogOpen());
+        EXPECT_EQ(content(), std::string(name) + ", a friend?");
+        dialog->HidePanel();
+        MainMenu::ClickmInvitationFriend(Button("FriendInfoPanel/Invitation"));
+        Advance(0.4);
+        ASSERT_TRUE(dialog->IsDialogOpen());
+        EXPECT_EQ(content(), std::string(name) + " to <i>" + std::string(name) + "?");
+        dialog->HidePanel();
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Controller/TimerCtrl.h"
+#include "Support/PlayerState.h"
+#include "Support/PlayerTextCases.h"
 #include "Support/TradingFixture.h"
 #include "User/FriendInfo.h"
 #include "User/UserInfo.h"
@@ -151,6 +153,20 @@ TEST_F(StallTest, AVisitedOwnerOutsideTheListKeepsThePositionOfTheLastOpening) {
     EXPECT_EQ(RoadsideStallWindow::FriendPosition(), 4);
     EXPECT_EQ(TextOf("PopUpRoot/RoadsideStallWindow/Content/LeftArrow/Name"), "Friend 3");
     EXPECT_EQ(TextOf("PopUpRoot/RoadsideStallWindow/Content/Title"), "Farm 30000's stall");
+}
+
+TEST_F(StallTest, AVisitedOwnersFarmNameWithMarkupShowsAsItStandsInTheTitle) {
+    // The title text's own markup still shapes it.
+    PlayerState::LoadTexts({{"roadsidestall_title", "<color=#ffcc00>{0}</color>'s stall"}});
+    InstallOwn({}, {{1}});
+    for (std::string_view name : PlayerTextCases::kMarkupNames) {
+        SCOPED_TRACE(name);
+        Visit(20001, {{1}})->userbase.farmname = std::string(name);
+        ShowStall();
+        EXPECT_EQ(PlayerTextCases::Shown(Node("PopUpRoot/RoadsideStallWindow/Content/Title")),
+                  std::string(name) + "'s stall");
+        RoadsideStallWindow::HidePanel();
+    }
 }
 
 TEST_F(StallTest, EachStallReplyMovesItsMoneyAndRedrawsItsTile) {

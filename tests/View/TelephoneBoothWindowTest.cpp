@@ -6,7 +6,10 @@
 
 #include <tuple>
 
+#include "Support/PlayerState.h"
+#include "Support/PlayerTextCases.h"
 #include "Support/TradingFixture.h"
+#include "User/FriendInfo.h"
 #include "User/UserInfo.h"
 #include "View/ChangGoodsWindow.h"
 #include "View/GoodsUpWindow.h"
@@ -155,6 +158,38 @@ TEST_F(BoothTest, AFilledPushEndsTheCountdownAndTheRequestNeverExpires) {
     EXPECT_EQ(TextOf("PopUpRoot/TelephoneBoothWindow/Content/NameTip/Text"), "Friend 1");
     TelephoneBoothWindow::ReleaseName();
     EXPECT_FALSE(Shown("PopUpRoot/TelephoneBoothWindow/Content/NameTip"));
+}
+
+TEST_F(BoothTest, AFriendsFarmNameWithMarkupShowsAsItStandsWhereverTheBoothNamesIt) {
+    // The detail line's own markup still shapes it.
+    PlayerState::LoadTexts({{"telephonebooth_other_desc", "<b>{0}</b> helped"}});
+    // Own request 801 filled by friend 20001; friend 20001's request 501 filled by someone else.
+    InstallOwn({}, {}, {{801, kWheat, 1, 1, kNow - 10, 3, 20001}});
+    const std::string rows = "PopUpRoot/TelephoneBoothWindow/Content/AssistPanel/List/Content/";
+    ShowBooth();
+    for (std::string_view name : PlayerTextCases::kMarkupNames) {
+        SCOPED_TRACE(name);
+        FriendInfo::Clear();
+        FriendInfo::SetFriendInfo(FriendEntry{4, UserBase{20001, 11, 4, std::string(name), 0}});
+        ASSERT_TRUE(Click(std::string(kTabs) + "AssistFriendTab"));
+        ASSERT_TRUE(Click(std::string(kTabs) + "MyDemandTab"));  // the own list drawn anew
+        TelephoneBoothWindow::PressName(*Node(Slot("801", "Helper/Name")));
+        ASSERT_TRUE(Click(std::string(kTabs) + "AssistFriendTab"));
+        FriendsRequests({{20001, 501, 3, kNow - 10}});
+        ASSERT_TRUE(Click(rows + "20001_501"));
+        const std::pair<std::string, std::string> places[] = {
+            {"the name tip", "PopUpRoot/TelephoneBoothWindow/Content/NameTip/Text"},
+            {"the filled slot's helper", Slot("801", "Helper/Name")},
+            {"the friend's row", rows + "20001_501/Name"},
+            {"the detail's name", std::string(kDetail) + "Name"},
+        };
+        for (const auto& [what, path] : places) {
+            SCOPED_TRACE(what);
+            EXPECT_TRUE(PlayerTextCases::ShowsName(Node(path), name));
+        }
+        EXPECT_EQ(PlayerTextCases::Shown(Node(std::string(kDetail) + "Finished/Text")), std::string(name) + " helped");
+        TelephoneBoothWindow::ReleaseName();
+    }
 }
 
 TEST_F(BoothTest, SwitchingTabsLooksUpEachTimeAndRunsOneCountdown) {

@@ -10,6 +10,7 @@
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneTestSupport.h"
+#include "Support/PlayerTextCases.h"
 
 using AssetLoader::AssetKind;
 
@@ -339,6 +340,29 @@ TEST_F(SceneGraphTest, TextPreferredWidthIgnoresMarkupAndCountsWideCharacters) {
     t.text = "a<b";  // an unclosed bracket is text
     t.richText = true;
     EXPECT_FLOAT_EQ(t.PreferredWidth(), 30);
+}
+
+TEST_F(SceneGraphTest, AnotherPlayersTextShowsAsItStandsPlainOrInsideTheSystemsMarkup) {
+    Text t;
+    t.fontSize = 20;
+    t.text = "<color=#ff0000>ab</color><b>c</b>";
+    EXPECT_EQ(t.ShownText(), "abc");  // the system's own markup shapes the text
+    t.text = "<noparse><b></noparse>";
+    EXPECT_EQ(t.ShownText(), "<b>");
+    for (std::string_view name : PlayerTextCases::kMarkupNames) {
+        SCOPED_TRACE(name);
+        // In a system text with markup of its own: the name as it stands, the tags around it read.
+        t.text = "<color=#ffcc00>" + Text::EscapeMarkup(name) + "</color>'s farm";
+        t.richText = true;
+        EXPECT_EQ(t.ShownText(), std::string(name) + "'s farm");
+        EXPECT_FLOAT_EQ(t.PreferredWidth(), 10.0f * static_cast<float>(name.size() + 7));
+        // Alone: markup off.
+        t.SetPlainText(name);
+        EXPECT_FALSE(t.richText);
+        EXPECT_EQ(t.text, name);
+        EXPECT_EQ(t.ShownText(), name);
+    }
+    EXPECT_EQ(Text::EscapeMarkup("no tags > here"), "no tags > here");
 }
 
 TEST_F(SceneGraphTest, SliderAndInputFieldKeepTheirLimits) {
