@@ -605,7 +605,8 @@ void MainMenu::ClickSystemButton(SceneObject*) {
 
 void MainMenu::HomeBtnClick(SceneObject* button) {
     const std::int64_t stage = UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther);
-    if (stage < 4) {
+    // The visit stage holds the player on the friend's farm only while the guide runs.
+    if (!UserInfo::IsTutorialEnd() && stage < 4) {
         ShowGuideRefusal(button ? button->WorldPosition() : WorldOf(m_nodes.home), kHomeGuideOffset);
         return;
     }
