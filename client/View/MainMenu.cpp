@@ -686,6 +686,10 @@ Coroutine MainMenu::TutorialStatusUpdate() {
         }
         TutorialUIArrow::HideObj();
         co_await WaitSeconds(0.5);
+        // Meanwhile the strip may have closed, a friend's farm come or the stage moved on.
+        if (UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther) != 1 || !UserInfo::IsHomeFarm() ||
+            !FriendPanel::IsOpen())
+            co_return;
         if (SceneObject* row = FriendPanel::GetChildItemFirst())
             TutorialUIArrow::ShowArrow(row->WorldPosition(), kGuideFriendRowOffset);
     } else if (visit == 4 && !UserInfo::IsHomeFarm()) {

@@ -17,6 +17,7 @@
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "View/AchievementCompleteTips.h"
+#include "View/FriendPanel.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/PlayerUpgrade.h"
@@ -401,6 +402,40 @@ TEST_F(GuideTest, OnAFriendsFarmOnlyTheVisitStageMovesOn) {
         EXPECT_EQ(TalkOpen(), c.stage == Stage::VisitOther);  // the visit's picture page
         if (TalkOpen()) Talk()->CloseClick();
         Advance(3);
+    }
+}
+
+// The arrow over the open strip waits 0.5 s for the rows; what happened meanwhile holds.
+TEST_F(GuideTest, TheStripArrowShowsOnlyIfTheStripIsStillOpenOnTheOwnFarmAfterItsWait) {
+    const struct {
+        const char* name;
+        void (*meanwhile)();
+        bool shown;
+    } kCases[] = {
+        {"nothing", [] {}, true},
+        {"strip closed", [] { FriendPanel::CloseFriendPanel(); }, false},
+        {"friend's farm on screen", [] { Visit(UserBase{.uid = 2002, .farmname = "Neighbour"}); }, false},
+        {"stage moved on", [] { SetGuide(Stage::VisitOther, 2); }, false},
+    };
+    Build(Farm::Crops);
+    SceneObject* arrow = TutorialUIArrow::Arrow();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GoHome();
+        Progress(Stage::VisitOther, 1);
+        FriendPanel::ShowFriendPanel();
+        Advance(0.5);
+        ASSERT_TRUE(FriendPanel::IsOpen());
+        ASSERT_TRUE(FriendPanel::GetChildItemFirst());
+        CoroutineRunner::Start(this, MainMenu::TutorialStatusUpdate());
+        EXPECT_FALSE(arrow->ActiveSelf());
+        Advance(0.2);
+        c.meanwhile();
+        Advance(0.5);
+        EXPECT_EQ(arrow->ActiveSelf(), c.shown);
+        TutorialUIArrow::HideObj();
+        if (FriendPanel::IsOpen()) FriendPanel::CloseFriendPanel();
+        Advance(0.5);
     }
 }
 
