@@ -192,7 +192,7 @@ for j, (aid, (zh, en, product, feed, secs)) in enumerate(ANIMALS.items(), 1):
 # Workshops (kind 2102).
 for i, (wid, zh, en, lv, pages) in enumerate(WORKSHOPS, 1):
     building(wid, "2102", zh, en, "把原料加工成商品。", "Turns raw goods into products.", open_count="%d|1" % lv,
-             page=3, index=i, consume="10002|%d" % (300 * lv + 200), production_time=0 if wid == 2102003 else 300 * lv,
+             page=3, index=i, consume="10002|%d" % (300 * lv + 200), production_time=300 * lv,
              slot_min=2, slot_max=9, slot_price="0|0|8|12|18|26|36|48|60",
              action_name="build|idle|work", action_loop="0|1|1",
              **common("Mill" + en.replace(" ", ""), BY_ANCHOR, "BuildingPool", 1, 3, 3, culled=True, coloranim="model"))
