@@ -385,7 +385,7 @@ for i, (cur, amount, cny, usd, tag) in enumerate(EXCH, 1):
     exchange.append({"id": 600 + i, "name_str": text("exchange_name_%d" % (600 + i), zh, en), "type": cur,
                      "icon_bundle": "icon_store", "icon": "store_%d" % i, "token_money": amount, "cny": cny, "usd": usd, "tag": tag})
 
-SYSTEMS = [(1, 3, "订单板"), (2, 6, "顾客"), (3, 8, "路边摊"), (4, 9, "报纸"), (5, 10, "矿山"), (6, 12, "货船"),
+SYSTEMS = [(1, 1, "订单板"), (2, 6, "顾客"), (3, 2, "路边摊"), (4, 9, "报纸"), (5, 10, "矿山"), (6, 12, "货船"),
            (7, 7, "荒地"), (8, 4, "聊天"), (9, 11, "电话亭"), (10, 2, "好友"), (11, 14, "社区"), (12, 15, "航运排行"),
            (13, 14, "社区会堂"), (14, 16, "捐赠"), (15, 16, "捐赠站")]
 SYSTEM_EN = {1: "order board", 2: "visiting buyers", 3: "roadside stall", 4: "newspaper", 5: "mine", 6: "ship",
