@@ -192,7 +192,7 @@ for j, (aid, (zh, en, product, feed, secs)) in enumerate(ANIMALS.items(), 1):
 # Workshops (kind 2102).
 for i, (wid, zh, en, lv, pages) in enumerate(WORKSHOPS, 1):
     building(wid, "2102", zh, en, "把原料加工成商品。", "Turns raw goods into products.", open_count="%d|1" % lv,
-             page=3, index=i, consume="10002|%d" % (300 * lv + 200), production_time=0 if wid == 2102003 else 300 * lv,
+             page=3, index=i, consume="10002|%d" % (300 * lv + 200), production_time=300 * lv,
              slot_min=2, slot_max=9, slot_price="0|0|8|12|18|26|36|48|60",
              action_name="build|idle|work", action_loop="0|1|1",
              **common("Mill" + en.replace(" ", ""), BY_ANCHOR, "BuildingPool", 1, 3, 3, culled=True, coloranim="model"))
@@ -385,7 +385,7 @@ for i, (cur, amount, cny, usd, tag) in enumerate(EXCH, 1):
     exchange.append({"id": 600 + i, "name_str": text("exchange_name_%d" % (600 + i), zh, en), "type": cur,
                      "icon_bundle": "icon_store", "icon": "store_%d" % i, "token_money": amount, "cny": cny, "usd": usd, "tag": tag})
 
-SYSTEMS = [(1, 3, "订单板"), (2, 6, "顾客"), (3, 8, "路边摊"), (4, 9, "报纸"), (5, 10, "矿山"), (6, 12, "货船"),
+SYSTEMS = [(1, 1, "订单板"), (2, 6, "顾客"), (3, 2, "路边摊"), (4, 9, "报纸"), (5, 10, "矿山"), (6, 12, "货船"),
            (7, 7, "荒地"), (8, 4, "聊天"), (9, 11, "电话亭"), (10, 2, "好友"), (11, 14, "社区"), (12, 15, "航运排行"),
            (13, 14, "社区会堂"), (14, 16, "捐赠"), (15, 16, "捐赠站")]
 SYSTEM_EN = {1: "order board", 2: "visiting buyers", 3: "roadside stall", 4: "newspaper", 5: "mine", 6: "ship",

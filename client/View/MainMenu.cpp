@@ -603,7 +603,8 @@ void MainMenu::ClickSystemButton(SceneObject*) {
 
 void MainMenu::HomeBtnClick(SceneObject* button) {
     const std::int64_t stage = UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther);
-    if (stage < 4) {
+    // The visit stage holds the player on the friend's farm only while the guide runs.
+    if (!UserInfo::IsTutorialEnd() && stage < 4) {
         ShowGuideRefusal(button ? button->WorldPosition() : WorldOf(m_nodes.home), kHomeGuideOffset);
         return;
     }
@@ -681,6 +682,10 @@ Coroutine MainMenu::TutorialStatusUpdate() {
         }
         TutorialUIArrow::HideObj();
         co_await WaitSeconds(0.5);
+        // Meanwhile the strip may have closed, a friend's farm come or the stage moved on.
+        if (UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther) != 1 || !UserInfo::IsHomeFarm() ||
+            !FriendPanel::IsOpen())
+            co_return;
         if (SceneObject* row = FriendPanel::GetChildItemFirst())
             TutorialUIArrow::ShowArrow(row->WorldPosition(), kGuideFriendRowOffset);
     } else if (visit == 4 && !UserInfo::IsHomeFarm()) {

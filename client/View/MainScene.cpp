@@ -2780,6 +2780,8 @@ Coroutine MainScene::UpdateTutorialStatus() {
                 break;
             }
         if (!stage) break;
+        // What stands on a friend's farm is the friend's: only the visit stage is played there.
+        if (*stage != Stage::VisitOther && !UserInfo::IsHomeFarm()) break;
         const std::int64_t v = Progress(*stage);
         switch (*stage) {
             case Stage::HarvestCrop: {

@@ -17,6 +17,7 @@
 #include "Utils/CommonUtils.h"
 #include "View/ChangGoodsWindow.h"
 #include "View/DialogPanel.h"
+#include "View/FriendBookWindow.h"
 #include "View/GoodsUpWindow.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
@@ -421,7 +422,7 @@ void RoadsideStallWindow::ClickRightArrow() { GoToFriend(m.right.Get(), m.rightT
 
 void RoadsideStallWindow::ClickFriendAdd() {
     HidePanel();
-    UIPage::ShowPage("FriendBookWindow", {}, 1);
+    FriendBookWindow::Show();
 }
 
 std::optional<int64_t> RoadsideStallWindow::ShelfPrice(int64_t shelf) {

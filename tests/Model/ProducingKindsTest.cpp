@@ -30,7 +30,7 @@ namespace {
 constexpr std::int64_t kNow = 1'800'000'000;
 constexpr std::int64_t kApple = 2103001;  // counts 3|4|5, every stage 600|1200|1800
 constexpr std::int64_t kBakery = 2102001;  // built in 600 s
-constexpr std::int64_t kFeedMill = 2102003;  // built at once
+constexpr std::int64_t kFeedMill = 2102003;  // built in 300 s (a test that needs it built at once says so)
 
 class ProducingKindsTest : public ::testing::Test {
 protected:
@@ -444,6 +444,7 @@ TEST_F(ProducingKindsTest, TheFarmBuildQueuesTasksStillRunningAndDepositsThoseWh
     EXPECT_EQ(Slots(mill->depositIcons)[0], a);
 
     // Built at once: a build time without a config construction time is no site.
+    BuildingInfo::GetMutableInfoById(kFeedMill)->production_time = 0;  // an instant workshop
     MillModel* feed = Mill(kFeedMill, kNow - 5);
     EXPECT_FALSE(feed->IsUnderConstruction());
     EXPECT_FALSE(feed->IsSite());

@@ -428,6 +428,29 @@ TEST_F(MainMenuHudTest, TheHomeButtonFollowsTheVisitGuideStage) {
     EXPECT_EQ(req.uid(), 0);  // the own farm
 }
 
+// A guide that has ended no longer holds the player on a visited farm, whatever stage of the
+// visit it ended with (an older record may have ended it before the visit stage was done).
+TEST_F(MainMenuHudTest, AfterTheGuidesEndTheHomeButtonAlwaysLeadsHome) {
+    SetGuide(TutorialIndex::TutorialReward, 1);
+    for (const std::int64_t stage : {0, 1, 2, 3}) {
+        SCOPED_TRACE(stage);
+        Visit(UserBase{20002, 3, 2, "Farm 20002", 0});
+        SetGuide(TutorialIndex::VisitOther, stage);
+        Advance(2.5);  // any earlier toast has gone
+        ForgetSent();
+        MainMenu::HomeBtnClick(Button("HomeBtn"));
+        Advance(0.2);
+        EXPECT_EQ(ToastText(), "");
+        EXPECT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther), stage);
+        EXPECT_TRUE(Sent(farm_pb::cmdUpdateTutorialdataReq).empty());
+        const auto looks = Sent(farm_pb::cmdLookupOtherdataReq);
+        ASSERT_EQ(looks.size(), 1u);
+        farm_pb::LookupOtherdataReq req;
+        ASSERT_TRUE(req.ParseFromString(looks[0].payload));
+        EXPECT_EQ(req.uid(), 0);
+    }
+}
+
 TEST_F(MainMenuHudTest, AddFriendChecksTheBlockListsAndTheLimitBeforeItAsks) {
     const UserBase owner{20002, 3, 2, "Farm 20002", 0};
     Visit(owner);

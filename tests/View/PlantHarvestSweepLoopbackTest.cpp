@@ -20,6 +20,7 @@
 #include "Model/CropTreeModel.h"
 #include "Model/HabitatModel.h"
 #include "Support/FarmBuilder.h"
+#include "Support/Fingers.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
@@ -77,37 +78,9 @@ protected:
         return nullptr;
     }
     static Vec2 ScreenOf(const BaseModel* m) { return MainScene::GetScreenPosByMapPos(m->AnchoredPos()); }
-    // A node over the map (the panel's icons share the world map's frame) on the screen.
-    static Vec2 ScreenOfNode(const SceneObject* node) {
-        const Vec3 local = MainScene::GetWorldContent()->InverseTransformPoint(node->WorldPosition());
-        return MainScene::GetScreenPosByMapPos({local.x, local.y});
-    }
     static void Frames(int n) { HostLoop::StepFrames(n); }
-    static void TapAt(Vec2 p) {
-        GestureService::TouchBegin(0, p);
-        Frames(1);
-        GestureService::TouchEnd(0, p);
-        Frames(10);  // past the double-tap time
-    }
-    // Presses the panel's icon named `name` and sweeps the finger over the points, one move a frame.
-    static void SweepFrom(std::string_view name, const std::vector<Vec2>& points) {
-        SceneObject* panel = SectorPanelCtrl::GetCurPanel();
-        ASSERT_TRUE(panel);
-        SceneObject* slot = panel->Find("Items/" + std::string(name));
-        ASSERT_TRUE(slot) << name;
-        const Vec2 start = ScreenOfNode(slot);
-        GestureService::TouchBegin(0, start);
-        Frames(1);
-        ASSERT_EQ(SectorPanelCtrl::GetSelectedItem(), slot);  // the drag button took the press
-        GestureService::TouchMove(0, start + Vec2{0, -20});    // the drag starts
-        Frames(1);
-        for (Vec2 p : points) {
-            GestureService::TouchMove(0, p);
-            Frames(1);
-        }
-        GestureService::TouchEnd(0, points.back());
-        Frames(2);
-    }
+    static void TapAt(Vec2 p) { fingers::TapAt(p); }
+    static void SweepFrom(std::string_view name, const std::vector<Vec2>& points) { fingers::SweepFrom(name, points); }
     template <typename Msg>
     std::vector<Msg> Received(int id) {
         std::vector<Msg> out;

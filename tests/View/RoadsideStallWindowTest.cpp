@@ -12,6 +12,7 @@
 #include "User/UserInfo.h"
 #include "View/ChangGoodsWindow.h"
 #include "View/DialogPanel.h"
+#include "View/FriendBookWindow.h"
 #include "View/GoodsUpWindow.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
@@ -314,6 +315,26 @@ TEST_F(StallTest, TapsOpenTheListingAndChangePopupsOverTheStall) {
     // A success reply closes the change popup.
     RoadsideStallWindow::GoodsChangUpdate({StallOperationType::Advertise, 1});
     EXPECT_FALSE(ChangGoodsWindow::IsActive());
+}
+
+// The friend slot closes the stall and opens the friend book as a counted pop-up that its own
+// close button takes down again.
+TEST_F(StallTest, TheFriendSlotOpensTheFriendBookAsAPopUpThatCloses) {
+    UIPage::RegisterClass<FriendBookWindow>(FriendBookWindow::kPageName);  // as the screen table does
+    InstallOwn({}, {{1}, {2}});
+    ShowStall();
+    ASSERT_TRUE(Shown(Tile("FriendSlot")));
+    ASSERT_TRUE(Click(Tile("FriendSlot/AddBtn")));
+    Advance(0.5);
+    EXPECT_FALSE(Shown("PopUpRoot/RoadsideStallWindow"));
+    FriendBookWindow* book = FriendBookWindow::Instance();
+    ASSERT_TRUE(book && book->IsBookOpen());
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 1);  // the book alone: the farm under it takes no touch
+    ASSERT_TRUE(Click("PopUpRoot/FriendBookWindow/Content/CloseBtn"));
+    Advance(0.5);
+    EXPECT_FALSE(book->IsBookOpen());
+    EXPECT_FALSE(Shown("PopUpRoot/FriendBookWindow"));
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
 }
 
 TEST_F(StallTest, ClosingOnAVisitMovesTheVisitGuideStepOn) {

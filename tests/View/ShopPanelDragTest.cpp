@@ -352,6 +352,7 @@ TEST_F(ShopDragTest, AWorkshopWithABuildTimeBecomesAConstructionSite) {
     EXPECT_TRUE(played);
     EXPECT_EQ(Sent(farm_pb::cmdPlaceWorkshopReq).size(), 1u);
 
+    BuildingInfo::GetMutableInfoById(kFeedmill)->production_time = 0;  // an instant workshop
     DragOnto(kFeedmill, {kFree.x - 4, kFree.y});  // no build time: finished at once
     auto* feedmill = static_cast<MillModel*>(ModelAt({kFree.x - 4, kFree.y}, ModelCtrl::List::Mill));
     ASSERT_TRUE(feedmill);

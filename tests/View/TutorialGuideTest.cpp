@@ -17,6 +17,7 @@
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "View/AchievementCompleteTips.h"
+#include "View/FriendPanel.h"
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "View/PlayerUpgrade.h"
@@ -88,6 +89,10 @@ protected:
     // Builds the farm with the guide finished (the build's own run finds nothing to do).
     void Build(Farm kind) {
         Progress(std::nullopt, 0);
+        MainScene::CreateUserScene(FarmOf(kind));
+        Advance(0.1);
+    }
+    static FarmData FarmOf(Farm kind) {
         FarmData farm;
         farm.buildings.push_back(Placed(1, 2101001, 12, 8, kind != Farm::NoCrops));
         farm.buildings.push_back(Placed(2, 2101001, 14, 8, kind == Farm::AllPlanted));
@@ -96,8 +101,7 @@ protected:
             farm.buildings.push_back(Placed(4, 2101001, 16, 8));
             farm.buildings.push_back(Placed(5, 2101001, 18, 8));
         }
-        MainScene::CreateUserScene(farm);
-        Advance(0.1);
+        return farm;
     }
     void Run() {
         ForgetSent();
@@ -365,6 +369,74 @@ TEST_F(GuideTest, TheUiArrowLeadsToAFriendAndBackHome) {
     EXPECT_NEAR(offsetFrom(Hud("HomeBtn")).x, 78.9824, 0.01);
     EXPECT_NEAR(offsetFrom(Hud("HomeBtn")).y, 259.3703, 0.01);
     EXPECT_EQ(Written(), (Writes{{8, 5}}));
+}
+
+// The build of a friend's farm starts the guide as every build does, but what stands there is
+// the friend's: only the visit stage moves on there.
+TEST_F(GuideTest, OnAFriendsFarmOnlyTheVisitStageMovesOn) {
+    const struct {
+        const char* name;
+        Stage stage;
+        int value;
+        Farm friendFarm;
+        Writes writes;
+    } kCases[] = {
+        {"harvest, the friend has no crop", Stage::HarvestCrop, 2, Farm::NoCrops, {}},
+        {"fields, the friend's fill the slots", Stage::PlantField, 1, Farm::SlotsTaken, {}},
+        {"planting, the friend's fields are planted", Stage::PlantCrop, 1, Farm::AllPlanted, {}},
+        {"feed production", Stage::ProduceFeed, 0, Farm::Crops, {}},
+        {"name", Stage::ModifyName, 0, Farm::Crops, {}},
+        {"visit", Stage::VisitOther, 1, Farm::Crops, {{8, 2}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GoHome();
+        Build(Farm::Crops);
+        Progress(c.stage, c.value);
+        ForgetSent();
+        Visit(UserBase{.uid = 2002, .farmname = "Neighbour"});
+        MainScene::CreateUserScene(FarmOf(c.friendFarm));
+        Advance(3);
+        EXPECT_EQ(Written(), c.writes);
+        EXPECT_EQ(UserInfo::GetTutorialDataIndex(c.stage), c.writes.empty() ? c.value : c.writes.back().second);
+        EXPECT_EQ(TalkOpen(), c.stage == Stage::VisitOther);  // the visit's picture page
+        if (TalkOpen()) Talk()->CloseClick();
+        Advance(3);
+    }
+}
+
+// The arrow over the open strip waits 0.5 s for the rows; what happened meanwhile holds.
+TEST_F(GuideTest, TheStripArrowShowsOnlyIfTheStripIsStillOpenOnTheOwnFarmAfterItsWait) {
+    const struct {
+        const char* name;
+        void (*meanwhile)();
+        bool shown;
+    } kCases[] = {
+        {"nothing", [] {}, true},
+        {"strip closed", [] { FriendPanel::CloseFriendPanel(); }, false},
+        {"friend's farm on screen", [] { Visit(UserBase{.uid = 2002, .farmname = "Neighbour"}); }, false},
+        {"stage moved on", [] { SetGuide(Stage::VisitOther, 2); }, false},
+    };
+    Build(Farm::Crops);
+    SceneObject* arrow = TutorialUIArrow::Arrow();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GoHome();
+        Progress(Stage::VisitOther, 1);
+        FriendPanel::ShowFriendPanel();
+        Advance(0.5);
+        ASSERT_TRUE(FriendPanel::IsOpen());
+        ASSERT_TRUE(FriendPanel::GetChildItemFirst());
+        CoroutineRunner::Start(this, MainMenu::TutorialStatusUpdate());
+        EXPECT_FALSE(arrow->ActiveSelf());
+        Advance(0.2);
+        c.meanwhile();
+        Advance(0.5);
+        EXPECT_EQ(arrow->ActiveSelf(), c.shown);
+        TutorialUIArrow::HideObj();
+        if (FriendPanel::IsOpen()) FriendPanel::CloseFriendPanel();
+        Advance(0.5);
+    }
 }
 
 TEST_F(GuideTest, ClosingTheLevelPanelStartsTheFieldsStage) {
