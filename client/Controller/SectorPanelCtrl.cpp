@@ -274,7 +274,11 @@ void Plant(const BuildingRecord* seed, HabitatModel* field, Vec2 touch) {
     if (!crop || !field->AddDependModel(crop, 0)) {
         logError("SectorPanelCtrl: crop " + std::to_string(seed->id) + " could not be planted on field " +
                  std::to_string(field->objId));
-        if (crop) ModelCtrl::RemoveModel(crop);
+        if (crop) {
+            SceneObject* object = crop->m_tObj;
+            ModelCtrl::RemoveModel(crop);
+            PoolCtrl::DespawnObject(object);
+        }
         CommonUtils::AddConsume(seed->consume);
         return;
     }

@@ -26,6 +26,7 @@
 #include "View/ProductInfoTips.h"
 #include "platform/GestureService.h"
 #include "platform/PlatformLog.h"
+#include "platform/PoolService.h"
 #include "platform/SceneGraph.h"
 #include "platform/TouchManager.h"
 #include "platform/UiWidgets.h"
@@ -367,6 +368,25 @@ TEST_F(SectorPanelCtrlTest, AMissingCostAtTheSecondFieldOpensThePopUpWhosePaymen
     EXPECT_EQ(Field(1)->GetDependModels().size(), 1u);
     EXPECT_TRUE(Field(2)->GetDependModels().empty());
     EXPECT_EQ(Amount(kGold), 0);
+}
+
+// A seed the field cannot take (its prefab lacks the "Root" a crop stands under) costs nothing
+// and leaves no crop standing: the crop's pooled object goes back to its pool.
+TEST_F(SectorPanelCtrlTest, ASeedTheFieldRefusesCostsNothingAndItsCropGoesBackToThePool) {
+    BuildFields();
+    SetAmount(kGold, 100);
+    Field(1)->dependRoot = nullptr;
+    SpawnPool* crops = PoolService::Find("CropPool");
+    ASSERT_TRUE(crops);
+    const std::size_t out = crops->SpawnedCount("CropCorn");
+    Tap(ScreenOf(Field(0)));
+    ForgetSent();
+    Sweep(Slot("3105002"), ScreenOf(Field(0)) + Vec2{0, 120}, {ScreenOf(Field(1))});
+    EXPECT_TRUE(Sent(kPlantCropsReq).empty());
+    EXPECT_EQ(Amount(kGold), 100);
+    EXPECT_TRUE(Field(1)->GetDependModels().empty());
+    EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::CropTree).empty());
+    EXPECT_EQ(crops->SpawnedCount("CropCorn"), out);
 }
 
 TEST_F(SectorPanelCtrlTest, APaymentAfterTheFarmWasRebuiltPlantsNothing) {
