@@ -139,8 +139,10 @@ BaseModel* m_selectStatusModel = nullptr;  // what the status panel counts down 
 BaseModel* m_statusHolder = nullptr;       // the field or pen it stands in (none for the others)
 
 void ForgetFarmObjects() {
+    SectorPanelCtrl::ClosePanel();  // a held icon would go on acting on the next farm
     MainScene::CloseDraggingStatus();
     MainScene::HideProductStatus();
+    if (m_touchModel) ModelCtrl::ClearModelTouchColor(m_touchModel);  // not greyed back into its pool
     m_touchModel = dragModel = m_selectModel = m_selectStatusModel = m_statusHolder = nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "Common/farm_pb.h"
 #include "Controller/ModelCtrl.h"
@@ -296,6 +297,24 @@ TEST_F(MainSceneTouchTest, OnAVisitedFarmOrUnderTheGuideALongPressLiftsNothing) 
     MainScene::On_LongTapStart(At(onField));
     EXPECT_EQ(MainScene::GetDragModel(), nullptr);
     EXPECT_EQ(MainScene::GetTouchModel(), field);
+}
+
+// A farm build while the finger rests on an object takes the tint off before the object goes
+// back to its pool.
+TEST_F(MainSceneTouchTest, AFarmBuildUnderARestingFingerTakesTheTintOffTheRecycledObject) {
+    MainScene::SetSceneEnterEnd();
+    TouchManager::Deliver(GestureEvent::TouchStart, At(onField));
+    ASSERT_TRUE(Tinted(field));
+    const std::vector<ColorPart> parts = *field->GetColorChangeParts();  // on the pooled object
+    ASSERT_FALSE(parts.empty());
+    FarmData farm;
+    farm.buildings.push_back(Placed(1, 2101001, 12, 8));
+    MainScene::CreateUserScene(farm);
+    EXPECT_EQ(MainScene::GetTouchModel(), nullptr);
+    for (const ColorPart& p : parts) {
+        const Color color = p.skeleton ? p.skeleton->color : p.image->color;
+        EXPECT_EQ(std::tie(color.r, color.g, color.b), std::make_tuple(1.0f, 1.0f, 1.0f));
+    }
 }
 
 TEST_F(MainSceneTouchTest, ReTriggerClickReplaysTheLastTap) {
