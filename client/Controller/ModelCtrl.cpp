@@ -207,16 +207,18 @@ void FileModel(BaseModel* model, bool reparent) {
         model->m_tObj->SetParent(container, false);
 }
 
-// The kind list that RemoveModel takes a model out of, by the kind its object's name gives.
-std::optional<List> RemovalList(DataKind kind) {
-    switch (kind) {
-        case DataKind::CropTree: return List::CropTree;
-        case DataKind::Habitat: return List::Habitat;
-        case DataKind::Mill: return List::Mill;
-        case DataKind::Obstacle: return List::Obstacle;
-        case DataKind::Decorate: return List::Decorate;
-        case DataKind::FruitTree: return List::FruitTree;
-        default: return std::nullopt;
+// The kind lists of the objects a farm build recycles: RemoveModel takes one of these off the
+// farm. The fixed parts (scene buildings, the mine, the selling area, wastelands, buyers) stay.
+bool IsFarmObjectList(List list) {
+    switch (list) {
+        case List::CropTree:
+        case List::Habitat:
+        case List::Animal:
+        case List::Mill:
+        case List::FruitTree:
+        case List::Obstacle:
+        case List::Decorate: return true;
+        default: return false;
     }
 }
 
@@ -517,13 +519,11 @@ void ResetAllModelLayers() {
 void RemoveModel(BaseModel* model) {
     auto owned = m_models.find(model);
     if (owned == m_models.end()) return;  // not (or no longer) registered
-    std::int64_t nameId = 0;
-    if (model->m_tObj) nameId = JsonReader::ParseInt(model->m_tObj->Name()).value_or(0);
-    const DataKind kind = DataType::KindOfId(nameId);
-    const std::optional<List> named = RemovalList(kind);
-    const bool leftHome = named && EraseLast(ListOf(*named), model) && owned->second.home == *named;
-    if (kind == DataKind::Obstacle) PlayObstacleSound(nameId);
-    if (kind == DataKind::Decorate && model->info) {
+    // The kind list is the one the model was registered in: its object's name may not say it.
+    const List home = owned->second.home;
+    const bool leftHome = IsFarmObjectList(home) && EraseLast(ListOf(home), model);
+    if (home == List::Obstacle) PlayObstacleSound(model->id);
+    if (home == List::Decorate && model->info) {
         if (model->info->connect_type == 1) EraseLast(ListOf(List::Connect1), model);
         if (model->info->connect_type == 2) EraseLast(ListOf(List::Connect2), model);
     }

@@ -94,8 +94,10 @@ void SetModelSibling(BaseModel* model);
 void SetAllModelSibiling();
 // New empty layer lists with the scene buildings filed again (not re-parented).
 void ResetAllModelLayers();
-// Takes one object off the farm (the caller then returns its object to its pool). The kind is
-// read from the object's name; an obstacle plays its clearing sound.
+// Takes one object off the farm (the caller then returns its object to its pool): a farm
+// object (crop, pen or field, animal, workshop, fruit tree, obstacle, decoration) leaves the
+// kind list it was registered in and is dropped; an obstacle plays its clearing sound. A fixed
+// part only leaves its render layer and the culling list.
 void RemoveModel(BaseModel* model);
 // True while the model is registered: not removed, nor recycled by a farm rebuild.
 bool IsRegistered(const BaseModel* model);

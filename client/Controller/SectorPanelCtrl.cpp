@@ -67,7 +67,7 @@ SectorOperType m_operType = SectorOperType::None;
 int curPanelType = 0;
 SectorPages m_allPageInfo;
 int m_iCurPage = 1;
-BaseModel* selectModel = nullptr;
+ModelCtrl::ModelRef selectModel;  // the object the panel was opened for, gone with its farm
 Layout* goCurPanel = nullptr;  // the shown layout
 ObjectRef goSlectItem;         // the held slot
 std::int64_t selectItemId = 0;
@@ -106,7 +106,8 @@ void SetNum(SceneObject* node, std::int64_t amount) {
 }
 
 HabitatModel* PanelPen() {
-    return selectModel && selectModel->mType == ModelType::Habitat ? static_cast<HabitatModel*>(selectModel) : nullptr;
+    BaseModel* model = selectModel.Get();
+    return model && model->mType == ModelType::Habitat ? static_cast<HabitatModel*>(model) : nullptr;
 }
 
 // The backpack amount a seed's or an item's count badge shows.
@@ -274,7 +275,11 @@ void Plant(const BuildingRecord* seed, HabitatModel* field, Vec2 touch) {
     if (!crop || !field->AddDependModel(crop, 0)) {
         logError("SectorPanelCtrl: crop " + std::to_string(seed->id) + " could not be planted on field " +
                  std::to_string(field->objId));
-        if (crop) ModelCtrl::RemoveModel(crop);
+        if (crop) {
+            SceneObject* object = crop->m_tObj;
+            ModelCtrl::RemoveModel(crop);
+            PoolCtrl::DespawnObject(object);
+        }
         CommonUtils::AddConsume(seed->consume);
         return;
     }
@@ -512,7 +517,7 @@ SceneObject* ShowPanel(int panelType, SectorOperType operateType, Vec2 pos, Base
     HideLayout();
     selectItemId = 0;
     m_allPageInfo = std::move(allPageInfo);
-    selectModel = model;
+    selectModel = ModelCtrl::ModelRef(model);
     m_operType = operateType;
     curPanelType = panelType;
     m_iCurPage = 1;
@@ -676,6 +681,7 @@ void ClosePanel() {
     goSlectItem = ObjectRef();
     m_isDragging = false;
     m_operType = SectorOperType::None;
+    selectModel = ModelCtrl::ModelRef();
     RemoveTouchEventListener();
 }
 

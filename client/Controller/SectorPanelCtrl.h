@@ -73,7 +73,8 @@ void ReleaseSelectedItem(SceneObject& slot);
 // Hides the layout and the workshop part, keeping kind, held icon and listener (a sweep goes
 // on). The guide runs when a workshop panel it waits for was hidden.
 void CloseSectorPanel();
-// Closes the panel completely: no layout, no held or dragged icon, kind None, no listener.
+// Closes the panel completely: no layout, no held or dragged icon, no object, kind None, no
+// listener. A farm build runs it: the panel of the farm it recycles ends with it.
 void ClosePanel();
 // A layout is shown and its kind is `kind`.
 bool IsCurPanelType(SectorOperType kind);

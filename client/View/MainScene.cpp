@@ -139,8 +139,10 @@ BaseModel* m_selectStatusModel = nullptr;  // what the status panel counts down 
 BaseModel* m_statusHolder = nullptr;       // the field or pen it stands in (none for the others)
 
 void ForgetFarmObjects() {
+    SectorPanelCtrl::ClosePanel();  // a held icon would go on acting on the next farm
     MainScene::CloseDraggingStatus();
     MainScene::HideProductStatus();
+    if (m_touchModel) ModelCtrl::ClearModelTouchColor(m_touchModel);  // not greyed back into its pool
     m_touchModel = dragModel = m_selectModel = m_selectStatusModel = m_statusHolder = nullptr;
 }
 
@@ -1115,6 +1117,13 @@ void ForgetTouchModel() {
     m_touchModel = nullptr;
 }
 
+// A second finger makes the touch a pinch or a two-finger pan: what the first finger touched
+// is no longer tapped, and its release opens nothing.
+void ForgetSecondFingerTouch() {
+    HideRing();
+    ForgetTouchModel();
+}
+
 // The lifted object's steps (under "moving objects" below): the pick-up display, the drag
 // start that carries it above the layers, one drag move, the drop.
 void StartPickUp(BaseModel* model, Vec2 screenPos);
@@ -1538,6 +1547,7 @@ void MainScene::On_DragEnd(const Gesture& g) {
 }
 
 void MainScene::On_DragStart2Fingers(const Gesture& g) {
+    ForgetSecondFingerTouch();
     if (SectorPanelCtrl::GetSelectedItem() || isMapLock || IsInLockArea(g.position)) return;
     startSingFinger = false;
     gestureMovePos = g.position;
@@ -1555,12 +1565,14 @@ void MainScene::On_DragEnd2Fingers(const Gesture& g) {
 }
 
 void MainScene::On_PinchIn(const Gesture& g) {
+    ForgetSecondFingerTouch();
     if (!UserInfo::IsTutorialSceneCanDrag() || IsLock(g.position)) return;
     startSingFinger = false;
     MapZoom(g.deltaPinch, g.position, 2);
 }
 
 void MainScene::On_PinchOut(const Gesture& g) {
+    ForgetSecondFingerTouch();
     if (!UserInfo::IsTutorialSceneCanDrag() || IsLock(g.position)) return;
     startSingFinger = false;
     MapZoom(g.deltaPinch, g.position, 1);

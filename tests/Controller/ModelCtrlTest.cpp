@@ -311,6 +311,26 @@ TEST_F(ModelCtrlTest, RemovalReadsTheKindFromTheObjectsName) {
     EXPECT_TRUE(ModelCtrl::GetLayerModels(5).empty());
 }
 
+// Removal takes a farm object out of the kind list it was registered in: also an animal (the
+// one a pen refused), and whatever its object is named by then.
+TEST_F(ModelCtrlTest, RemovalTakesAFarmObjectOutOfItsOwnKindListAndDropsIt) {
+    BaseModel* animal = Place(2202001, 20, 20);
+    BaseModel* renamed = Place(2104007, 22, 20, 2, 2);
+    renamed->m_tObj->SetName("Flower");
+    ASSERT_EQ(ModelCtrl::GetList(ModelCtrl::List::Animal), (ModelCtrl::ModelList{animal}));
+    const std::size_t registered = ModelCtrl::ModelCount();
+    ModelCtrl::RemoveModel(animal);
+    ModelCtrl::RemoveModel(renamed);
+    EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Animal).empty());
+    EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Decorate).empty());
+    for (const BaseModel* m : {animal, renamed}) {
+        EXPECT_FALSE(ModelCtrl::IsRegistered(m));
+        EXPECT_TRUE(m->IsDisposed());  // still readable by the caller in this pass
+    }
+    EXPECT_EQ(ModelCtrl::ModelCount(), registered - 2);
+    EXPECT_TRUE(Played().empty());
+}
+
 TEST_F(ModelCtrlTest, AMoverPassesOnItsOwnCellsWhereAPlacementFails) {
     BaseModel* deco = Place(2104007, 20, 20, 2, 2);
     EXPECT_FALSE(ModelCtrl::CheckLandAvailable(deco->rect));

@@ -3,6 +3,7 @@
 // and an obstacle, with the requests they send and the buy pop-up's callbacks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
 #include "Data/ListText.h"
+#include "Logic/Network.h"
 #include "Model/AnimalModel.h"
 #include "Model/CropTreeModel.h"
 #include "Model/HabitatModel.h"
@@ -24,8 +26,11 @@
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/ProductInfoTips.h"
+#include "platform/EventHub.h"
 #include "platform/GestureService.h"
+#include "platform/MessageBuffer.h"
 #include "platform/PlatformLog.h"
+#include "platform/PoolService.h"
 #include "platform/SceneGraph.h"
 #include "platform/TouchManager.h"
 #include "platform/UiWidgets.h"
@@ -97,6 +102,24 @@ protected:
         for (BaseModel* m : ModelCtrl::GetList(ModelCtrl::List::Habitat))
             if (m->objId == 11 + k) return static_cast<HabitatModel*>(m);
         return nullptr;
+    }
+    // The farm look-up's reply for player `uid`, handled as it arrives: four empty fields where
+    // BuildFields puts them (objIds 51 to 54).
+    static void LookupReply(std::int64_t uid) {
+        farm_pb::LookupOtherdataRsp rsp;
+        rsp.set_timestamp(static_cast<std::int32_t>(TimerCtrl::GetCurTime()));
+        farm_pb::userdata* data = rsp.mutable_data();
+        data->mutable_base()->set_uid(static_cast<std::int32_t>(uid));
+        data->mutable_base()->set_level(5);
+        for (int k = 0; k < 4; ++k) {
+            farm_pb::buildingObject* b = data->mutable_farmdata()->add_buildings();
+            b->mutable_base()->set_objid(51 + k);
+            b->mutable_base()->set_buildingid(static_cast<std::int32_t>(kField));
+            b->set_x(12 + 2 * k);
+            b->set_y(8);
+        }
+        MessageBuffer frame(rsp.SerializeAsString());
+        Network::LookupOtherdataRsp(EventArgs{&frame});
     }
     static Vec2 ScreenOf(const BaseModel* m) { return MainScene::GetScreenPosByMapPos(m->AnchoredPos()); }
     static Vec2 ScreenOfCell(int x, int y) {
@@ -369,6 +392,70 @@ TEST_F(SectorPanelCtrlTest, AMissingCostAtTheSecondFieldOpensThePopUpWhosePaymen
     EXPECT_EQ(Amount(kGold), 0);
 }
 
+// A farm switch that no scene tap starts (a visit's look-up reply; the own farm loaded again
+// after a pause or a re-login) ends the panel of the farm it recycles: the seed held across it
+// plants nothing on the next farm's fields, sends nothing and takes no gold.
+TEST_F(SectorPanelCtrlTest, ASeedHeldAcrossAFarmSwitchPlantsNothingOnTheNextFarm) {
+    const struct {
+        const char* name;
+        std::function<void()> switchFarm;
+        bool home;
+    } cases[] = {
+        {"a visit's look-up reply", [] { LookupReply(2002); }, false},
+        {"the own farm built again", [this] { BuildFields(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoHome();
+        BuildFields();
+        SetAmount(kGold, 100);
+        Tap(ScreenOf(Field(0)));
+        SceneObject* corn = Slot("3105002");
+        ASSERT_TRUE(corn);
+        const Vec2 from = ScreenOf(Field(0)) + Vec2{0, 120};
+        Sweep(corn, from, {}, false);  // held, the finger still down off the fields
+        ForgetSent();
+        c.switchFarm();
+        ASSERT_EQ(UserInfo::IsHomeFarm(), c.home);
+        const ModelCtrl::ModelList fields = ModelCtrl::GetList(ModelCtrl::List::Habitat);
+        ASSERT_EQ(fields.size(), 4u);
+        EXPECT_EQ(SectorPanelCtrl::GetOperType(), SectorOperType::None);
+        EXPECT_EQ(SectorPanelCtrl::GetSelectedItem(), nullptr);
+        EXPECT_FALSE(TouchManager::IsRegistered(SectorPanelCtrl::kListener, GestureEvent::Drag));
+        // The finger goes on over the new farm's fields and lifts.
+        for (const BaseModel* f : fields) TouchManager::Deliver(GestureEvent::Drag, At(ScreenOf(f)));
+        const Vec2 end = ScreenOf(fields.back());
+        TouchManager::Deliver(GestureEvent::DragEnd, At(end));
+        corn->GetComponent<DragButton>()->PointerRelease();
+        TouchManager::Deliver(GestureEvent::TouchUp, At(end));
+        Advance(0.2);
+        EXPECT_TRUE(Sent(kPlantCropsReq).empty());
+        EXPECT_EQ(Amount(kGold), 100);
+        for (const BaseModel* f : fields)
+            EXPECT_TRUE(static_cast<const HabitatModel*>(f)->GetDependModels().empty()) << f->objId;
+        EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::CropTree).empty());
+    }
+}
+
+// A seed the field cannot take (its prefab lacks the "Root" a crop stands under) costs nothing
+// and leaves no crop standing: the crop's pooled object goes back to its pool.
+TEST_F(SectorPanelCtrlTest, ASeedTheFieldRefusesCostsNothingAndItsCropGoesBackToThePool) {
+    BuildFields();
+    SetAmount(kGold, 100);
+    Field(1)->dependRoot = nullptr;
+    SpawnPool* crops = PoolService::Find("CropPool");
+    ASSERT_TRUE(crops);
+    const std::size_t out = crops->SpawnedCount("CropCorn");
+    Tap(ScreenOf(Field(0)));
+    ForgetSent();
+    Sweep(Slot("3105002"), ScreenOf(Field(0)) + Vec2{0, 120}, {ScreenOf(Field(1))});
+    EXPECT_TRUE(Sent(kPlantCropsReq).empty());
+    EXPECT_EQ(Amount(kGold), 100);
+    EXPECT_TRUE(Field(1)->GetDependModels().empty());
+    EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::CropTree).empty());
+    EXPECT_EQ(crops->SpawnedCount("CropCorn"), out);
+}
+
 TEST_F(SectorPanelCtrlTest, APaymentAfterTheFarmWasRebuiltPlantsNothing) {
     BuildFields();
     SetAmount(kGold, 0);
@@ -440,14 +527,7 @@ class SectorPanelPenTest : public SectorPanelCtrlTest {
 protected:
     void SetUp() override {
         SectorPanelCtrlTest::SetUp();
-        FarmData farm;
-        farm.buildings.push_back(Placed(21, kChickenPen, 16, 8));
-        const std::int64_t now = TimerCtrl::GetCurTime();
-        Grow(*farm.buildings[0], 201, kChicken, 0);             // hungry
-        Grow(*farm.buildings[0], 202, kChicken, now - 100000);  // full
-        Grow(*farm.buildings[0], 203, kChicken, 0);             // hungry
-        farm.buildings.push_back(Placed(31, kRock, 10, 2));
-        Build(farm);
+        Build(PenFarm());
         pen = static_cast<HabitatModel*>(ModelCtrl::GetList(ModelCtrl::List::Habitat).front());
         ASSERT_EQ(pen->GetDependModels().size(), 3u);
         for (BaseModel* m : pen->GetDependModels()) animals.push_back(static_cast<AnimalModel*>(m));
@@ -455,6 +535,17 @@ protected:
         MainScene::SetCameraPosition({at.x, at.y, -650});
         CoroutineRunner::Start(this, MainScene::CheckModelInScreen(0));
         Advance(0.05);
+    }
+    // A chicken pen (objId 21) with three chickens, and a rock.
+    static FarmData PenFarm() {
+        FarmData farm;
+        farm.buildings.push_back(Placed(21, kChickenPen, 16, 8));
+        const std::int64_t now = TimerCtrl::GetCurTime();
+        Grow(*farm.buildings[0], 201, kChicken, 0);             // hungry
+        Grow(*farm.buildings[0], 202, kChicken, now - 100000);  // full
+        Grow(*farm.buildings[0], 203, kChicken, 0);             // hungry
+        farm.buildings.push_back(Placed(31, kRock, 10, 2));
+        return farm;
     }
     AnimalModel* Animal(std::int64_t objId) {
         for (AnimalModel* a : animals)
@@ -518,6 +609,29 @@ TEST_F(SectorPanelPenTest, TheHarvestEntryTakesTheFullAnimalAndGreysOnceNoneIsLe
     harvest->GetComponent<DragButton>()->PointerDown();
     EXPECT_FALSE(SectorPanelCtrl::IsDragAvailable());
     TouchManager::Deliver(GestureEvent::TouchUp, At(On(pen)));
+}
+
+// The feed panel open while the own farm is built again (a pause, a re-login): the panel ends
+// with the farm it stood on, and what it hears afterwards (an icon press, a redraw, a release)
+// reads nothing of the recycled pen, which is freed at the end of the pass.
+TEST_F(SectorPanelPenTest, AFeedPanelOpenAcrossARebuildOfTheOwnFarmReadsNothingOfTheRecycledPen) {
+    SetAmount(kChickenFeed, 3);
+    OpenPen();
+    SceneObject* feed = Slot(std::to_string(kChickenFeed));
+    ASSERT_TRUE(feed);
+    const Vec2 onPen = ScreenOf(pen);
+    Build(PenFarm());  // `pen` is gone with it
+    Advance(0.05);  // past the end of the pass that recycled the pen
+    EXPECT_EQ(SectorPanelCtrl::GetOperType(), SectorOperType::None);
+    EXPECT_EQ(SectorPanelCtrl::GetCurPanel(), nullptr);
+    ForgetSent();
+    feed->GetComponent<DragButton>()->PointerDown();
+    SectorPanelCtrl::ShowCurPageInfo();
+    SectorPanelCtrl::On_TouchUp(At(onPen));
+    feed->GetComponent<DragButton>()->PointerRelease();
+    Advance(0.2);
+    EXPECT_TRUE(Sent(kFeedingAnimalReq).empty());
+    EXPECT_EQ(Amount(kChickenFeed), 3);
 }
 
 TEST_F(SectorPanelPenTest, AToolDraggedTwiceOverTheObstacleClearsItOnce) {

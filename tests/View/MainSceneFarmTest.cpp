@@ -2,6 +2,7 @@
 // farm build's refusals, the camera and the scene toast.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "Data/StringConfig.h"
 #include "Controller/UIPage.h"
 #include "Controller/UIRoot.h"
+#include "Model/AnimalModel.h"
 #include "Model/HabitatModel.h"
 #include "Model/MillModel.h"
 #include "Model/MineModel.h"
@@ -22,6 +24,7 @@
 #include "platform/EventHub.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
+#include "platform/PoolService.h"
 #include "platform/SceneGraph.h"
 #include "platform/SceneTweens.h"
 #include "platform/TouchManager.h"
@@ -115,6 +118,36 @@ TEST_F(MainSceneFarmTest, FaultyRecordsAreSkippedWithAWarningAndTheRestIsBuilt) 
     for (const char* what : {"objId 2 id 9999999 has no building record", "objId 3 id 2101001 stands off the grid",
                              "objId 4 id 2102001 has 500 queue slots", "objId 5 id 2303099"})
         EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Warn, what)) << what;
+}
+
+// A pen record with one chicken more than the pen has free places: the refused chicken is
+// unregistered before its object goes back to the pool, so no model is left driving an object
+// the next animal takes.
+TEST_F(MainSceneFarmTest, AnAnimalThePenHasNoPlaceForLeavesTheRegistryWithItsObject) {
+    FarmData empty;
+    empty.buildings.push_back(Record(1, 2101003, 12, 8));  // a chicken pen
+    MainScene::CreateUserScene(empty);
+    ASSERT_EQ(ModelCtrl::GetList(ModelCtrl::List::Habitat).size(), 1u);
+    const int places = static_cast<HabitatModel*>(ModelCtrl::GetList(ModelCtrl::List::Habitat)[0])->GetIdlePosCount();
+    ASSERT_GT(places, 0);
+    FarmData farm;
+    farm.buildings.push_back(Record(1, 2101003, 12, 8));
+    for (int k = 0; k <= places; ++k) {
+        auto chicken = std::make_unique<Parasite>();
+        chicken->objId = 100 + k;
+        chicken->buildingId = 2202002;
+        farm.buildings[0]->parasites.push_back(std::move(chicken));
+    }
+    MainScene::CreateUserScene(farm);
+    EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Warn, "has no room for animal " + std::to_string(100 + places)));
+    ModelCtrl::ModelList animals = ModelCtrl::GetList(ModelCtrl::List::Animal);
+    const auto* pen = static_cast<HabitatModel*>(ModelCtrl::GetList(ModelCtrl::List::Habitat)[0]);
+    ModelCtrl::ModelList attached = pen->GetDependModels();
+    std::ranges::sort(animals);
+    std::ranges::sort(attached);
+    EXPECT_EQ(animals.size(), static_cast<std::size_t>(places));
+    EXPECT_EQ(attached, animals);
+    EXPECT_EQ(PoolService::Find("AnimalPool")->SpawnedCount("AnimalChicken"), static_cast<std::size_t>(places));
 }
 
 TEST_F(MainSceneFarmTest, ThePanStopsExactlyOnTheBoundsAndAPinchStaysWithinItsRange) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "Common/farm_pb.h"
 #include "Controller/ModelCtrl.h"
@@ -21,6 +22,7 @@
 #include "Utils/CommonUtils.h"
 #include "View/AchievementCompleteTips.h"
 #include "View/MainScene.h"
+#include "platform/GestureService.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
@@ -296,6 +298,65 @@ TEST_F(MainSceneTouchTest, OnAVisitedFarmOrUnderTheGuideALongPressLiftsNothing) 
     MainScene::On_LongTapStart(At(onField));
     EXPECT_EQ(MainScene::GetDragModel(), nullptr);
     EXPECT_EQ(MainScene::GetTouchModel(), field);
+}
+
+// Fingers as a player's, through the gesture service: the first lands on the field, a second
+// turns the touch into a pinch or a two-finger pan. The field is forgotten and untinted at once,
+// and lifting the last finger over it opens nothing.
+TEST_F(MainSceneTouchTest, ASecondFingerForgetsTheTouchedObjectAndTheReleaseOpensNothing) {
+    MainScene::SetSceneEnterEnd();
+    const struct {
+        const char* name;
+        Vec2 first, second;  // where the fingers move, from the field and from 100 px right of it
+    } cases[] = {
+        {"a pinch", {-30, 0}, {130, 0}},
+        {"a two-finger pan", {0, 40}, {100, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatformLog::ClearCaptured();
+        const Vec2 at = MainScene::GetScreenPosByMapPos(field->AnchoredPos());
+        GestureService::TouchBegin(0, at);
+        HostLoop::StepFrames(1);
+        ASSERT_EQ(MainScene::GetTouchModel(), field);
+        ASSERT_TRUE(Tinted(field));
+        GestureService::TouchBegin(1, at + Vec2{100, 0});
+        HostLoop::StepFrames(1);
+        GestureService::TouchMove(0, at + c.first);
+        GestureService::TouchMove(1, at + c.second);
+        HostLoop::StepFrames(1);
+        EXPECT_EQ(MainScene::GetTouchModel(), nullptr);
+        EXPECT_FALSE(Tinted(field));
+        // The last finger lifts over the field, wherever the gesture has moved the camera.
+        const Vec2 over = MainScene::GetScreenPosByMapPos(field->AnchoredPos());
+        GestureService::TouchEnd(1, at + c.second);
+        HostLoop::StepFrames(1);
+        GestureService::TouchMove(0, over);
+        GestureService::TouchEnd(0, over);
+        HostLoop::StepFrames(10);
+        EXPECT_EQ(GestureService::HeldFingers(), 0);
+        EXPECT_FALSE(PlatformLog::Contains("released over"));
+        EXPECT_EQ(SectorPanelCtrl::GetCurPanel(), nullptr);
+        EXPECT_FALSE(Tinted(field));
+    }
+}
+
+// A farm build while the finger rests on an object takes the tint off before the object goes
+// back to its pool.
+TEST_F(MainSceneTouchTest, AFarmBuildUnderARestingFingerTakesTheTintOffTheRecycledObject) {
+    MainScene::SetSceneEnterEnd();
+    TouchManager::Deliver(GestureEvent::TouchStart, At(onField));
+    ASSERT_TRUE(Tinted(field));
+    const std::vector<ColorPart> parts = *field->GetColorChangeParts();  // on the pooled object
+    ASSERT_FALSE(parts.empty());
+    FarmData farm;
+    farm.buildings.push_back(Placed(1, 2101001, 12, 8));
+    MainScene::CreateUserScene(farm);
+    EXPECT_EQ(MainScene::GetTouchModel(), nullptr);
+    for (const ColorPart& p : parts) {
+        const Color color = p.skeleton ? p.skeleton->color : p.image->color;
+        EXPECT_EQ(std::tie(color.r, color.g, color.b), std::make_tuple(1.0f, 1.0f, 1.0f));
+    }
 }
 
 TEST_F(MainSceneTouchTest, ReTriggerClickReplaysTheLastTap) {

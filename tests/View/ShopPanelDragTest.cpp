@@ -20,6 +20,7 @@
 #include "View/ShopPanel.h"
 #include "platform/GestureService.h"
 #include "platform/PlatformLog.h"
+#include "platform/PoolService.h"
 #include "platform/SceneGraph.h"
 #include "platform/SoundService.h"
 #include "platform/UiWidgets.h"
@@ -240,6 +241,22 @@ INSTANTIATE_TEST_SUITE_P(Pens, ShopAnimalRefused,
                                            AnimalCase{"Full", PenKind::Full, true},
                                            AnimalCase{"NotConfirmedYet", PenKind::Unconfirmed, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A pen whose count leaves room but whose places are all taken refuses the dropped animal: the
+// animal is unregistered before its object goes back to the pool, and nothing is asked of the
+// server for it.
+TEST_F(ShopDragTest, AnAnimalThePenFindsNoPlaceForLeavesTheRegistryWithItsObject) {
+    HabitatModel* pen = Pen(501);
+    ASSERT_TRUE(pen);
+    while (pen->GetIdlePos() != 0) {}  // every place marked taken, no animal in the pen
+    ASSERT_TRUE(pen->GetDependModels().empty());
+    DragOnto(kChicken, {pen->rect.x, pen->rect.y});
+    EXPECT_TRUE(PlatformLog::Contains("found no place in its pen"));
+    EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Animal).empty());
+    EXPECT_TRUE(pen->GetDependModels().empty());
+    EXPECT_EQ(PoolService::Find("AnimalPool")->SpawnedCount("AnimalChicken"), 0u);
+    EXPECT_EQ(Sent(farm_pb::cmdPlantAnimalReq).size(), 0u);
+}
 
 // ---- the buy pop-up ---------------------------------------------------------------------------------
 
