@@ -245,7 +245,7 @@ void MillModel::InitObjData() {
     if (m_skeleton) m_skeleton->freeze = false;
     rotateModel = Child("model");
     if (!rotateModel) rotateModel = m_tObj;
-    if (m_rotate == 1 && rotateModel) rotateModel->SetLocalScale({-1, 1, 1});
+    Mirror(m_rotate == 1);
     alldeposit.clear();
     m_buildtime = 0;
     ReadDepositIcons();
