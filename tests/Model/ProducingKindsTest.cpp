@@ -281,6 +281,40 @@ TEST_F(ProducingKindsTest, AWitheredTreeLoadsWithItsRevivalRecord) {
     EXPECT_EQ(Action(visited), "3_3");
 }
 
+TEST_F(ProducingKindsTest, ATreeMadeOnAPooledObjectStartsWithoutTheHelpBadgeAndMirrorOfTheTreeBefore) {
+    const FruitList picked = Fruits(4, 4);
+    const FruitList ripe = Fruits(3);
+    struct Case {
+        const char* name;
+        ReviveTree before;  // the withered, rotated tree that used the object first
+        bool newPlant;      // the next tree: planted by the shop, else loaded ripe
+    };
+    const Case cases[] = {
+        {"planted after a tree a friend helped", {1030, 1, UserBase{20002, 6, 4, "Green Valley", 0}}, true},
+        {"planted after a tree asking for help", {1030, 0, {}}, true},
+        {"loaded after a tree a friend helped", {1030, 1, UserBase{20002, 6, 4, "Green Valley", 0}}, false},
+    };
+    ASSERT_TRUE(FarmBuilder::HoldSpares("TreePool", BuildingInfo::GetItemInfoById(kApple)->model));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FruitTreeModel* before = Tree(kNow - 90000, &picked, false, &c.before, 1);
+        ASSERT_TRUE(before);
+        SceneObject* object = before->m_tObj;
+        ASSERT_TRUE(object->Find(c.before.state == 0 ? "Help" : "Player")->ActiveSelf());
+        FarmBuilder::Build({});  // the farm switch returns the object to its pool
+
+        FruitTreeModel* next = c.newPlant ? Tree(kNow, nullptr, true) : Tree(kNow - 5000, &ripe, false);
+        ASSERT_TRUE(next);
+        ASSERT_EQ(next->m_tObj, object) << "the next tree takes the same pooled object";
+        EXPECT_FALSE(object->Find("Help")->ActiveSelf());
+        EXPECT_FALSE(object->Find("Player")->ActiveSelf());
+        EXPECT_EQ(next->m_rotate, 0);
+        EXPECT_EQ(object->Find("Normal")->LocalScale(), Vec3::One());
+        if (!c.newPlant) EXPECT_EQ(next->GetHarvestFruit(FruitPoint(next, 1, 1)), 1);
+        FarmBuilder::Build({});
+    }
+}
+
 TEST_F(ProducingKindsTest, ARevivedTreeTakesTheStageOfItsFruitCountAndNeverPassesTheWitheredStage) {
     const FruitList picked = Fruits(4, 4);
     FruitTreeModel* tree = Tree(kNow - 90000, &picked, false);
