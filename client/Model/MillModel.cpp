@@ -58,6 +58,7 @@ MillModel::MillModel(SceneObject* object, std::int64_t configId, MapRect rect, c
     m_skeleton = SkeletonOf(m_tObj, "model");
     if (m_skeleton) m_skeleton->freeze = false;
     ReadDepositIcons();
+    RefreshDepositIcons();  // none yet: a pooled object may still show its last workshop's
 }
 
 void MillModel::ReadDepositIcons() {
@@ -249,6 +250,7 @@ void MillModel::InitObjData() {
     alldeposit.clear();
     m_buildtime = 0;
     ReadDepositIcons();
+    RefreshDepositIcons();
     // The site's parts went back to the pool with it: the tint parts are always found anew.
     colorChangeParts.reset();
     if (info && info->coloranim && !info->coloranim->empty()) {

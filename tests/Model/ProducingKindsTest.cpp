@@ -412,6 +412,50 @@ TEST_F(ProducingKindsTest, DepositIconsShowTheNewestNineInTheirSlotsAndACollecti
     EXPECT_EQ(mill->depositIcons.front()->Name(), "point_9");
 }
 
+TEST_F(ProducingKindsTest, AWorkshopOnAPooledObjectShowsTheIconsOfItsOwnDepositsOnly) {
+    const std::int64_t a = 3102001, b = 3102002;
+    struct Case {
+        const char* name;
+        std::int64_t id;
+        bool site;  // opened from a finished construction site, else placed by the shop as it stands
+    };
+    const Case cases[] = {
+        {"placed by the shop", kFeedMill, false},
+        {"opened from a site", kBakery, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string& model = BuildingInfo::GetItemInfoById(c.id)->model;
+        ASSERT_TRUE(FarmBuilder::HoldSpares("BuildingPool", model));
+        // The workshop that used the object before had two batches waiting.
+        MillModel* before = Mill(c.id, 0, {{a, kNow - Time(a), 51}, {b, kNow - Time(b), 52}});
+        ASSERT_TRUE(before);
+        SceneObject* object = before->m_tObj;
+        ASSERT_EQ(Slots(before->depositIcons), (std::vector<std::int64_t>{a, b, 0, 0, 0, 0, 0, 0, 0}));
+
+        MillModel* next = nullptr;
+        if (c.site) {
+            next = Mill(c.id, kNow - BuildingInfo::GetItemInfoById(c.id)->production_time - 1);
+            ASSERT_TRUE(next && next->IsSite());
+            next->OpenSite();
+        } else {
+            FarmBuilder::Build({});
+            SceneObject* placed = PoolCtrl::GetPoolObject(model, FarmBuilder::WorldContent());
+            placed->SetActive(true);
+            placed->SetName(std::to_string(c.id));
+            next = static_cast<MillModel*>(ModelCtrl::CreateModel(placed, c.id, MapRect::New(6, 18, 2, 2), 0, 9, true, 0));
+        }
+        ASSERT_TRUE(next);
+        ASSERT_EQ(next->m_tObj, object) << "the new workshop takes the same pooled object";
+        EXPECT_TRUE(next->alldeposit.empty());
+        EXPECT_EQ(Slots(next->depositIcons), std::vector<std::int64_t>(9, 0));
+        next->AddDepositItem(b, 60);
+        next->RefreshDepositIcons();
+        EXPECT_EQ(Slots(next->depositIcons), (std::vector<std::int64_t>{b, 0, 0, 0, 0, 0, 0, 0, 0}));
+        FarmBuilder::Build({});
+    }
+}
+
 TEST_F(ProducingKindsTest, ACollectionTestsTheSumOfWhatTakesRoomOnceAndPaysEverything) {
     ASSERT_TRUE(WorkShopInfo::LoadText(R"([
         {"id": 3102001, "time": 60, "product": "3102001|3;3102002|3"},
