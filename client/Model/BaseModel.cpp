@@ -37,7 +37,7 @@ BaseModel::BaseModel(SceneObject* object, std::int64_t configId, MapRect footpri
     if (!rotateModel) rotateModel = Child("Normal");
     if (!rotateModel) rotateModel = m_tObj;
     if (auto pos = MapCtrl::GetPosByCellCoord(rect.x, rect.y)) m_tObj->SetAnchoredPosition(*pos);
-    if (m_rotate == 1) Mirror(true);
+    Mirror(m_rotate == 1);  // a pooled object may still carry the mirror of its last model
     ReadClickAreas();
     if (SceneObject* area = Child("ClearArea")) {
         Vec2 at = area->AnchoredPosition(), min = area->RectMin(), size = area->RectSize();
@@ -92,7 +92,11 @@ void BaseModel::RecoverSiblingIndex() {
 }
 
 void BaseModel::Mirror(bool on) {
-    if (rotateModel) rotateModel->SetLocalScale(on ? Vec3{-1, 1, 1} : Vec3::One());
+    if (!rotateModel) return;
+    if (on)
+        rotateModel->SetLocalScale(Vec3{-1, 1, 1});
+    else if (rotateModel != m_tObj || rotateModel->LocalScale().x < 0)
+        rotateModel->SetLocalScale(Vec3::One());
 }
 
 void BaseModel::RotateModel() {
@@ -102,11 +106,10 @@ void BaseModel::RotateModel() {
 }
 
 void BaseModel::SetModelRotate(int rotate) {
-    m_rotate = rotate;
-    if (rotate == 1) {
-        rect.SetSize(rect.height, rect.width);
-        Mirror(true);
-    }
+    const int r = rotate == 1 ? 1 : 0;
+    if (r != m_rotate) rect.SetSize(rect.height, rect.width);
+    m_rotate = r;
+    Mirror(r == 1);
 }
 
 bool BaseModel::IsInClearArea(CellCoord cell, Vec2 point) const {

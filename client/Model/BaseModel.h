@@ -88,7 +88,9 @@ public:
     void RecoverSiblingIndex();
     // Toggles the mirror; the footprint's sizes swap at the same anchor.
     virtual void RotateModel();
-    // Applies a stored rotation to a fresh, unrotated model (0 changes only m_rotate).
+    // Stands the model as a stored rotation says, whatever it stood before: 1 mirrored with
+    // the footprint's sizes swapped at the same anchor, 0 unmirrored with the sizes it was made
+    // with (on a fresh, unrotated model 0 changes nothing but the flag).
     void SetModelRotate(int rotate);
     // Whether a clearing tool dragged to this cell and map point hits the object: a cell of the
     // footprint, or a point strictly inside the clearing rectangle.
@@ -135,8 +137,12 @@ protected:
     // Appends the tap rectangles of "ClickArea" (with the object's scale and pivot).
     void ReadClickAreas();
 
-private:
+    // Mirrors `rotateModel` (scale (-1, 1, 1)) or takes the mirror off: a child node goes back
+    // to scale 1 (its pool keeps what the last model left on it), the object itself only when it
+    // stands mirrored (its pool resets its own scale, and a construction site keeps its width).
     void Mirror(bool on);
+
+private:
 
     std::optional<std::array<float, 4>> m_dist;  // left, right, up, down
     bool m_disposed = false;

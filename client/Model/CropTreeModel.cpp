@@ -16,9 +16,13 @@
 CropTreeModel::CropTreeModel(SceneObject* object, std::int64_t configId, MapRect rect, const BuildingRecord* config,
                              std::int64_t objId, std::int64_t opIndex)
     : BaseModel(object, configId, rect, ModelType::CropTree, config, objId, opIndex, 0) {
-    if (SceneObject* normal = Child("Normal")) m_normal = normal->GetComponent<SkeletonAnimator>();
+    SceneObject* normal = Child("Normal");
+    if (normal) m_normal = normal->GetComponent<SkeletonAnimator>();
     m_harvestObj = Child("Harvest");
     if (m_harvestObj) m_harvest = m_harvestObj->GetComponent<SkeletonAnimator>();
+    // A growing crop until its harvest, also on the pooled object of a harvested one.
+    if (normal) normal->SetActive(true);
+    if (m_harvestObj) m_harvestObj->SetActive(false);
     if (m_normal) m_normal->freeze = false;
     if (m_harvest) m_harvest->freeze = false;
 }

@@ -59,6 +59,7 @@ FruitTreeModel::FruitTreeModel(SceneObject* object, std::int64_t configId, MapRe
     if (m_cutDown) m_cutDown->SetActive(false);
     m_help = Child("Help");
     m_player = Child("Player");
+    ShowFriendParts(false, false);  // a pooled object may still show its last tree's
     if (SceneObject* area = Child("HarvestArea")) {
         for (std::size_t s = 0; s < area->ChildCount(); ++s) {
             const SceneObject& stage = *area->Child(s);

@@ -41,7 +41,7 @@ public:
                                                 bool resortDepth, int rotate, const ReviveTree* revive);
 
     // Called by the registry only: stage 1, sub-stage 1, not withered, "Normal" shown with every
-    // fruit, "CutDown" hidden.
+    // fruit and mirrored by the tree's own rotation, "CutDown", "Help" and "Player" hidden.
     FruitTreeModel(SceneObject* object, std::int64_t configId, MapRect rect, const BuildingRecord* config,
                    std::int64_t objId, std::int64_t opIndex, int rotate);
 

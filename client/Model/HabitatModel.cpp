@@ -25,8 +25,8 @@ HabitatModel::HabitatModel(SceneObject* object, std::int64_t configId, MapRect r
     if (rotate == 1) {
         m_rotate = 1;
         this->rect.SetSize(this->rect.height, this->rect.width);
-        if (rotateModel) rotateModel->SetLocalScale(Vec3{-1, 1, 1});
     }
+    Mirror(m_rotate == 1);
 
     // The neighbour table over the config's W x H points: the up to eight around each point, in
     // ascending order (point k = (column - 1) * H + row).

@@ -58,6 +58,7 @@ MillModel::MillModel(SceneObject* object, std::int64_t configId, MapRect rect, c
     m_skeleton = SkeletonOf(m_tObj, "model");
     if (m_skeleton) m_skeleton->freeze = false;
     ReadDepositIcons();
+    RefreshDepositIcons();  // none yet: a pooled object may still show its last workshop's
 }
 
 void MillModel::ReadDepositIcons() {
@@ -245,10 +246,11 @@ void MillModel::InitObjData() {
     if (m_skeleton) m_skeleton->freeze = false;
     rotateModel = Child("model");
     if (!rotateModel) rotateModel = m_tObj;
-    if (m_rotate == 1 && rotateModel) rotateModel->SetLocalScale({-1, 1, 1});
+    Mirror(m_rotate == 1);
     alldeposit.clear();
     m_buildtime = 0;
     ReadDepositIcons();
+    RefreshDepositIcons();
     // The site's parts went back to the pool with it: the tint parts are always found anew.
     colorChangeParts.reset();
     if (info && info->coloranim && !info->coloranim->empty()) {

@@ -1412,6 +1412,7 @@ void MillTap(MillModel* mill, Vec2 screenPos, Vec2 mapPos) {
         return;
     }
     mill->PlayAction("action_click", false);
+    mill->CheckWorking();  // a working workshop takes its working loop back after the click
     if (mill->CollectDeposit(screenPos)) return;
     SectorPages pages;
     for (const auto& [page, records] : ItemInfo::FindAllPageMillProcessed(UserInfo::GetLevel(), mill->id)) {

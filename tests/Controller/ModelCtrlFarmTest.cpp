@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "Controller/DataCtrl.h"
 #include "Controller/ModelCtrl.h"
 #include "Controller/PoolCtrl.h"
 #include "Controller/SoundCtrl.h"
+#include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
 #include "Model/CropTreeModel.h"
+#include "Model/FruitTreeModel.h"
 #include "Model/HabitatModel.h"
 #include "Model/ObstacleModel.h"
 #include "Support/FarmBuilder.h"
@@ -301,4 +304,139 @@ TEST_F(ModelCtrlFarmTest, FencePiecesJoinTheirOwnKindWhateverTheirOrderInTheFarm
     const ModelCtrl::Neighbours none{};
     EXPECT_EQ(ModelCtrl::FindDecorateModelByCell(2104007, 0, CellCoord{21, 10}, 1), none);
     EXPECT_EQ(ModelCtrl::FindSameDecorateModelByCell(2104007, 0, CellCoord{20, 10}, 1), nullptr);
+}
+
+// ---- pooled objects and fixed buildings take each farm's own rotation -------------------------
+
+namespace {
+
+// A farm of one record of config `id` at (x, y) with the given rotation and dependants.
+FarmData OneTurned(std::int64_t id, int x, int y, int rotate, std::int64_t buildtime = 0,
+                   std::vector<Parasite> dependants = {}) {
+    FarmData farm;
+    auto record = std::make_unique<PlacedBuilding>();
+    record->base = {100, id, buildtime};
+    record->x = x;
+    record->y = y;
+    record->rotate = rotate;
+    for (Parasite& p : dependants) record->parasites.push_back(std::make_unique<Parasite>(std::move(p)));
+    farm.buildings.push_back(std::move(record));
+    return farm;
+}
+
+}  // namespace
+
+TEST_F(ModelCtrlFarmTest, APooledObjectStandsMirroredExactlyWhereItsFarmRotatesItAndATreeIsPickedWhereItsFruitIsDrawn) {
+    constexpr std::int64_t kNow = 1'800'000'000;
+    TimerCtrl::SetCurTime(kNow);
+    struct Case {
+        const char* name;
+        std::int64_t id;
+        const char* pool;
+        ModelCtrl::List list;
+        const char* mirrored;  // the node the mirror applies to
+    };
+    const Case cases[] = {
+        {"field", 2101001, "FieldPool", ModelCtrl::List::Habitat, "model"},
+        {"pen", 2101002, "BuildingPool", ModelCtrl::List::Habitat, "model"},
+        {"built workshop", 2102003, "BuildingPool", ModelCtrl::List::Mill, "model"},
+        {"decoration", 2104001, "DecoratePool", ModelCtrl::List::Decorate, "model"},
+        {"fruit tree", 2103001, "TreePool", ModelCtrl::List::FruitTree, "Normal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BuildingRecord* config = Config(c.id);
+        ASSERT_TRUE(config);
+        ASSERT_TRUE(FarmBuilder::HoldSpares(c.pool, config->model));
+        SceneObject* object = nullptr;
+        for (int rotate : {1, 0, 0, 1, 0}) {  // rotated on one farm, not on the next, ...
+            SCOPED_TRACE(::testing::Message() << "rotate " << rotate);
+            // A tree planted long ago with its three stage-1 fruits: ripe.
+            std::vector<Parasite> fruits;
+            if (c.list == ModelCtrl::List::FruitTree)
+                for (std::int64_t k = 1; k <= 3; ++k) fruits.push_back({7000 + k, 2203001, kNow - 10, std::nullopt});
+            FarmBuilder::Build(OneTurned(c.id, 20, 10, rotate, c.list == ModelCtrl::List::FruitTree ? kNow - 5000 : 0,
+                                         std::move(fruits)));
+            const auto& models = ModelCtrl::GetList(c.list);
+            ASSERT_EQ(models.size(), 1u);
+            BaseModel* model = models.front();
+            if (object) ASSERT_EQ(model->m_tObj, object) << "the pooled object of the last farm is reused";
+            object = model->m_tObj;
+            EXPECT_EQ(model->m_rotate, rotate);
+            const MapRect expected = MapRect::New(20, 10, rotate ? config->height : config->width,
+                                                  rotate ? config->width : config->height);
+            EXPECT_EQ(model->rect, expected);
+            EXPECT_EQ(object->Find(c.mirrored)->LocalScale(), rotate ? (Vec3{-1, 1, 1}) : Vec3::One());
+            EXPECT_EQ(object->LocalScale(), Vec3::One());
+            if (c.list != ModelCtrl::List::FruitTree) continue;
+            // Fruit k is drawn by "Normal", mirrored with it; a touch there picks fruit k.
+            auto* tree = static_cast<FruitTreeModel*>(model);
+            ASSERT_TRUE(tree->IsRipe());
+            const float sign = object->Find("Normal")->LocalScale().x;
+            for (int k = 1; k <= 3; ++k) {
+                const Vec2 at = object->Find("HarvestArea/stage_1/fruit_" + std::to_string(k))->AnchoredPosition();
+                EXPECT_EQ(tree->GetHarvestFruit(tree->AnchoredPos() + Vec2{sign * at.x, at.y}), k) << "fruit " << k;
+            }
+        }
+    }
+}
+
+namespace {
+
+constexpr std::int64_t kStorage = 2301002;  // a fixed building; movable and 4 x 2 here
+
+class SceneBuildingRotationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlatformLog::StartCapture();
+        PlatformLog::SetEcho(false);
+        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
+        BuildingRecord& storage = *BuildingInfo::GetMutableInfoById(kStorage);
+        storage.is_move = 1;
+        storage.width = 4;
+        storage.height = 2;
+        FarmBuilder::SetUpScene(FarmBuilder::DemoSceneNodes());
+        building = ModelCtrl::FindSceneModelById(kStorage);
+        ASSERT_TRUE(building && building->rotateModel && building->rotateModel != building->m_tObj);
+    }
+    void TearDown() override {
+        FarmBuilder::Reset();
+        PlatformLog::StopCapture();
+    }
+    BaseModel* building = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SceneBuildingRotationTest, AfterEveryBuildTheBuildingStandsAsThatFarmsRecordSaysWhateverCameBefore) {
+    constexpr int kNone = -1;  // a farm without a record of the building: it keeps its last values
+    struct Case {
+        const char* name;
+        std::vector<int> farms;  // the rotation each farm's record gives, in build order
+    };
+    const Case cases[] = {
+        {"rotated", {1}},
+        {"the own rotated farm twice", {1, 1}},
+        {"rotated, then a farm with rotation 0", {1, 0}},
+        {"unrotated, then rotated", {0, 1}},
+        {"back and forth", {1, 0, 1, 1, 0, 0, 1}},
+        {"rotated, then a farm without it, then rotated", {1, kNone, 1}},
+        {"rotated, then a farm without it, then unrotated", {1, kNone, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FarmBuilder::Build(OneTurned(kStorage, -20, 12, 0));  // each case starts from the unrotated building
+        int standing = 0;
+        for (std::size_t i = 0; i < c.farms.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "build " << i + 1);
+            const int r = c.farms[i];
+            FarmBuilder::Build(r == kNone ? FarmData{} : OneTurned(kStorage, -18 + static_cast<int>(i), 12, r));
+            if (r != kNone) standing = r;
+            EXPECT_EQ(building->m_rotate, standing);
+            EXPECT_EQ((std::array{building->rect.width, building->rect.height}),
+                      standing ? (std::array{2, 4}) : (std::array{4, 2}));
+            EXPECT_EQ(building->rotateModel->LocalScale(), standing ? (Vec3{-1, 1, 1}) : Vec3::One());
+            if (r != kNone) EXPECT_EQ((CellCoord{building->rect.x, building->rect.y}), (CellCoord{-18 + static_cast<int>(i), 12}));
+        }
+    }
 }

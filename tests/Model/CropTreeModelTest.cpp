@@ -174,6 +174,29 @@ TEST_F(CropTreeModelTest, ADelayedFirstLookPlaysOnlyAtTheStageItWasMeantFor) {
     EXPECT_EQ(Look(harvestedObject), before);
 }
 
+TEST_F(CropTreeModelTest, ACropOnTheObjectOfAHarvestedOneStandsInItsGrowingPartsBeforeItsFirstLook) {
+    ASSERT_TRUE(FarmBuilder::HoldSpares("CropPool", "CropWheat"));
+    CropTreeModel* harvested = Plant(400);
+    ASSERT_TRUE(harvested);
+    SceneObject* object = harvested->m_tObj;
+    harvested->ShowHarvestAction();  // as the action panel harvests it
+    field->RemoveDependModel(harvested);
+    ModelCtrl::RemoveModel(harvested);
+    PoolCtrl::DespawnObject(object, 3);
+    HostLoop::AdvanceSeconds(3.1);
+    ASSERT_EQ(object->Parent(), PoolCtrl::PoolRoot());
+
+    draws = {20000};  // the farm build's delayed first look: 2 s
+    CropTreeModel* next = Plant(10, true);
+    ASSERT_TRUE(next);
+    ASSERT_EQ(next->m_tObj, object) << "the next crop takes the harvested crop's object";
+    EXPECT_TRUE(Shown(next, "Normal"));
+    EXPECT_FALSE(Shown(next, "Harvest")) << "no harvest look on a crop still to grow";
+    HostLoop::AdvanceSeconds(2.1);
+    EXPECT_EQ(Look(next), "seed");
+    EXPECT_FALSE(Shown(next, "Harvest"));
+}
+
 TEST_F(CropTreeModelTest, ALookTheConfigDoesNotListPlaysNothing) {
     CropTreeModel* crop = Plant(0, false, 3105002);
     ASSERT_TRUE(crop);

@@ -295,6 +295,40 @@ TEST_F(ProducingKindsTest, TheHelpingFriendsFarmNameWithMarkupShowsAsItStandsOnT
     }
 }
 
+TEST_F(ProducingKindsTest, ATreeMadeOnAPooledObjectStartsWithoutTheHelpBadgeAndMirrorOfTheTreeBefore) {
+    const FruitList picked = Fruits(4, 4);
+    const FruitList ripe = Fruits(3);
+    struct Case {
+        const char* name;
+        ReviveTree before;  // the withered, rotated tree that used the object first
+        bool newPlant;      // the next tree: planted by the shop, else loaded ripe
+    };
+    const Case cases[] = {
+        {"planted after a tree a friend helped", {1030, 1, UserBase{20002, 6, 4, "Green Valley", 0}}, true},
+        {"planted after a tree asking for help", {1030, 0, {}}, true},
+        {"loaded after a tree a friend helped", {1030, 1, UserBase{20002, 6, 4, "Green Valley", 0}}, false},
+    };
+    ASSERT_TRUE(FarmBuilder::HoldSpares("TreePool", BuildingInfo::GetItemInfoById(kApple)->model));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FruitTreeModel* before = Tree(kNow - 90000, &picked, false, &c.before, 1);
+        ASSERT_TRUE(before);
+        SceneObject* object = before->m_tObj;
+        ASSERT_TRUE(object->Find(c.before.state == 0 ? "Help" : "Player")->ActiveSelf());
+        FarmBuilder::Build({});  // the farm switch returns the object to its pool
+
+        FruitTreeModel* next = c.newPlant ? Tree(kNow, nullptr, true) : Tree(kNow - 5000, &ripe, false);
+        ASSERT_TRUE(next);
+        ASSERT_EQ(next->m_tObj, object) << "the next tree takes the same pooled object";
+        EXPECT_FALSE(object->Find("Help")->ActiveSelf());
+        EXPECT_FALSE(object->Find("Player")->ActiveSelf());
+        EXPECT_EQ(next->m_rotate, 0);
+        EXPECT_EQ(object->Find("Normal")->LocalScale(), Vec3::One());
+        if (!c.newPlant) EXPECT_EQ(next->GetHarvestFruit(FruitPoint(next, 1, 1)), 1);
+        FarmBuilder::Build({});
+    }
+}
+
 TEST_F(ProducingKindsTest, ARevivedTreeTakesTheStageOfItsFruitCountAndNeverPassesTheWitheredStage) {
     const FruitList picked = Fruits(4, 4);
     FruitTreeModel* tree = Tree(kNow - 90000, &picked, false);
@@ -390,6 +424,50 @@ TEST_F(ProducingKindsTest, DepositIconsShowTheNewestNineInTheirSlotsAndACollecti
 
     // Slot 1 is the last child of "DepositPoints".
     EXPECT_EQ(mill->depositIcons.front()->Name(), "point_9");
+}
+
+TEST_F(ProducingKindsTest, AWorkshopOnAPooledObjectShowsTheIconsOfItsOwnDepositsOnly) {
+    const std::int64_t a = 3102001, b = 3102002;
+    struct Case {
+        const char* name;
+        std::int64_t id;
+        bool site;  // opened from a finished construction site, else placed by the shop as it stands
+    };
+    const Case cases[] = {
+        {"placed by the shop", kFeedMill, false},
+        {"opened from a site", kBakery, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string& model = BuildingInfo::GetItemInfoById(c.id)->model;
+        ASSERT_TRUE(FarmBuilder::HoldSpares("BuildingPool", model));
+        // The workshop that used the object before had two batches waiting.
+        MillModel* before = Mill(c.id, 0, {{a, kNow - Time(a), 51}, {b, kNow - Time(b), 52}});
+        ASSERT_TRUE(before);
+        SceneObject* object = before->m_tObj;
+        ASSERT_EQ(Slots(before->depositIcons), (std::vector<std::int64_t>{a, b, 0, 0, 0, 0, 0, 0, 0}));
+
+        MillModel* next = nullptr;
+        if (c.site) {
+            next = Mill(c.id, kNow - BuildingInfo::GetItemInfoById(c.id)->production_time - 1);
+            ASSERT_TRUE(next && next->IsSite());
+            next->OpenSite();
+        } else {
+            FarmBuilder::Build({});
+            SceneObject* placed = PoolCtrl::GetPoolObject(model, FarmBuilder::WorldContent());
+            placed->SetActive(true);
+            placed->SetName(std::to_string(c.id));
+            next = static_cast<MillModel*>(ModelCtrl::CreateModel(placed, c.id, MapRect::New(6, 18, 2, 2), 0, 9, true, 0));
+        }
+        ASSERT_TRUE(next);
+        ASSERT_EQ(next->m_tObj, object) << "the new workshop takes the same pooled object";
+        EXPECT_TRUE(next->alldeposit.empty());
+        EXPECT_EQ(Slots(next->depositIcons), std::vector<std::int64_t>(9, 0));
+        next->AddDepositItem(b, 60);
+        next->RefreshDepositIcons();
+        EXPECT_EQ(Slots(next->depositIcons), (std::vector<std::int64_t>{b, 0, 0, 0, 0, 0, 0, 0, 0}));
+        FarmBuilder::Build({});
+    }
 }
 
 TEST_F(ProducingKindsTest, ACollectionTestsTheSumOfWhatTakesRoomOnceAndPaysEverything) {

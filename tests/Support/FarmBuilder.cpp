@@ -29,6 +29,7 @@
 #include "platform/GestureService.h"
 #include "platform/AssetLoader.h"
 #include "platform/HostLoop.h"
+#include "platform/PoolService.h"
 #include "platform/TweenService.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/SceneGraph.h"
@@ -215,6 +216,14 @@ std::string WallMismatches() {
                    std::to_string(shown) + (stands ? ", stands\n" : ", down\n");
     }
     return out;
+}
+
+bool HoldSpares(const std::string& pool, const std::string& prefab) {
+    SpawnPool* p = PoolService::Find(pool);
+    if (!p) return false;
+    while (p->DespawnedCount(prefab) > 0)
+        if (!PoolCtrl::GetPoolObject(prefab, nullptr)) return false;
+    return true;
 }
 
 SceneObject* MakeObject(long long configId, const std::string& childrenJson) {

@@ -59,6 +59,11 @@ void TapOnMap(Vec2 mapPoint);
 // stands exactly while that count is above 0; else what differs, one wall a line.
 std::string WallMismatches();
 
+// Takes every instance of the prefab that waits in its spawn pool out of reach (spawned, left
+// where the pool keeps them), so that the next spawn hands back the instance the farm returns
+// last, as a pool that cycles through many builds does in the end. False when the pool is missing.
+bool HoldSpares(const std::string& pool, const std::string& prefab);
+
 // A bare object for a registry test: named after the config id, a 120 x 120 rectangle under
 // the world map, with the given children (prefab nodes, comma-separated).
 SceneObject* MakeObject(long long configId, const std::string& childrenJson = "");

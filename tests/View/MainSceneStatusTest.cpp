@@ -21,6 +21,7 @@
 #include "View/MainScene.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
+#include "platform/SkeletonAnimator.h"
 
 namespace {
 
@@ -286,4 +287,52 @@ TEST_F(MainSceneStatusTest, ATappedSiteShowsItsConstructionCountdownAndAFinished
     EXPECT_EQ(Sent(farm_pb::cmdWorkshopOpenReq).size(), 1u);
     EXPECT_FALSE(mill(10)->IsUnderConstruction());
     EXPECT_TRUE(mill(9)->IsUnderConstruction());
+}
+
+TEST_F(MainSceneStatusTest, ATapOnABuiltWorkshopLoopsItsWorkingLookAgainASecondLaterWhileItStillWorks) {
+    constexpr std::int64_t kBakery = 2102001, kBread = 3102001;
+    struct Case {
+        const char* name;
+        CellCoord cell;
+        bool queued;       // a batch in production at the tap
+        bool speedUp;      // the batch is sped up within the second after the tap
+        const char* look;  // the look of "model" 1.1 s after the tap
+        bool loops;
+    };
+    const Case cases[] = {
+        {"working", {14, 14}, true, false, "work", true},
+        {"idle", {18, 10}, false, false, "action_click", false},
+        {"its only batch sped up meanwhile", {10, 18}, true, true, "idle", false},
+    };
+    auto Look = [](const MillModel* m) { return m->m_tObj->Find("model")->GetComponent<SkeletonAnimator>()->Current(0); };
+    TimerCtrl::SetCurTime(1'000'000);
+    for (const Case& c : cases) {
+        auto record = Placed(farm.buildings.size() + 1, kBakery, c.cell.x, c.cell.y);
+        record->maxobjects = 2;
+        if (c.queued)
+            record->parasites.push_back(std::make_unique<Parasite>(Parasite{60, kBread, TimerCtrl::GetCurTime(), {}}));
+        farm.buildings.push_back(std::move(record));
+    }
+    Build();
+    // Each tapped in turn (a tap closes the recipes the last one opened), then a second later.
+    std::vector<MillModel*> mills;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* mill = static_cast<MillModel*>(ModelCtrl::FindModelByCell(MapRect::New(c.cell.x, c.cell.y, 1, 1)));
+        ASSERT_TRUE(mill && mill->mType == ModelType::Mill);
+        MainScene::On_SimpleTap(At(ScreenOf(mill->AnchoredPos() + Vec2{0, 60})));
+        ASSERT_TRUE(Look(mill));
+        EXPECT_EQ(Look(mill)->animation, "action_click");
+        mills.push_back(mill);
+    }
+    Advance(0.5);
+    for (std::size_t i = 0; i < mills.size(); ++i)
+        if (cases[i].speedUp) mills[i]->ClearProduceCD();
+    Advance(0.6);
+    for (std::size_t i = 0; i < mills.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(Look(mills[i]));
+        EXPECT_EQ(Look(mills[i])->animation, cases[i].look);
+        EXPECT_EQ(Look(mills[i])->loop, cases[i].loops);
+    }
 }
