@@ -189,7 +189,8 @@ void ShipWaitWindow::BoatRequestArrival() {
     HidePanel();
     m.deadline = 0;
     m.skipSent = false;
-    MainScene::ShowShipInAnim();
+    // On a friend's farm its wharf is on screen: going home draws the own ship as it is then.
+    if (UserInfo::IsHomeFarm()) MainScene::ShowShipInAnim();
 }
 
 void ShipWaitWindow::SkipFailed() { m.skipSent = false; }

@@ -212,6 +212,27 @@ TEST_F(ShipWaitTest, OneSkipInFlightAtATimeUntilItsReplyOrANewConnection) {
     }
 }
 
+TEST_F(ShipWaitTest, ASkipAnsweredOnAFriendsFarmStoresTheShipAndPlaysNoArrivalThere) {
+    OpenAtSea(90, 10);
+    ASSERT_TRUE(WaitFrames(1));  // the opening's look-up
+    ASSERT_TRUE(Click(std::string(kWait) + "SkipBtn"));
+    Advance(0.4);
+    ASSERT_TRUE(Dialog());
+    Dialog()->ClickSubmit();
+    ShipWaitWindow::HidePanel();
+    Advance(0.4);
+    Visit(20001, {});
+    PlatformLog::ClearCaptured();
+
+    farm_pb::BoatRequestArrivalRsp back;
+    back.mutable_boatorderdata()->set_boatstate(11);
+    MessageBuffer buf(back.SerializeAsString());
+    Network::OnSocket(farm_pb::cmdBoatRequestArrivalRsp, buf);
+    ASSERT_TRUE(UserInfo::GetUserData()->boatorderdata);
+    EXPECT_EQ(UserInfo::GetUserData()->boatorderdata->boatstate, 11) << "the own ship is home";
+    EXPECT_FALSE(PlatformLog::Contains("MainScene.ShowShipInAnim")) << "the friend's wharf is on screen";
+}
+
 TEST_F(ShipWaitTest, TheCountdownEndClosesAndShowsTheArrivalWithoutARequest) {
     OpenAtSea(2, 0);
     EXPECT_TRUE(ShipWaitWindow::IsActive());
