@@ -75,6 +75,14 @@ protected:
         auto* d = UIPage::FindPage<DialogPanel>(DialogPanel::kPageName);
         return d && d->IsDialogOpen() ? d : nullptr;
     }
+    // A tap on the skip button and, when its confirm opens, its submit; false when no tap landed.
+    static bool Skip() {
+        if (!Click(std::string(kWait) + "SkipBtn")) return false;
+        Advance(0.4);
+        if (DialogPanel* d = Dialog()) d->ClickSubmit();
+        Advance(0.4);
+        return true;
+    }
 };
 
 TEST_F(ShipWaitTest, TheGoodsAreListedOncePerItemAndTheSkipPriceFollowsTheBands) {
@@ -167,25 +175,18 @@ TEST_F(ShipWaitTest, ASkipConfirmedAfterTheShipCameHomeTakesAndSendsNothing) {
 TEST_F(ShipWaitTest, OneSkipInFlightAtATimeUntilItsReplyOrANewConnection) {
     OpenAtSea(90, 30);
     ASSERT_TRUE(WaitFrames(1));  // the opening's look-up
-    const auto skip = [] {
-        if (!Click(std::string(kWait) + "SkipBtn")) return false;
-        Advance(0.4);
-        if (DialogPanel* d = Dialog()) d->ClickSubmit();
-        Advance(0.4);
-        return true;
-    };
     const auto skips = [this] { return Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq).size(); };
-    ASSERT_TRUE(skip());
+    ASSERT_TRUE(Skip());
     ASSERT_EQ(Amount(kDiamond), 22);
     ASSERT_EQ(Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq, 1).size(), 1u);
     // Before its reply: a second skip, also after closing and opening the window again.
-    ASSERT_TRUE(skip());
+    ASSERT_TRUE(Skip());
     ShipWaitWindow::HidePanel();
     Advance(0.4);
     UIPage::ShowPage(ShipWaitWindow::kPageName, &ShipWaitWindow::LoadFinish);
     Advance(0.4);
     ASSERT_TRUE(WaitFrames(3));  // the second opening's look-up
-    ASSERT_TRUE(skip());
+    ASSERT_TRUE(Skip());
     EXPECT_EQ(Amount(kDiamond), 22) << "one skip paid";
     EXPECT_EQ(skips(), 1u);
 
@@ -204,7 +205,7 @@ TEST_F(ShipWaitTest, OneSkipInFlightAtATimeUntilItsReplyOrANewConnection) {
     std::size_t sent = 1;
     for (const auto& [how, end] : ends) {
         end();
-        ASSERT_TRUE(skip()) << how;
+        ASSERT_TRUE(Skip()) << how;
         diamonds -= 8;
         EXPECT_EQ(Amount(kDiamond), diamonds) << how;
         ++sent;
@@ -215,10 +216,8 @@ TEST_F(ShipWaitTest, OneSkipInFlightAtATimeUntilItsReplyOrANewConnection) {
 TEST_F(ShipWaitTest, ASkipAnsweredOnAFriendsFarmStoresTheShipAndPlaysNoArrivalThere) {
     OpenAtSea(90, 10);
     ASSERT_TRUE(WaitFrames(1));  // the opening's look-up
-    ASSERT_TRUE(Click(std::string(kWait) + "SkipBtn"));
-    Advance(0.4);
-    ASSERT_TRUE(Dialog());
-    Dialog()->ClickSubmit();
+    ASSERT_TRUE(Skip());
+    ASSERT_EQ(Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq, 1).size(), 1u);
     ShipWaitWindow::HidePanel();
     Advance(0.4);
     Visit(20001, {});
