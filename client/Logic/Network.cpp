@@ -16,6 +16,7 @@
 #include "User/UserInfo.h"
 #include "View/CommunityWindow.h"
 #include "View/LoginWindow.h"
+#include "View/ShipWaitWindow.h"
 #include "View/Toast.h"
 #include "platform/MessageBuffer.h"
 #include "platform/SocketService.h"
@@ -258,6 +259,7 @@ void OnConnect(const EventArgs&) {
     ForgetNotes();
     UserInfo::ForgetPendingListings();
     CommunityWindow::CreateFailed();  // a founding sent on the old connection gets no reply
+    ShipWaitWindow::SkipFailed();      // nor does a skip
     LoginWindow::OnNetConnectSucc();
 }
 

@@ -609,7 +609,10 @@ void BoatRequestLeaveRsp(const EventArgs& args) {
 
 void BoatRequestArrivalRsp(const EventArgs& args) {
     farm_pb::BoatRequestArrivalRsp rsp;
-    if (!ReadSuccess(args, rsp)) return;
+    if (!ReadSuccess(args, rsp)) {
+        ShipWaitWindow::SkipFailed();  // the skip may be tried again
+        return;
+    }
     StoreOwnShip(rsp.has_boatorderdata(), rsp.boatorderdata());
     ShipWaitWindow::BoatRequestArrival();
 }

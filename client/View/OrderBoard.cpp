@@ -354,7 +354,11 @@ void OrderBoard::TakeFreedSlot(std::int64_t objId, const std::shared_ptr<OrderEn
     OrderBoard* board = Instance();
     if (!board || !board->m_isOpen || !UserInfo::IsHomeFarm()) return;
     board->UpdateOrderBoard();
-    const std::int64_t pos = std::exchange(board->m_selectPos, 0);
+    // The sort may have moved the selected order (a purchase for it may be open): the selection
+    // follows that order. Without one, the position stays selected.
+    const std::int64_t was = std::exchange(board->m_selectPos, 0);
+    const std::int64_t pos = board->m_selected && board->m_selected->pos.value_or(0) > 0 ? *board->m_selected->pos : was;
+    if (SceneObject* old = board->Slot(was)) PageNodes::SetActive(old->Find("SelectBg"), false);
     if (SceneObject* slot = board->Slot(pos)) board->SelectItem(*slot);
 }
 

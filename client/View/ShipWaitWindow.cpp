@@ -32,6 +32,7 @@ struct WaitState {
     bool open = false;
     bool closing = false;
     int64_t deadline = 0;
+    bool skipSent = false;  // a skip waits for its reply: a second one would pay twice
     std::vector<ObjectRef> slots;
     CoroutineRunner::CoroutineId countdown = 0;
     ObjectRef content, time, price;
@@ -160,7 +161,7 @@ void ShipWaitWindow::SetInfo() {
 }
 
 void ShipWaitWindow::ClickArrive() {
-    if (m.closing || !m.open) return;
+    if (m.closing || !m.open || m.skipSent) return;
     // Priced by the record held, also before the look-up reply set the deadline; a ship with
     // no return time ahead has nothing to skip.
     const int64_t left = SecondsLeft();
@@ -172,10 +173,11 @@ void ShipWaitWindow::ClickArrive() {
     d.content = StringConfig::ReplaceAll(Str("shipwait_dialog_content"), "{0}", std::to_string(price));
     d.submitCB = [price] {
         // The dialog outlives the window: a ship that came home meanwhile needs no skip.
-        if (SecondsLeft() <= 0) return;
+        if (SecondsLeft() <= 0 || m.skipSent) return;
         if (UserInfo::GetDiamondCount() >= price) {
             CommonUtils::DeductionConsume(ConsumeList{{kDiamond, price}});
             Network::BoatRequestArrivalReq();
+            m.skipSent = true;
         } else {
             UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);
         }
@@ -186,8 +188,12 @@ void ShipWaitWindow::ClickArrive() {
 void ShipWaitWindow::BoatRequestArrival() {
     HidePanel();
     m.deadline = 0;
-    MainScene::ShowShipInAnim();
+    m.skipSent = false;
+    // On a friend's farm its wharf is on screen: going home draws the own ship as it is then.
+    if (UserInfo::IsHomeFarm()) MainScene::ShowShipInAnim();
 }
+
+void ShipWaitWindow::SkipFailed() { m.skipSent = false; }
 
 void ShipWaitWindow::HidePanel() {
     if (m.closing || !m.open) return;

@@ -26,8 +26,11 @@ public:
     static bool IsActive();
     // Redraws the goods and the return countdown from the ship of the farm on screen.
     static void SetInfo();
-    // The ship is back: the window closes and the ship is shown arriving.
+    // The ship is back: the window closes and, on the own farm, the ship is shown arriving.
     static void BoatRequestArrival();
+    // A skip refused, or sent on a connection now gone: the skip takes presses again. Until its
+    // reply (or this), a skip sent is the only one, also across a close and a reopening.
+    static void SkipFailed();
 
     static void ClickArrive();
     // Scales the content out and then hides the page (HideObj).

@@ -337,6 +337,42 @@ TEST_F(OrderBoardTest, EachReplyFillsTheSlotItsOwnRequestFreedAndARefusalFreesNo
     EXPECT_FALSE(Shown(At("OrderPanel/2")));
 }
 
+TEST_F(OrderBoardTest, AFreedSlotFilledUnderAPurchaseKeepsTheSelectedOrder) {
+    // Slot 52 sorts first: once filled it takes position 1 and moves the others down.
+    Install({{kDiamond, 50}}, {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {40, 5003, 0, {{kMilk, 1}}, {{kGold, 90}}},
+                               {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}}});
+    Show();
+    ASSERT_TRUE(Click(At("GiveUpBtn")));  // slot 52 freed, no spare order
+    const auto giveUp = Sent<farm_pb::CancelOrderReq>(farm_pb::cmdCancelOrderReq, 1).at(0);
+    ASSERT_EQ(giveUp.objid(), 52);
+    ASSERT_TRUE(Click(At("OrderPanel/2")));
+    const auto shown = ById(5001);
+    ASSERT_EQ(Board()->Selected(), shown);
+    ASSERT_TRUE(Click(At("DeliverBtn")));  // wheat short: the purchase pop-up offers it
+    Advance(0.4);
+    auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(buy && buy->IsWindowOpen());
+
+    farm_pb::CancelOrderRsp reply;
+    reply.set_index(giveUp.index());
+    reply.mutable_orderitem()->set_orderid(5004);
+    Reply(farm_pb::cmdCancelOrderRsp, reply);
+    ASSERT_EQ(ById(5004)->objId, 52);
+    ASSERT_TRUE(Board()->Selected());
+    EXPECT_EQ(Board()->Selected()->orderid, 5001) << "the order whose materials are being bought";
+    EXPECT_EQ(Board()->SelectedPos(), 3);
+    EXPECT_TRUE(Shown(At("OrderPanel/3/SelectBg")));
+    EXPECT_FALSE(Shown(At("OrderPanel/2/SelectBg")));
+    EXPECT_EQ(TextOf(At("ItemContent/Title")), "Breakfast");
+
+    buy->BuyBtnClick();
+    const auto sent = Sent<farm_pb::DeliveryOrderReq>(farm_pb::cmdDeliveryOrderReq, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].objid(), 30) << "the bought wheat delivers the order it was bought for";
+    EXPECT_EQ(Amount(kWheat), 0);
+    EXPECT_EQ(ById(5003)->objId, 40) << "the order moved down stays on the board";
+}
+
 TEST_F(OrderBoardTest, AFreedSlotIsForgottenByANewOrderListOrOwnRecord) {
     using Renew = std::function<void()>;
     const std::pair<const char*, Renew> ways[] = {

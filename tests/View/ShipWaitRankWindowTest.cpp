@@ -2,13 +2,20 @@
 // the mark-then-visit taps), on small tables and a manual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
+#include "Common/protocal.h"
 #include "Data/GolbalDataInfo.h"
+#include "Logic/Network.h"
 #include "Support/PlayerState.h"
 #include "Support/TradingFixture.h"
 #include "User/UserInfo.h"
 #include "View/DialogPanel.h"
 #include "View/ShipRankWindow.h"
 #include "View/ShipWaitWindow.h"
+#include "platform/EventHub.h"
+#include "platform/MessageBuffer.h"
 #include "platform/PlatformLog.h"
 #include "platform/UiWidgets.h"
 
@@ -67,6 +74,14 @@ protected:
     static DialogPanel* Dialog() {
         auto* d = UIPage::FindPage<DialogPanel>(DialogPanel::kPageName);
         return d && d->IsDialogOpen() ? d : nullptr;
+    }
+    // A tap on the skip button and, when its confirm opens, its submit; false when no tap landed.
+    static bool Skip() {
+        if (!Click(std::string(kWait) + "SkipBtn")) return false;
+        Advance(0.4);
+        if (DialogPanel* d = Dialog()) d->ClickSubmit();
+        Advance(0.4);
+        return true;
     }
 };
 
@@ -155,6 +170,66 @@ TEST_F(ShipWaitTest, ASkipConfirmedAfterTheShipCameHomeTakesAndSendsNothing) {
     Dialog()->ClickSubmit();
     EXPECT_EQ(Amount(kDiamond), 10);
     EXPECT_FALSE(peer->WaitFrames(2, 0.3)) << "no skip request";
+}
+
+TEST_F(ShipWaitTest, OneSkipInFlightAtATimeUntilItsReplyOrANewConnection) {
+    OpenAtSea(90, 30);
+    ASSERT_TRUE(WaitFrames(1));  // the opening's look-up
+    const auto skips = [this] { return Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq).size(); };
+    ASSERT_TRUE(Skip());
+    ASSERT_EQ(Amount(kDiamond), 22);
+    ASSERT_EQ(Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq, 1).size(), 1u);
+    // Before its reply: a second skip, also after closing and opening the window again.
+    ASSERT_TRUE(Skip());
+    ShipWaitWindow::HidePanel();
+    Advance(0.4);
+    UIPage::ShowPage(ShipWaitWindow::kPageName, &ShipWaitWindow::LoadFinish);
+    Advance(0.4);
+    ASSERT_TRUE(WaitFrames(3));  // the second opening's look-up
+    ASSERT_TRUE(Skip());
+    EXPECT_EQ(Amount(kDiamond), 22) << "one skip paid";
+    EXPECT_EQ(skips(), 1u);
+
+    // A refusal, or a new connection on which the reply never comes: the skip may be tried again.
+    using End = std::function<void()>;
+    const std::pair<const char*, End> ends[] = {
+        {"refused", [] {
+             farm_pb::BoatRequestArrivalRsp refused;
+             refused.set_result(1);
+             MessageBuffer buf(refused.SerializeAsString());
+             Network::OnSocket(farm_pb::cmdBoatRequestArrivalRsp, buf);
+         }},
+        {"new connection", [] { EventHub::Broadcast(Protocal::Connect); }},
+    };
+    std::int64_t diamonds = 22;
+    std::size_t sent = 1;
+    for (const auto& [how, end] : ends) {
+        end();
+        ASSERT_TRUE(Skip()) << how;
+        diamonds -= 8;
+        EXPECT_EQ(Amount(kDiamond), diamonds) << how;
+        ++sent;
+        EXPECT_EQ(Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq, sent).size(), sent) << how;
+    }
+}
+
+TEST_F(ShipWaitTest, ASkipAnsweredOnAFriendsFarmStoresTheShipAndPlaysNoArrivalThere) {
+    OpenAtSea(90, 10);
+    ASSERT_TRUE(WaitFrames(1));  // the opening's look-up
+    ASSERT_TRUE(Skip());
+    ASSERT_EQ(Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq, 1).size(), 1u);
+    ShipWaitWindow::HidePanel();
+    Advance(0.4);
+    Visit(20001, {});
+    PlatformLog::ClearCaptured();
+
+    farm_pb::BoatRequestArrivalRsp back;
+    back.mutable_boatorderdata()->set_boatstate(11);
+    MessageBuffer buf(back.SerializeAsString());
+    Network::OnSocket(farm_pb::cmdBoatRequestArrivalRsp, buf);
+    ASSERT_TRUE(UserInfo::GetUserData()->boatorderdata);
+    EXPECT_EQ(UserInfo::GetUserData()->boatorderdata->boatstate, 11) << "the own ship is home";
+    EXPECT_FALSE(PlatformLog::Contains("MainScene.ShowShipInAnim")) << "the friend's wharf is on screen";
 }
 
 TEST_F(ShipWaitTest, TheCountdownEndClosesAndShowsTheArrivalWithoutARequest) {
