@@ -255,6 +255,31 @@ TEST_F(ShopPanelTest, SlideTargetOfAnUnknownIdOpensNothingAndScrollsToTheTop) {
     EXPECT_EQ(ShopPanel::GetTargetId(), 0);
 }
 
+TEST_F(ShopPanelTest, AfterTheTwelveDecorationsWereScrolledToTheirEndATabOfFiveShowsItsRows) {
+    ShopPanel::OpenShopPanel();
+    ShopPanel::TabItemClick(Tab("Decorates"));
+    ASSERT_EQ(ShopPanel::GetCurProductInfos().size(), 12u);
+    SceneObject* content = Shop("ContentPanel/ProductList/Viewport/Content");
+    auto* grid = content->GetComponent<InfinityGridLayoutGroup>();
+    content->SetAnchoredPosition({0, grid->ScrollRange()});  // the player scrolled to the end
+    Advance(0.05);
+
+    ShopPanel::TabItemClick(Tab("Mills"));
+    Advance(0.05);
+    ASSERT_EQ(ShopPanel::GetCurProductInfos().size(), 5u);
+    const float y = content->AnchoredPosition().y;
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y, grid->ScrollRange());
+    const float view = Shop("ContentPanel/ProductList")->RectSize().y;
+    int inView = 0;
+    for (std::size_t i = 0; i < content->ChildCount(); ++i) {
+        SceneObject* row = content->Child(i);
+        const float top = row->AnchoredPosition().y + y;
+        if (row->ActiveSelf() && top > -view && top - 165 < 0) ++inView;
+    }
+    EXPECT_GE(inView, 3);
+}
+
 // ---- the guide's gates ----------------------------------------------------------------------
 
 TEST_F(ShopPanelTest, TheGuideGatesTheSwitchAndTheTabs) {
