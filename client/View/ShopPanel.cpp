@@ -99,6 +99,9 @@ int m_touchRegistrations = 0;
 
 // drag state
 ObjectRef selectProduct;
+// The product whose icon was pressed, read from its row at the press: the list may scroll under
+// the held finger and give that row object to another product.
+std::optional<int64_t> m_pressedId;
 bool isDragging = false;
 Vec2 startPosition;
 std::optional<Vec2> curContentPosition;
@@ -108,7 +111,7 @@ int64_t selectItemId = 0;
 int moveStyle = 1;
 std::optional<CellCoord> curDragModelCell;
 std::optional<CellCoord> m_lastCheckedCell;  // the cell the validity was last computed for
-ObjectRef refreshProduct;
+int64_t refreshProduct = 0;  // the dragged product, whose row is redrawn after its placement
 
 const char kTasks = 0;
 
@@ -842,12 +845,15 @@ bool IsDragging() { return isDragging; }
 
 void ItemSelected(SceneObject& icon) {
     selectProduct = ObjectRef(&icon);
+    const SceneObject* row = icon.Parent();
+    m_pressedId = row ? ParseId(row->Name()) : std::nullopt;
     MainScene::LockMap(true);
 }
 
 void On_TouchUp(const Gesture&) {
     if (SceneObject* icon = selectProduct.Get()) icon->SetActive(true);
     selectProduct = ObjectRef();
+    m_pressedId.reset();
     MainScene::LockMap(false);
 }
 
@@ -873,11 +879,10 @@ void On_Drag(const Gesture& g) {
         CloseShopPanel();
         ClearUnLockInfo(curOperType, false);
         icon->SetActive(false);
-        SceneObject* row = icon->Parent();
-        const std::optional<int64_t> id = row ? ParseId(row->Name()) : std::nullopt;
-        const BuildingRecord* r = id ? BuildingInfo::GetItemInfoById(*id) : nullptr;
+        const BuildingRecord* r = m_pressedId ? BuildingInfo::GetItemInfoById(*m_pressedId) : nullptr;
         if (!r) {
-            logWarn("ShopPanel: the dragged row \"" + (row ? row->Name() : std::string()) + "\" names no product");
+            logWarn("ShopPanel: the dragged product " + (m_pressedId ? std::to_string(*m_pressedId) : std::string("(none)")) +
+                    " names no product");
             return;
         }
         selectItemId = r->id;
@@ -929,9 +934,10 @@ void On_DragEnd(const Gesture& g) {
     isDragging = false;
     if (SceneObject* icon = selectProduct.Get()) {
         icon->SetActive(true);
-        refreshProduct = ObjectRef(icon->Parent());
+        refreshProduct = m_pressedId.value_or(0);
     }
     selectProduct = ObjectRef();
+    m_pressedId.reset();
     bool rerunGuide = false;
     if (SceneObject* preview = m_tDragProduct.Get()) {
         const std::optional<int64_t> id = ParseId(preview->Name());
@@ -1084,17 +1090,18 @@ void ParasiteCreateCB(const ParasiteCbData& data) {
 void ConsumeBuyCancel() { ReopenAfterPlacement(); }
 
 void RefreshItemInfo() {
-    SceneObject* row = refreshProduct.Get();
-    if (row && !curOperType.empty()) {
-        const std::optional<int64_t> id = ParseId(row->Name());
-        for (const ShopEntry& e : curProductInfos)
-            if (id && e.info && e.info->id == *id) {
-                SetItemInfo(row, e);
-                lateSelectItemId = *id;
-                break;
-            }
+    if (refreshProduct != 0 && !curOperType.empty()) {
+        for (std::size_t i = 0; i < curProductInfos.size(); ++i) {
+            const ShopEntry& e = curProductInfos[i];
+            if (!e.info || e.info->id != refreshProduct) continue;
+            // The row that shows the product now (rows move to other entries as the list scrolls).
+            InfinityGridLayoutGroup* g = Grid();
+            if (SceneObject* row = g ? g->RowFor(static_cast<int>(i)) : nullptr) SetItemInfo(row, e);
+            lateSelectItemId = refreshProduct;
+            break;
+        }
     }
-    refreshProduct = ObjectRef();
+    refreshProduct = 0;
 }
 
 // ---- joins of fences and water ----------------------------------------------------------------

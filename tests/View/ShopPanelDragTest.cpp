@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/farm_pb.h"
+#include "Controller/UIRoot.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
 #include "Data/BuildingInfo.h"
@@ -19,6 +20,7 @@
 #include "View/MaterialBuyWindow.h"
 #include "View/ShopPanel.h"
 #include "platform/GestureService.h"
+#include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
 #include "platform/SoundService.h"
@@ -370,8 +372,8 @@ TEST_F(ShopDragTest, PlacingTheLastAllowedObjectRedrawsItsRowAtTheLimit) {
 TEST_F(ShopDragTest, ARowThatNamesNoProductDoesNothing) {
     ASSERT_TRUE(OpenAt(kField));
     SceneObject* row = Row(kField);
-    Press(kField);
     row->SetName("not-an-id");
+    ShopPanel::ItemSelected(*row->Find("Icon"));
     DragOut(ScreenOf(kFree));
     EXPECT_EQ(ShopPanel::GetDragProduct(), nullptr);
     Release(ScreenOf(kFree));
@@ -385,6 +387,48 @@ TEST_F(ShopDragTest, ARowThatNamesNoProductDoesNothing) {
 }  // namespace
 
 namespace {
+
+// ---- the list under the finger, and the record it reads --------------------------------------
+
+// The player's finger, through the gesture service: down on the product's icon, up the list by
+// more than a row (the list scrolls with it and its rows show other products), then out of the
+// panel to the right and over the farm to the cell, and up.
+TEST_F(ShopDragTest, TheProductCarriedOutIsTheOneWhoseIconWasPressedThoughTheListScrolledUnderIt) {
+    constexpr std::int64_t kFence = 2104007;
+    ASSERT_TRUE(OpenAt(kFence));
+    SceneObject* row = Row(kFence);
+    const Camera* cam = UIRoot::Instance().uiCamera->GetComponent<Camera>();
+    const Vec3 s = cam->WorldToScreenPoint(row->Find("Icon")->WorldPosition());
+    const Vec2 icon{s.x, s.y};
+    auto finger = [](void (*touch)(int, Vec2), Vec2 at) {
+        touch(0, at);
+        HostLoop::StepFrames(1);
+    };
+    finger(GestureService::TouchBegin, icon);
+    ASSERT_TRUE(MainScene::IsMapLock());  // the icon is held
+    finger(GestureService::TouchMove, icon + Vec2{0, 100});
+    finger(GestureService::TouchMove, icon + Vec2{0, 200});  // the list scrolled by more than a row
+    ASSERT_NE(row->Name(), std::to_string(kFence));          // the held icon's row shows another product
+    ASSERT_FALSE(ShopPanel::GetDragProduct());
+    finger(GestureService::TouchMove, icon + Vec2{300, 200});  // out of the panel
+    ASSERT_TRUE(ShopPanel::GetDragProduct());
+    EXPECT_EQ(ShopPanel::GetDragProduct()->Name(), std::to_string(kFence));
+    finger(GestureService::TouchMove, ScreenOf(kFree));
+    finger(GestureService::TouchEnd, ScreenOf(kFree));
+
+    BaseModel* placed = ModelAt(kFree, ModelCtrl::List::Decorate);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->id, kFence);
+    EXPECT_EQ(Count(kFence), 1);
+    const auto sent = Sent(farm_pb::cmdPlaceAdorningReq);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::PlaceAdorningReq req;
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    EXPECT_EQ(req.id(), kFence);
+    EXPECT_EQ(ShopPanel::GetLateSelectItemId(), kFence);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+    EXPECT_FALSE(MainScene::IsMapLock());
+}
 
 // ---- fences -------------------------------------------------------------------------------------------
 
