@@ -29,7 +29,6 @@
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "View/TutorialUIArrow.h"
-#include "platform/AppEnvironment.h"
 #include "platform/GestureService.h"
 #include "platform/SceneGraph.h"
 #include "platform/SceneTweens.h"
@@ -139,11 +138,6 @@ SceneObject* TabNode(std::string_view name) {
 InfinityGridLayoutGroup* Grid() {
     SceneObject* c = m_content.Get();
     return c ? c->GetComponent<InfinityGridLayoutGroup>() : nullptr;
-}
-
-float CanvasScale(const SceneObject* o) {
-    const CanvasScaler* s = o ? o->GetComponentInParent<CanvasScaler>() : nullptr;
-    return s && s->ScaleFactor() > 0 ? s->ScaleFactor() : 1;
 }
 
 float PanelWidth() {
@@ -432,10 +426,15 @@ void OpenShopPanel() {
     panel->SetActive(true);
     AddTouchEventListener();
     MainMenu::HideMainMenuUI();
-    const float width = PanelWidth();
-    m_slideTween = SceneTweens::AnchorPos(*panel, {width / 2, panel->AnchoredPosition().y}, kSlideSeconds, Ease::OutCubic);
+    const Vec2 open{PanelWidth() / 2, panel->AnchoredPosition().y};
+    m_slideTween = SceneTweens::AnchorPos(*panel, open, kSlideSeconds, Ease::OutCubic);
     isOpen = true;
-    MainScene::LockTouchArea(0, 0, width * CanvasScale(panel), static_cast<float>(AppEnvironment::Get().screenHeight));
+    // The farm ignores touches from the screen's origin up to the panel's far corner as it will
+    // stand, in device pixels.
+    if (const auto drawn = PageNodes::ScreenRectAt(panel, open))
+        MainScene::LockTouchArea(kModule, 0, 0, drawn->x + drawn->width, drawn->y + drawn->height);
+    else
+        logWarn("ShopPanel: the panel has no place on screen to lock");
     if (!isPlace) {
         if (lateSelectItemId > 0) {
             SlideTarget(lateSelectItemId, false);
@@ -461,7 +460,7 @@ void CloseShopPanel() {
                                               Ease::OutSine, [] { HideContentPanel(); });
     }
     isOpen = false;
-    MainScene::UnLockArea();
+    MainScene::UnLockArea(kModule);
     ChatPanel::SetButtonShow(true);
     isStartOpen = false;
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::PlantField) < 3) TutorialUIArrow::HideObj();

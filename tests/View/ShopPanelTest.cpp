@@ -114,7 +114,7 @@ TEST_F(ShopPanelTest, OpeningSlidesInOnTheFirstTabLocksItsAreaAndHidesTheChatBut
     EXPECT_EQ(ShopPanel::GetCurTabName(), "Habitats");
     EXPECT_TRUE(Tab("Habitats")->Find("Focus")->ActiveSelf());
     EXPECT_EQ(ShopText("ContentPanel/Title"), Txt("store_title_animal_home"));
-    EXPECT_GT(MainScene::GetLockArea().width, 0);
+    EXPECT_GT(MainScene::GetLockArea("ShopPanel").width, 0);
     EXPECT_TRUE(TouchManager::IsRegistered("ShopPanel", GestureEvent::Drag));
     // The list is sorted by index: the field first.
     ASSERT_FALSE(ShopPanel::GetCurProductInfos().empty());
@@ -125,7 +125,7 @@ TEST_F(ShopPanelTest, OpeningSlidesInOnTheFirstTabLocksItsAreaAndHidesTheChatBut
     Advance(0.3);
     EXPECT_FALSE(ShopPanel::IsOpen());
     EXPECT_FALSE(panel->ActiveSelf());
-    EXPECT_EQ(MainScene::GetLockArea(), MainScene::LockArea{});
+    EXPECT_EQ(MainScene::GetLockArea("ShopPanel"), MainScene::LockArea{});
     EXPECT_FALSE(TouchManager::IsRegistered("ShopPanel", GestureEvent::Drag));
 
     // After a level-up the next opening shows the first tab again, the only one marked.
