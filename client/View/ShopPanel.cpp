@@ -958,7 +958,6 @@ void On_DragEnd(const Gesture& g) {
             } else {
                 rerunGuide = r->id == kGuideField && UserInfo::GetTutorialDataIndex(TutorialIndex::PlantField) == 1;
                 if (TutorialFieldDropAllowed(r->id, cell)) {
-                    PayLand(*r);
                     PlaceAt(preview, CellCentre(cell, at));
                     BuildingCreate(preview, r, rect, TimerCtrl::GetCurTime());
                     placed = true;
@@ -973,7 +972,6 @@ void On_DragEnd(const Gesture& g) {
                 OpenBuyPopUp(std::move(missing), ParasiteCbData{r->id, pen});
                 popUp = true;
             } else {
-                CommonUtils::DeductionConsume(r->consume);
                 PlaceAt(preview, CellCentre(cell, at));
                 ParasiteCreate(r, preview, r->id, pen);
                 placed = true;
@@ -1032,8 +1030,9 @@ void BuildingCreate(SceneObject* object, const BuildingRecord* record, MapRect r
         logError("ShopPanel: " + std::to_string(id) + " could not be placed at (" + std::to_string(rect.x) + ", " +
                  std::to_string(rect.y) + ")");
         if (standsOn) PoolCtrl::DespawnObject(standsOn, 0);
-        return;
+        return;  // nothing stands: nothing is paid
     }
+    PayLand(*record);
     if (FarmData* farm = UserInfo::GetFarmData()) UserInfo::IncreaseBuildingCount(*farm, id);
     switch (record->kind) {
         case DataKind::Mill: Network::PlaceWorkshopReq(opIndex, id, rect.x, rect.y); break;
@@ -1053,8 +1052,9 @@ void ParasiteCreate(const BuildingRecord* record, SceneObject* object, int64_t i
         logError("ShopPanel: the animal " + std::to_string(id) + " found no place in its pen");
         if (animal) ModelCtrl::RemoveModel(animal);
         PoolCtrl::DespawnObject(object, 0);
-        return;
+        return;  // nothing stands: nothing is paid
     }
+    CommonUtils::DeductionConsume(record->consume);
     if (FarmData* farm = UserInfo::GetFarmData()) UserInfo::IncreaseBuildingCount(*farm, id);
     Network::PlantAnimalReq(animal->index, pen->objId, id);
     RefreshItemInfo();
@@ -1065,7 +1065,6 @@ void BuildingCreateCB(const BuildingCbData& data) {
     SceneObject* object = r ? NewObjectFor(*r) : nullptr;
     if (object) {
         PlaceAt(object, CellCentre({data.rect.x, data.rect.y}, {}));
-        PayLand(*r);
         BuildingCreate(object, r, data.rect, TimerCtrl::GetCurTime());
         if (IsFence(*r)) ProcessDecorateWall(object, r->id, std::nullopt, data.cell);
         if (IsWater(*r)) ProcessDecorateWater(object, r->id, std::nullopt, data.cell);
@@ -1076,10 +1075,7 @@ void BuildingCreateCB(const BuildingCbData& data) {
 void ParasiteCreateCB(const ParasiteCbData& data) {
     const BuildingRecord* r = BuildingInfo::GetItemInfoById(data.itemid);
     if (r && !PenRefuses(*r, data.habitatModel)) {
-        if (SceneObject* object = NewObjectFor(*r)) {
-            CommonUtils::DeductionConsume(r->consume);
-            ParasiteCreate(r, object, r->id, data.habitatModel);
-        }
+        if (SceneObject* object = NewObjectFor(*r)) ParasiteCreate(r, object, r->id, data.habitatModel);
     } else {
         logWarn("ShopPanel: the bought animal " + std::to_string(data.itemid) + " has no pen to go into");
     }

@@ -103,6 +103,8 @@ void AddTouchEventListener();
 void RemoveTouchEventListener();
 bool IsDragging();
 
+// Each places its product, then pays for it (a decoration from stock free), counts it, sends its
+// request and redraws its row; a product that cannot be created is neither paid nor sent.
 void BuildingCreate(SceneObject* object, const BuildingRecord* record, MapRect rect, std::int64_t buildTime);
 void ParasiteCreate(const BuildingRecord* record, SceneObject* object, std::int64_t id, BaseModel* pen);
 // The buy pop-up's callbacks (their cbdata is the shop's own record of the pending drop).

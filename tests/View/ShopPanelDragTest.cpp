@@ -243,6 +243,31 @@ INSTANTIATE_TEST_SUITE_P(Pens, ShopAnimalRefused,
                                            AnimalCase{"NotConfirmedYet", PenKind::Unconfirmed, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ShopDragTest, AnAnimalThatFindsNoFreePlaceInItsPenIsNeitherPaidNorSent) {
+    HabitatModel* pen = Pen(501);
+    ASSERT_TRUE(pen);
+    // The pen's record allows more animals than its prefab has places for, all of them taken.
+    BuildingInfo::GetMutableInfoById(kChickenPen)->slot_min = 100;
+    for (int i = 0; i < 100; ++i) {
+        SceneObject* o = FarmBuilder::MakeObject(kChicken);
+        AnimalModel* a = AnimalModel::CreateAnimalModel(o, kChicken, 0, 900 + i, 0, pen->rect.x, pen->rect.y, false);
+        ASSERT_TRUE(a);
+        if (!pen->AddDependModel(a, 0)) {
+            ModelCtrl::RemoveModel(a);
+            break;
+        }
+    }
+    const std::size_t animals = pen->GetDependModels().size();
+    ASSERT_LT(animals, 100u);
+    const std::int64_t gold = Gold();
+    DragOnto(kChicken, {pen->rect.x, pen->rect.y});
+    EXPECT_EQ(pen->GetDependModels().size(), animals);
+    EXPECT_EQ(Gold(), gold);  // the drop was not placed: nothing is taken
+    EXPECT_EQ(Count(kChicken), 0);
+    EXPECT_EQ(Sent(farm_pb::cmdPlantAnimalReq).size(), 0u);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+}
+
 // ---- the buy pop-up ---------------------------------------------------------------------------------
 
 class ShopBuyPopUp : public ShopDragTest {
