@@ -159,7 +159,7 @@ std::vector<ShopEntry> BuildingList(DataKind kind) {
     std::vector<ShopEntry> out;
     out.reserve(list.size());
     for (const BuildingRecord* r : list)
-        if (r) out.push_back({r, nullptr});
+        if (r) out.push_back({r, false});
     return out;
 }
 
@@ -169,7 +169,7 @@ std::vector<ShopEntry> DecorateList(int page) {
     if (!list) return out;
     std::sort(list->begin(), list->end(), DecorateByIndex);
     for (DecorateEntry* e : *list)
-        if (e && e->info) out.push_back({e->info, e});
+        if (e && e->info) out.push_back({e->info, true});
     return out;
 }
 
@@ -779,10 +779,12 @@ void SetItemInfo(SceneObject* row, const ShopEntry& entry) {
         }
         PageNodes::SetActive(count, allowed != 0);
         if (allowed != 0) PageNodes::SetText(count, std::to_string(own) + "/" + std::to_string(allowed));
-        const bool stocked = curOperType == "Decorates" && entry.decorate && entry.decorate->amount > 0;
+        // The stock is read from the own record held now: going home decodes it anew.
+        const DecorateEntry* held = curOperType == "Decorates" && entry.decoration ? DecorateEntryOf(*r) : nullptr;
+        const bool stocked = held && held->amount > 0;
         PageNodes::SetActive(stock, stocked);
         if (stocked) {
-            PageNodes::SetText(stock ? stock->Find("Text") : nullptr, std::to_string(entry.decorate->amount));
+            PageNodes::SetText(stock ? stock->Find("Text") : nullptr, std::to_string(held->amount));
             PageNodes::SetActive(price, false);
         }
     }

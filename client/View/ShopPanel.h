@@ -24,15 +24,16 @@
 class BaseModel;
 class SceneObject;
 struct BuildingRecord;
-struct DecorateEntry;
 struct Gesture;
 
 namespace ShopPanel {
 
-// One entry of the shown list: a building record (the first four tabs) or a decoration entry.
+// One entry of the shown list: a building record (the first four tabs) or a decoration. A
+// decoration's own entry (its stock) is looked up in the own record when its row is drawn, never
+// kept: going home decodes that record anew.
 struct ShopEntry {
     const BuildingRecord* info = nullptr;
-    DecorateEntry* decorate = nullptr;  // the decorations tab only
+    bool decoration = false;  // the decorations tab only
 };
 
 // One tab's unlock badge record.

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Common/farm_pb.h"
-#include "Controller/UIRoot.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
+#include "Controller/UIRoot.h"
 #include "Data/BuildingInfo.h"
 #include "Data/StringConfig.h"
+#include "Logic/Network.h"
 #include "Model/AnimalModel.h"
 #include "Model/DecorateModel.h"
 #include "Model/HabitatModel.h"
@@ -21,6 +22,7 @@
 #include "View/ShopPanel.h"
 #include "platform/GestureService.h"
 #include "platform/HostLoop.h"
+#include "platform/MessageBuffer.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
 #include "platform/SoundService.h"
@@ -453,6 +455,53 @@ TEST_F(ShopDragTest, TheProductCarriedOutIsTheOneWhoseIconWasPressedThoughTheLis
     EXPECT_EQ(ShopPanel::GetLateSelectItemId(), kFence);
     EXPECT_TRUE(ShopPanel::IsOpen());
     EXPECT_FALSE(MainScene::IsMapLock());
+}
+
+// Going home decodes the own record anew and frees the one the shown decorations were read
+// from; the opening that scrolls to the last placed decoration keeps its list, whose rows then
+// draw from the record now held.
+TEST_F(ShopDragTest, TheDecorationRowsReadTheOwnRecordDecodedWhenGoingHome) {
+    DragOnto(kWindmill, kFree);  // bought: the last placed product
+    ASSERT_EQ(ShopPanel::GetLateSelectItemId(), kWindmill);
+    ShopPanel::CloseShopPanel();
+    Advance(0.3);
+
+    farm_pb::LookupOtherdataRsp home;
+    home.set_result(0);
+    home.set_timestamp(1000);
+    farm_pb::userdata* own = home.mutable_data();
+    own->mutable_base()->set_uid(kOwnUid);
+    own->mutable_base()->set_level(20);
+    own->mutable_base()->set_iconid(3);
+    auto* gold = own->mutable_backpack()->add_backpack();
+    gold->set_itemid(10002);
+    gold->set_amount(5000);
+    auto* guide = own->mutable_tutorialdata()->add_nodes();
+    guide->set_id(static_cast<int>(TutorialIndex::TutorialReward));
+    guide->set_index(1);
+    auto* piece = own->mutable_adorningdata()->add_nodes();
+    piece->set_id(static_cast<int>(kWindmill));
+    piece->set_amount(2);  // two in stock now
+    piece->set_purchases(1);
+    Network::Start();
+    MessageBuffer frame(home.SerializeAsString());
+    Network::OnSocket(farm_pb::cmdLookupOtherdataRsp, frame);
+    Network::ResetForTests();
+    ASSERT_EQ(UserInfo::GetDecorateDataByTypeId(1, kWindmill)->amount, 2);
+
+    ShopPanel::OpenShopPanel();  // scrolls to the windmill on the list it shows
+    Advance(0.7);
+    SceneObject* content = Hud("ShopPanel/ContentPanel/ProductList/Viewport/Content");
+    auto* grid = content->GetComponent<InfinityGridLayoutGroup>();
+    content->SetAnchoredPosition({0, grid->ScrollRange()});  // every later fill of the rows
+    Advance(0.05);
+    content->SetAnchoredPosition({0, 0});
+    Advance(0.05);
+    SceneObject* row = Row(kWindmill);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->Find("Stock")->ActiveSelf());
+    EXPECT_EQ(row->Find("Stock/Text")->GetComponent<Text>()->text, "2");
+    EXPECT_FALSE(row->Find("Price")->ActiveSelf());
 }
 
 // ---- fences -------------------------------------------------------------------------------------------

@@ -70,7 +70,7 @@ TEST_P(ShopRowState, Draws) {
     if (decoration) ShopPanel::TabItemClick(Tab("Decorates"));
 
     SceneObject* row = ShopPanel::GetProductItem(1);
-    ShopPanel::SetItemInfo(row, {record, entry});
+    ShopPanel::SetItemInfo(row, {record, decoration});
     EXPECT_EQ(row->Name(), std::to_string(id));
     SceneObject* icon = row->Find("Icon");
     EXPECT_EQ(icon->GetComponent<DragButton>()->HasPointDown(), c.pressable);
