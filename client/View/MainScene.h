@@ -184,8 +184,8 @@ public:
     static int GetPopWindowIndex();
     // The farm scene's touch lock at a screen point: true while a pop-up is counted open, an
     // icon of the action panel is held, the build shop drags an item or has locked the map, the
-    // point lies in the side panels' lock rectangle, or a UI button is pressed (or was released
-    // less than 0.16 s ago, CommonUtils::IsUIButtonPress).
+    // point lies in one of the side panels' lock rectangles, or a UI button is pressed (or was
+    // released less than 0.16 s ago, CommonUtils::IsUIButtonPress).
     static bool IsLock(Vec2 screenPoint);
     // The side panels' lock rectangles in screen pixels, one held by each panel under its name
     // ("FriendPanel", "ChatPanel", "ShopPanel"): a touch inside any of them, borders included, is
