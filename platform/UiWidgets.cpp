@@ -124,10 +124,18 @@ void InfinityGridLayoutGroup::SetGroupInfo(int count, int first, int rowObjects,
     m_count = std::max(0, count);
     m_laidOut = true;
     EnsureRows();
-    m_followedY = Owner() ? Owner()->AnchoredPosition().y : 0;
+    SceneObject* content = Owner();
+    m_followedY = content ? content->AnchoredPosition().y : 0;
     if (!m_hasRest) {  // the content's place at its first layout is the top of the list
         m_restY = m_followedY;
         m_hasRest = true;
+    }
+    // The content may stand where a longer list was scrolled to: the new list keeps it within
+    // its own range, so that its rows are in view.
+    const float kept = std::clamp(m_followedY, m_restY, m_restY + ScrollRange());
+    if (content && content->HasRect() && kept != m_followedY) {
+        content->SetAnchoredPosition({content->AnchoredPosition().x, kept});
+        m_followedY = kept;
     }
     m_first = FirstFor(m_followedY);  // laid out where the content stands
     WatchContent(Owner());

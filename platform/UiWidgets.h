@@ -80,7 +80,7 @@ private:
 // at the first layout shows the first entry, one row height further the next), and a list whose content was moved
 // (set directly, by a tween or by a finger dragging the scroll view) moves its rows to the
 // entries now in view and fills those, at the end of the pass. ScrollTo and RestPosition move
-// the content to match.
+// the content to match, and a new layout (SetGroupInfo) keeps it within the new list's range.
 class InfinityGridLayoutGroup : public ComponentOf<InfinityGridLayoutGroup> {
 public:
     using RowFiller = std::function<void(SceneObject& list, int index, SceneObject& row)>;

@@ -369,8 +369,12 @@ void ChatPanel::ShowChatPanel(SceneObject*) {
     Slide(panel, 0, Ease::OutCubic);
     Slide(Node("ButtonBar"), 0, Ease::OutCubic);
     m_isOpen = true;
-    const Vec2 size = panel->RectSize();
-    MainScene::LockTouchArea(0, 0, size.x, size.y);
+    // The farm ignores touches from the screen's origin up to the panel's far corner as it will
+    // stand, in device pixels.
+    if (const auto drawn = PageNodes::ScreenRectAt(panel, {0, panel->AnchoredPosition().y}))
+        MainScene::LockTouchArea(kModuleName, 0, 0, drawn->x + drawn->width, drawn->y + drawn->height);
+    else
+        logWarn("ChatPanel: the panel has no place on screen to lock");
     SceneObject* tabs = Node("Panel/Tab");
     TabItemClick(tabs ? tabs->Child(0) : nullptr);
     ShowOpenButton(false);
@@ -394,7 +398,7 @@ void ChatPanel::CloseChatPanel(SceneObject*) {
         });
     Slide(Node("ButtonBar"), kButtonBarClosedX, Ease::OutCubic);
     m_isOpen = false;
-    MainScene::UnLockArea();
+    MainScene::UnLockArea(kModuleName);
     ShowOpenButton(true);
     PageNodes::SetActive(Node("ButtonBar/CloseBtn"), false);
     HideTip();

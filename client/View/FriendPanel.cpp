@@ -16,7 +16,6 @@
 #include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "View/TutorialUIArrow.h"
-#include "platform/AppEnvironment.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/PrefsStore.h"
 #include "platform/SceneTweens.h"
@@ -30,6 +29,7 @@ using Ease = TweenService::Ease;
 constexpr int64_t kCommunitySystem = 11;
 constexpr double kSlideSeconds = 0.2;
 constexpr double kUnlockDelaySeconds = 0.1;
+constexpr std::string_view kLockOwner = "FriendPanel";  // its touch-lock rectangle in the farm scene
 constexpr double kPulseSeconds = 0.4;
 constexpr float kPulseScale = 1.15f;
 constexpr float kPulseAlpha = 0.85f;
@@ -163,13 +163,18 @@ void FriendPanel::ShowFriendPanel(SceneObject*) {
     Network::LookupRecentNeedHelpReq();
     const float stripHeight = strip->SizeDelta().y;
     const float tabHeight = m_tabBar.Get() ? m_tabBar.Get()->SizeDelta().y : 0;
+    const Vec2 open{strip->AnchoredPosition().x, stripHeight + tabHeight};
     TweenService::KillTarget(strip, TweenService::Property::AnchoredPosition);
-    SceneTweens::AnchorPos(*strip, Vec2{strip->AnchoredPosition().x, stripHeight + tabHeight}, kSlideSeconds,
-                           Ease::OutCubic);
+    SceneTweens::AnchorPos(*strip, open, kSlideSeconds, Ease::OutCubic);
     m_isOpen = true;
     CoroutineRunner::Stop(m_unlockTask);  // a release still waiting from the last close
     m_unlockTask = 0;
-    MainScene::LockTouchArea(0, 0, static_cast<float>(AppEnvironment::Get().screenWidth), stripHeight);
+    // The farm ignores touches from the screen's origin up to the strip's far corner as it will
+    // stand, in device pixels.
+    if (const auto drawn = PageNodes::ScreenRectAt(strip, open))
+        MainScene::LockTouchArea(kLockOwner, 0, 0, drawn->x + drawn->width, drawn->y + drawn->height);
+    else
+        logWarn("FriendPanel: the strip has no place on screen to lock");
 }
 
 void FriendPanel::CloseFriendPanel(SceneObject*) {
@@ -183,7 +188,7 @@ void FriendPanel::CloseFriendPanel(SceneObject*) {
     m_unlockTask = CoroutineRunner::Start(&kTasks, []() -> Coroutine {
         co_await WaitSeconds(kUnlockDelaySeconds);
         m_unlockTask = 0;
-        MainScene::UnLockArea();
+        MainScene::UnLockArea(kLockOwner);
     }());
 }
 

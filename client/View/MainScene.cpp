@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "Common/functions.h"
@@ -1052,7 +1053,7 @@ void MainScene::DecreasePopWindowIndex() {
 int MainScene::GetPopWindowIndex() { return m_popWindowIndex; }
 
 namespace {
-MainScene::LockArea m_lockArea;
+std::map<std::string, MainScene::LockArea, std::less<>> m_lockAreas;  // by the panel holding it
 bool isMapLock = false;
 }  // namespace
 
@@ -1065,18 +1066,35 @@ void MainScene::LockMap(bool isLock) { isMapLock = isLock; }
 
 bool MainScene::IsMapLock() { return isMapLock; }
 
-void MainScene::LockTouchArea(float x, float y, float width, float height) { m_lockArea = {x, y, width, height}; }
+void MainScene::LockTouchArea(std::string_view owner, float x, float y, float width, float height) {
+    auto it = m_lockAreas.find(owner);
+    if (it == m_lockAreas.end()) it = m_lockAreas.emplace(std::string(owner), LockArea{}).first;
+    it->second = {x, y, width, height};
+}
 
-void MainScene::UnLockArea() { m_lockArea = {}; }
+void MainScene::UnLockArea(std::string_view owner) {
+    if (auto it = m_lockAreas.find(owner); it != m_lockAreas.end()) it->second = {};
+}
 
-MainScene::LockArea MainScene::GetLockArea() { return m_lockArea; }
+MainScene::LockArea MainScene::GetLockArea(std::string_view owner) {
+    auto it = m_lockAreas.find(owner);
+    return it == m_lockAreas.end() ? LockArea{} : it->second;
+}
+
+void MainScene::LockTouchArea(float x, float y, float width, float height) { LockTouchArea({}, x, y, width, height); }
+
+void MainScene::UnLockArea() { UnLockArea(std::string_view{}); }
+
+MainScene::LockArea MainScene::GetLockArea() { return GetLockArea(std::string_view{}); }
 
 bool MainScene::InTouchLockArea(Vec2 p) { return IsInLockArea(p); }
 
 bool MainScene::IsInLockArea(Vec2 p) {
-    const LockArea& a = m_lockArea;
-    if (a.width <= 0 && a.height <= 0) return false;
-    return p.x >= a.x && p.x <= a.x + a.width && p.y >= a.y && p.y <= a.y + a.height;
+    for (const auto& [owner, a] : m_lockAreas) {
+        if (a.width <= 0 && a.height <= 0) continue;
+        if (p.x >= a.x && p.x <= a.x + a.width && p.y >= a.y && p.y <= a.y + a.height) return true;
+    }
+    return false;
 }
 
 // ---- the touch states ----------------------------------------------------------------------------

@@ -184,15 +184,20 @@ public:
     static int GetPopWindowIndex();
     // The farm scene's touch lock at a screen point: true while a pop-up is counted open, an
     // icon of the action panel is held, the build shop drags an item or has locked the map, the
-    // point lies in the side panels' lock rectangle, or a UI button is pressed (or was released
-    // less than 0.16 s ago, CommonUtils::IsUIButtonPress).
+    // point lies in one of the side panels' lock rectangles, or a UI button is pressed (or was
+    // released less than 0.16 s ago, CommonUtils::IsUIButtonPress).
     static bool IsLock(Vec2 screenPoint);
-    // The side panels' one lock rectangle in screen pixels: a touch inside it, borders
-    // included, is not the farm's. UnLockArea sets it to (0, 0, 0, 0), which locks nothing.
+    // The side panels' lock rectangles in screen pixels, one held by each panel under its name
+    // ("FriendPanel", "ChatPanel", "ShopPanel"): a touch inside any of them, borders included, is
+    // not the farm's. A panel's UnLockArea sets its own to (0, 0, 0, 0), which locks nothing, and
+    // leaves the others. The forms without a name work on one unnamed rectangle of their own.
     struct LockArea {
         float x = 0, y = 0, width = 0, height = 0;
         bool operator==(const LockArea&) const = default;
     };
+    static void LockTouchArea(std::string_view owner, float x, float y, float width, float height);
+    static void UnLockArea(std::string_view owner);
+    static LockArea GetLockArea(std::string_view owner);
     static void LockTouchArea(float x, float y, float width, float height);
     static void UnLockArea();
     static LockArea GetLockArea();

@@ -1,5 +1,6 @@
 #include "View/PageNodes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Common/functions.h"
@@ -86,6 +87,28 @@ Vec2 ScreenPoint(const SceneObject* node) {
     if (!cam) return {};
     const Vec3 p = cam->WorldToScreenPoint(node->WorldPosition());
     return {p.x, p.y};
+}
+
+std::optional<ScreenRect> ScreenRectAt(const SceneObject* node, Vec2 anchoredPosition) {
+    if (!node || !node->HasRect() || !UIRoot::IsBuilt() || !UIRoot::Instance().uiCamera) return std::nullopt;
+    const Camera* cam = UIRoot::Instance().uiCamera->GetComponent<Camera>();
+    if (!cam) return std::nullopt;
+    // The rest of the way to the anchored position, in world space.
+    const Vec2 d = anchoredPosition - node->AnchoredPosition();
+    const SceneObject* parent = node->Parent();
+    const Vec3 shift =
+        parent ? parent->TransformPoint({d.x, d.y, 0}) - parent->TransformPoint({0, 0, 0}) : Vec3{d.x, d.y, 0};
+    const Vec2 min = node->RectMin(), size = node->RectSize();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const Vec3 local{min.x + (corner & 1 ? size.x : 0), min.y + (corner & 2 ? size.y : 0), 0};
+        const Vec3 s = cam->WorldToScreenPoint(node->TransformPoint(local) + shift);
+        x0 = corner ? std::min(x0, s.x) : s.x;
+        x1 = corner ? std::max(x1, s.x) : s.x;
+        y0 = corner ? std::min(y0, s.y) : s.y;
+        y1 = corner ? std::max(y1, s.y) : s.y;
+    }
+    return ScreenRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 void ScaleIn(SceneObject* node) {

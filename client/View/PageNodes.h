@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,13 @@ void SetGrey(SceneObject* node, bool grey);
 // The node's place as a screen point of the UI camera (where a flying icon starts); the
 // origin when there is no node or camera.
 Vec2 ScreenPoint(const SceneObject* node);
+// The screen rectangle (device pixels, origin bottom left) that the node's rectangle covers as
+// drawn through the UI camera, were it at `anchoredPosition` (where a slide still running will
+// leave it); nothing without a node with a rectangle or without the camera.
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<ScreenRect> ScreenRectAt(const SceneObject* node, Vec2 anchoredPosition);
 
 // The pop-ups' opening: the node scales from 0 to 1 in 0.3 s with an out-back ease.
 void ScaleIn(SceneObject* node);

@@ -29,7 +29,6 @@
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "View/TutorialUIArrow.h"
-#include "platform/AppEnvironment.h"
 #include "platform/GestureService.h"
 #include "platform/SceneGraph.h"
 #include "platform/SceneTweens.h"
@@ -99,6 +98,9 @@ int m_touchRegistrations = 0;
 
 // drag state
 ObjectRef selectProduct;
+// The product whose icon was pressed, read from its row at the press: the list may scroll under
+// the held finger and give that row object to another product.
+std::optional<int64_t> m_pressedId;
 bool isDragging = false;
 Vec2 startPosition;
 std::optional<Vec2> curContentPosition;
@@ -108,7 +110,7 @@ int64_t selectItemId = 0;
 int moveStyle = 1;
 std::optional<CellCoord> curDragModelCell;
 std::optional<CellCoord> m_lastCheckedCell;  // the cell the validity was last computed for
-ObjectRef refreshProduct;
+int64_t refreshProduct = 0;  // the dragged product, whose row is redrawn after its placement
 
 const char kTasks = 0;
 
@@ -138,11 +140,6 @@ InfinityGridLayoutGroup* Grid() {
     return c ? c->GetComponent<InfinityGridLayoutGroup>() : nullptr;
 }
 
-float CanvasScale(const SceneObject* o) {
-    const CanvasScaler* s = o ? o->GetComponentInParent<CanvasScaler>() : nullptr;
-    return s && s->ScaleFactor() > 0 ? s->ScaleFactor() : 1;
-}
-
 float PanelWidth() {
     SceneObject* p = m_panel.Get();
     return p && p->HasRect() ? p->SizeDelta().x : 0;
@@ -162,7 +159,7 @@ std::vector<ShopEntry> BuildingList(DataKind kind) {
     std::vector<ShopEntry> out;
     out.reserve(list.size());
     for (const BuildingRecord* r : list)
-        if (r) out.push_back({r, nullptr});
+        if (r) out.push_back({r, false});
     return out;
 }
 
@@ -172,7 +169,7 @@ std::vector<ShopEntry> DecorateList(int page) {
     if (!list) return out;
     std::sort(list->begin(), list->end(), DecorateByIndex);
     for (DecorateEntry* e : *list)
-        if (e && e->info) out.push_back({e->info, e});
+        if (e && e->info) out.push_back({e->info, true});
     return out;
 }
 
@@ -429,10 +426,15 @@ void OpenShopPanel() {
     panel->SetActive(true);
     AddTouchEventListener();
     MainMenu::HideMainMenuUI();
-    const float width = PanelWidth();
-    m_slideTween = SceneTweens::AnchorPos(*panel, {width / 2, panel->AnchoredPosition().y}, kSlideSeconds, Ease::OutCubic);
+    const Vec2 open{PanelWidth() / 2, panel->AnchoredPosition().y};
+    m_slideTween = SceneTweens::AnchorPos(*panel, open, kSlideSeconds, Ease::OutCubic);
     isOpen = true;
-    MainScene::LockTouchArea(0, 0, width * CanvasScale(panel), static_cast<float>(AppEnvironment::Get().screenHeight));
+    // The farm ignores touches from the screen's origin up to the panel's far corner as it will
+    // stand, in device pixels.
+    if (const auto drawn = PageNodes::ScreenRectAt(panel, open))
+        MainScene::LockTouchArea(kModule, 0, 0, drawn->x + drawn->width, drawn->y + drawn->height);
+    else
+        logWarn("ShopPanel: the panel has no place on screen to lock");
     if (!isPlace) {
         if (lateSelectItemId > 0) {
             SlideTarget(lateSelectItemId, false);
@@ -458,7 +460,7 @@ void CloseShopPanel() {
                                               Ease::OutSine, [] { HideContentPanel(); });
     }
     isOpen = false;
-    MainScene::UnLockArea();
+    MainScene::UnLockArea(kModule);
     ChatPanel::SetButtonShow(true);
     isStartOpen = false;
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::PlantField) < 3) TutorialUIArrow::HideObj();
@@ -777,10 +779,12 @@ void SetItemInfo(SceneObject* row, const ShopEntry& entry) {
         }
         PageNodes::SetActive(count, allowed != 0);
         if (allowed != 0) PageNodes::SetText(count, std::to_string(own) + "/" + std::to_string(allowed));
-        const bool stocked = curOperType == "Decorates" && entry.decorate && entry.decorate->amount > 0;
+        // The stock is read from the own record held now: going home decodes it anew.
+        const DecorateEntry* held = curOperType == "Decorates" && entry.decoration ? DecorateEntryOf(*r) : nullptr;
+        const bool stocked = held && held->amount > 0;
         PageNodes::SetActive(stock, stocked);
         if (stocked) {
-            PageNodes::SetText(stock ? stock->Find("Text") : nullptr, std::to_string(entry.decorate->amount));
+            PageNodes::SetText(stock ? stock->Find("Text") : nullptr, std::to_string(held->amount));
             PageNodes::SetActive(price, false);
         }
     }
@@ -842,12 +846,15 @@ bool IsDragging() { return isDragging; }
 
 void ItemSelected(SceneObject& icon) {
     selectProduct = ObjectRef(&icon);
+    const SceneObject* row = icon.Parent();
+    m_pressedId = row ? ParseId(row->Name()) : std::nullopt;
     MainScene::LockMap(true);
 }
 
 void On_TouchUp(const Gesture&) {
     if (SceneObject* icon = selectProduct.Get()) icon->SetActive(true);
     selectProduct = ObjectRef();
+    m_pressedId.reset();
     MainScene::LockMap(false);
 }
 
@@ -873,11 +880,10 @@ void On_Drag(const Gesture& g) {
         CloseShopPanel();
         ClearUnLockInfo(curOperType, false);
         icon->SetActive(false);
-        SceneObject* row = icon->Parent();
-        const std::optional<int64_t> id = row ? ParseId(row->Name()) : std::nullopt;
-        const BuildingRecord* r = id ? BuildingInfo::GetItemInfoById(*id) : nullptr;
+        const BuildingRecord* r = m_pressedId ? BuildingInfo::GetItemInfoById(*m_pressedId) : nullptr;
         if (!r) {
-            logWarn("ShopPanel: the dragged row \"" + (row ? row->Name() : std::string()) + "\" names no product");
+            logWarn("ShopPanel: the dragged product " + (m_pressedId ? std::to_string(*m_pressedId) : std::string("(none)")) +
+                    " names no product");
             return;
         }
         selectItemId = r->id;
@@ -929,9 +935,10 @@ void On_DragEnd(const Gesture& g) {
     isDragging = false;
     if (SceneObject* icon = selectProduct.Get()) {
         icon->SetActive(true);
-        refreshProduct = ObjectRef(icon->Parent());
+        refreshProduct = m_pressedId.value_or(0);
     }
     selectProduct = ObjectRef();
+    m_pressedId.reset();
     bool rerunGuide = false;
     if (SceneObject* preview = m_tDragProduct.Get()) {
         const std::optional<int64_t> id = ParseId(preview->Name());
@@ -953,7 +960,6 @@ void On_DragEnd(const Gesture& g) {
             } else {
                 rerunGuide = r->id == kGuideField && UserInfo::GetTutorialDataIndex(TutorialIndex::PlantField) == 1;
                 if (TutorialFieldDropAllowed(r->id, cell)) {
-                    PayLand(*r);
                     PlaceAt(preview, CellCentre(cell, at));
                     BuildingCreate(preview, r, rect, TimerCtrl::GetCurTime());
                     placed = true;
@@ -968,7 +974,6 @@ void On_DragEnd(const Gesture& g) {
                 OpenBuyPopUp(std::move(missing), ParasiteCbData{r->id, pen});
                 popUp = true;
             } else {
-                CommonUtils::DeductionConsume(r->consume);
                 PlaceAt(preview, CellCentre(cell, at));
                 ParasiteCreate(r, preview, r->id, pen);
                 placed = true;
@@ -1027,8 +1032,9 @@ void BuildingCreate(SceneObject* object, const BuildingRecord* record, MapRect r
         logError("ShopPanel: " + std::to_string(id) + " could not be placed at (" + std::to_string(rect.x) + ", " +
                  std::to_string(rect.y) + ")");
         if (standsOn) PoolCtrl::DespawnObject(standsOn, 0);
-        return;
+        return;  // nothing stands: nothing is paid
     }
+    PayLand(*record);
     if (FarmData* farm = UserInfo::GetFarmData()) UserInfo::IncreaseBuildingCount(*farm, id);
     switch (record->kind) {
         case DataKind::Mill: Network::PlaceWorkshopReq(opIndex, id, rect.x, rect.y); break;
@@ -1048,8 +1054,9 @@ void ParasiteCreate(const BuildingRecord* record, SceneObject* object, int64_t i
         logError("ShopPanel: the animal " + std::to_string(id) + " found no place in its pen");
         if (animal) ModelCtrl::RemoveModel(animal);
         PoolCtrl::DespawnObject(object, 0);
-        return;
+        return;  // nothing stands: nothing is paid
     }
+    CommonUtils::DeductionConsume(record->consume);
     if (FarmData* farm = UserInfo::GetFarmData()) UserInfo::IncreaseBuildingCount(*farm, id);
     Network::PlantAnimalReq(animal->index, pen->objId, id);
     RefreshItemInfo();
@@ -1060,7 +1067,6 @@ void BuildingCreateCB(const BuildingCbData& data) {
     SceneObject* object = r ? NewObjectFor(*r) : nullptr;
     if (object) {
         PlaceAt(object, CellCentre({data.rect.x, data.rect.y}, {}));
-        PayLand(*r);
         BuildingCreate(object, r, data.rect, TimerCtrl::GetCurTime());
         if (IsFence(*r)) ProcessDecorateWall(object, r->id, std::nullopt, data.cell);
         if (IsWater(*r)) ProcessDecorateWater(object, r->id, std::nullopt, data.cell);
@@ -1071,10 +1077,7 @@ void BuildingCreateCB(const BuildingCbData& data) {
 void ParasiteCreateCB(const ParasiteCbData& data) {
     const BuildingRecord* r = BuildingInfo::GetItemInfoById(data.itemid);
     if (r && !PenRefuses(*r, data.habitatModel)) {
-        if (SceneObject* object = NewObjectFor(*r)) {
-            CommonUtils::DeductionConsume(r->consume);
-            ParasiteCreate(r, object, r->id, data.habitatModel);
-        }
+        if (SceneObject* object = NewObjectFor(*r)) ParasiteCreate(r, object, r->id, data.habitatModel);
     } else {
         logWarn("ShopPanel: the bought animal " + std::to_string(data.itemid) + " has no pen to go into");
     }
@@ -1084,17 +1087,18 @@ void ParasiteCreateCB(const ParasiteCbData& data) {
 void ConsumeBuyCancel() { ReopenAfterPlacement(); }
 
 void RefreshItemInfo() {
-    SceneObject* row = refreshProduct.Get();
-    if (row && !curOperType.empty()) {
-        const std::optional<int64_t> id = ParseId(row->Name());
-        for (const ShopEntry& e : curProductInfos)
-            if (id && e.info && e.info->id == *id) {
-                SetItemInfo(row, e);
-                lateSelectItemId = *id;
-                break;
-            }
+    if (refreshProduct != 0 && !curOperType.empty()) {
+        for (std::size_t i = 0; i < curProductInfos.size(); ++i) {
+            const ShopEntry& e = curProductInfos[i];
+            if (!e.info || e.info->id != refreshProduct) continue;
+            // The row that shows the product now (rows move to other entries as the list scrolls).
+            InfinityGridLayoutGroup* g = Grid();
+            if (SceneObject* row = g ? g->RowFor(static_cast<int>(i)) : nullptr) SetItemInfo(row, e);
+            lateSelectItemId = refreshProduct;
+            break;
+        }
     }
-    refreshProduct = ObjectRef();
+    refreshProduct = 0;
 }
 
 // ---- joins of fences and water ----------------------------------------------------------------

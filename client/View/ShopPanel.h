@@ -24,15 +24,16 @@
 class BaseModel;
 class SceneObject;
 struct BuildingRecord;
-struct DecorateEntry;
 struct Gesture;
 
 namespace ShopPanel {
 
-// One entry of the shown list: a building record (the first four tabs) or a decoration entry.
+// One entry of the shown list: a building record (the first four tabs) or a decoration. A
+// decoration's own entry (its stock) is looked up in the own record when its row is drawn, never
+// kept: going home decodes that record anew.
 struct ShopEntry {
     const BuildingRecord* info = nullptr;
-    DecorateEntry* decorate = nullptr;  // the decorations tab only
+    bool decoration = false;  // the decorations tab only
 };
 
 // One tab's unlock badge record.
@@ -103,6 +104,8 @@ void AddTouchEventListener();
 void RemoveTouchEventListener();
 bool IsDragging();
 
+// Each places its product, then pays for it (a decoration from stock free), counts it, sends its
+// request and redraws its row; a product that cannot be created is neither paid nor sent.
 void BuildingCreate(SceneObject* object, const BuildingRecord* record, MapRect rect, std::int64_t buildTime);
 void ParasiteCreate(const BuildingRecord* record, SceneObject* object, std::int64_t id, BaseModel* pen);
 // The buy pop-up's callbacks (their cbdata is the shop's own record of the pending drop).

@@ -292,7 +292,7 @@ TEST_F(ChatPanelTest, PushesWhileClosedCountToNinetyNineAndOpeningResetsTheBadge
     EXPECT_TRUE(Shown("Panel/Tab/World/Focus"));
     EXPECT_FALSE(ShopPanel::IsButtonShown());
     const Vec2 size = Chat("Panel")->RectSize();
-    EXPECT_EQ(MainScene::GetLockArea(), (MainScene::LockArea{0, 0, size.x, size.y}));
+    EXPECT_EQ(MainScene::GetLockArea(ChatPanel::kModuleName), (MainScene::LockArea{0, 0, size.x, size.y}));
     Push(Msg(20002, 1000, "while open"));
     EXPECT_EQ(ChatPanel::Unread(), 0);
     EXPECT_EQ(TextOf(Row("Panel/WorldList", 0), "Content"), "while open");
@@ -301,7 +301,7 @@ TEST_F(ChatPanelTest, PushesWhileClosedCountToNinetyNineAndOpeningResetsTheBadge
     Advance(0.3);
     EXPECT_FALSE(ChatPanel::IsOpen());
     EXPECT_FALSE(Shown("Panel"));
-    EXPECT_EQ(MainScene::GetLockArea(), MainScene::LockArea{});
+    EXPECT_EQ(MainScene::GetLockArea(ChatPanel::kModuleName), MainScene::LockArea{});
     EXPECT_TRUE(ShopPanel::IsButtonShown());
     EXPECT_TRUE(Shown("ButtonBar/OpenBtn"));
 }

@@ -6,8 +6,10 @@
 #include "Common/farm_pb.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
+#include "Controller/UIRoot.h"
 #include "Data/BuildingInfo.h"
 #include "Data/StringConfig.h"
+#include "Logic/Network.h"
 #include "Model/AnimalModel.h"
 #include "Model/DecorateModel.h"
 #include "Model/HabitatModel.h"
@@ -19,6 +21,8 @@
 #include "View/MaterialBuyWindow.h"
 #include "View/ShopPanel.h"
 #include "platform/GestureService.h"
+#include "platform/HostLoop.h"
+#include "platform/MessageBuffer.h"
 #include "platform/PlatformLog.h"
 #include "platform/PoolService.h"
 #include "platform/SceneGraph.h"
@@ -258,6 +262,31 @@ TEST_F(ShopDragTest, AnAnimalThePenFindsNoPlaceForLeavesTheRegistryWithItsObject
     EXPECT_EQ(Sent(farm_pb::cmdPlantAnimalReq).size(), 0u);
 }
 
+TEST_F(ShopDragTest, AnAnimalThatFindsNoFreePlaceInItsPenIsNeitherPaidNorSent) {
+    HabitatModel* pen = Pen(501);
+    ASSERT_TRUE(pen);
+    // The pen's record allows more animals than its prefab has places for, all of them taken.
+    BuildingInfo::GetMutableInfoById(kChickenPen)->slot_min = 100;
+    for (int i = 0; i < 100; ++i) {
+        SceneObject* o = FarmBuilder::MakeObject(kChicken);
+        AnimalModel* a = AnimalModel::CreateAnimalModel(o, kChicken, 0, 900 + i, 0, pen->rect.x, pen->rect.y, false);
+        ASSERT_TRUE(a);
+        if (!pen->AddDependModel(a, 0)) {
+            ModelCtrl::RemoveModel(a);
+            break;
+        }
+    }
+    const std::size_t animals = pen->GetDependModels().size();
+    ASSERT_LT(animals, 100u);
+    const std::int64_t gold = Gold();
+    DragOnto(kChicken, {pen->rect.x, pen->rect.y});
+    EXPECT_EQ(pen->GetDependModels().size(), animals);
+    EXPECT_EQ(Gold(), gold);  // the drop was not placed: nothing is taken
+    EXPECT_EQ(Count(kChicken), 0);
+    EXPECT_EQ(Sent(farm_pb::cmdPlantAnimalReq).size(), 0u);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+}
+
 // ---- the buy pop-up ---------------------------------------------------------------------------------
 
 class ShopBuyPopUp : public ShopDragTest {
@@ -388,8 +417,8 @@ TEST_F(ShopDragTest, PlacingTheLastAllowedObjectRedrawsItsRowAtTheLimit) {
 TEST_F(ShopDragTest, ARowThatNamesNoProductDoesNothing) {
     ASSERT_TRUE(OpenAt(kField));
     SceneObject* row = Row(kField);
-    Press(kField);
     row->SetName("not-an-id");
+    ShopPanel::ItemSelected(*row->Find("Icon"));
     DragOut(ScreenOf(kFree));
     EXPECT_EQ(ShopPanel::GetDragProduct(), nullptr);
     Release(ScreenOf(kFree));
@@ -403,6 +432,95 @@ TEST_F(ShopDragTest, ARowThatNamesNoProductDoesNothing) {
 }  // namespace
 
 namespace {
+
+// ---- the list under the finger, and the record it reads --------------------------------------
+
+// The player's finger, through the gesture service: down on the product's icon, up the list by
+// more than a row (the list scrolls with it and its rows show other products), then out of the
+// panel to the right and over the farm to the cell, and up.
+TEST_F(ShopDragTest, TheProductCarriedOutIsTheOneWhoseIconWasPressedThoughTheListScrolledUnderIt) {
+    constexpr std::int64_t kFence = 2104007;
+    ASSERT_TRUE(OpenAt(kFence));
+    SceneObject* row = Row(kFence);
+    const Camera* cam = UIRoot::Instance().uiCamera->GetComponent<Camera>();
+    const Vec3 s = cam->WorldToScreenPoint(row->Find("Icon")->WorldPosition());
+    const Vec2 icon{s.x, s.y};
+    auto finger = [](void (*touch)(int, Vec2), Vec2 at) {
+        touch(0, at);
+        HostLoop::StepFrames(1);
+    };
+    finger(GestureService::TouchBegin, icon);
+    ASSERT_TRUE(MainScene::IsMapLock());  // the icon is held
+    finger(GestureService::TouchMove, icon + Vec2{0, 100});
+    finger(GestureService::TouchMove, icon + Vec2{0, 200});  // the list scrolled by more than a row
+    ASSERT_NE(row->Name(), std::to_string(kFence));          // the held icon's row shows another product
+    ASSERT_FALSE(ShopPanel::GetDragProduct());
+    finger(GestureService::TouchMove, icon + Vec2{300, 200});  // out of the panel
+    ASSERT_TRUE(ShopPanel::GetDragProduct());
+    EXPECT_EQ(ShopPanel::GetDragProduct()->Name(), std::to_string(kFence));
+    finger(GestureService::TouchMove, ScreenOf(kFree));
+    finger(GestureService::TouchEnd, ScreenOf(kFree));
+
+    BaseModel* placed = ModelAt(kFree, ModelCtrl::List::Decorate);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->id, kFence);
+    EXPECT_EQ(Count(kFence), 1);
+    const auto sent = Sent(farm_pb::cmdPlaceAdorningReq);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::PlaceAdorningReq req;
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    EXPECT_EQ(req.id(), kFence);
+    EXPECT_EQ(ShopPanel::GetLateSelectItemId(), kFence);
+    EXPECT_TRUE(ShopPanel::IsOpen());
+    EXPECT_FALSE(MainScene::IsMapLock());
+}
+
+// Going home decodes the own record anew and frees the one the shown decorations were read
+// from; the opening that scrolls to the last placed decoration keeps its list, whose rows then
+// draw from the record now held.
+TEST_F(ShopDragTest, TheDecorationRowsReadTheOwnRecordDecodedWhenGoingHome) {
+    DragOnto(kWindmill, kFree);  // bought: the last placed product
+    ASSERT_EQ(ShopPanel::GetLateSelectItemId(), kWindmill);
+    ShopPanel::CloseShopPanel();
+    Advance(0.3);
+
+    farm_pb::LookupOtherdataRsp home;
+    home.set_result(0);
+    home.set_timestamp(1000);
+    farm_pb::userdata* own = home.mutable_data();
+    own->mutable_base()->set_uid(kOwnUid);
+    own->mutable_base()->set_level(20);
+    own->mutable_base()->set_iconid(3);
+    auto* gold = own->mutable_backpack()->add_backpack();
+    gold->set_itemid(10002);
+    gold->set_amount(5000);
+    auto* guide = own->mutable_tutorialdata()->add_nodes();
+    guide->set_id(static_cast<int>(TutorialIndex::TutorialReward));
+    guide->set_index(1);
+    auto* piece = own->mutable_adorningdata()->add_nodes();
+    piece->set_id(static_cast<int>(kWindmill));
+    piece->set_amount(2);  // two in stock now
+    piece->set_purchases(1);
+    Network::Start();
+    MessageBuffer frame(home.SerializeAsString());
+    Network::OnSocket(farm_pb::cmdLookupOtherdataRsp, frame);
+    Network::ResetForTests();
+    ASSERT_EQ(UserInfo::GetDecorateDataByTypeId(1, kWindmill)->amount, 2);
+
+    ShopPanel::OpenShopPanel();  // scrolls to the windmill on the list it shows
+    Advance(0.7);
+    SceneObject* content = Hud("ShopPanel/ContentPanel/ProductList/Viewport/Content");
+    auto* grid = content->GetComponent<InfinityGridLayoutGroup>();
+    content->SetAnchoredPosition({0, grid->ScrollRange()});  // every later fill of the rows
+    Advance(0.05);
+    content->SetAnchoredPosition({0, 0});
+    Advance(0.05);
+    SceneObject* row = Row(kWindmill);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->Find("Stock")->ActiveSelf());
+    EXPECT_EQ(row->Find("Stock/Text")->GetComponent<Text>()->text, "2");
+    EXPECT_FALSE(row->Find("Price")->ActiveSelf());
+}
 
 // ---- fences -------------------------------------------------------------------------------------------
 

@@ -70,7 +70,7 @@ TEST_P(ShopRowState, Draws) {
     if (decoration) ShopPanel::TabItemClick(Tab("Decorates"));
 
     SceneObject* row = ShopPanel::GetProductItem(1);
-    ShopPanel::SetItemInfo(row, {record, entry});
+    ShopPanel::SetItemInfo(row, {record, decoration});
     EXPECT_EQ(row->Name(), std::to_string(id));
     SceneObject* icon = row->Find("Icon");
     EXPECT_EQ(icon->GetComponent<DragButton>()->HasPointDown(), c.pressable);
@@ -114,7 +114,7 @@ TEST_F(ShopPanelTest, OpeningSlidesInOnTheFirstTabLocksItsAreaAndHidesTheChatBut
     EXPECT_EQ(ShopPanel::GetCurTabName(), "Habitats");
     EXPECT_TRUE(Tab("Habitats")->Find("Focus")->ActiveSelf());
     EXPECT_EQ(ShopText("ContentPanel/Title"), Txt("store_title_animal_home"));
-    EXPECT_GT(MainScene::GetLockArea().width, 0);
+    EXPECT_GT(MainScene::GetLockArea("ShopPanel").width, 0);
     EXPECT_TRUE(TouchManager::IsRegistered("ShopPanel", GestureEvent::Drag));
     // The list is sorted by index: the field first.
     ASSERT_FALSE(ShopPanel::GetCurProductInfos().empty());
@@ -125,7 +125,7 @@ TEST_F(ShopPanelTest, OpeningSlidesInOnTheFirstTabLocksItsAreaAndHidesTheChatBut
     Advance(0.3);
     EXPECT_FALSE(ShopPanel::IsOpen());
     EXPECT_FALSE(panel->ActiveSelf());
-    EXPECT_EQ(MainScene::GetLockArea(), MainScene::LockArea{});
+    EXPECT_EQ(MainScene::GetLockArea("ShopPanel"), MainScene::LockArea{});
     EXPECT_FALSE(TouchManager::IsRegistered("ShopPanel", GestureEvent::Drag));
 
     // After a level-up the next opening shows the first tab again, the only one marked.
@@ -253,6 +253,31 @@ TEST_F(ShopPanelTest, SlideTargetOfAnUnknownIdOpensNothingAndScrollsToTheTop) {
     EXPECT_EQ(ShopPanel::GetCurTabName(), "");
     EXPECT_EQ(content->AnchoredPosition().y, 0);
     EXPECT_EQ(ShopPanel::GetTargetId(), 0);
+}
+
+TEST_F(ShopPanelTest, AfterTheTwelveDecorationsWereScrolledToTheirEndATabOfFiveShowsItsRows) {
+    ShopPanel::OpenShopPanel();
+    ShopPanel::TabItemClick(Tab("Decorates"));
+    ASSERT_EQ(ShopPanel::GetCurProductInfos().size(), 12u);
+    SceneObject* content = Shop("ContentPanel/ProductList/Viewport/Content");
+    auto* grid = content->GetComponent<InfinityGridLayoutGroup>();
+    content->SetAnchoredPosition({0, grid->ScrollRange()});  // the player scrolled to the end
+    Advance(0.05);
+
+    ShopPanel::TabItemClick(Tab("Mills"));
+    Advance(0.05);
+    ASSERT_EQ(ShopPanel::GetCurProductInfos().size(), 5u);
+    const float y = content->AnchoredPosition().y;
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y, grid->ScrollRange());
+    const float view = Shop("ContentPanel/ProductList")->RectSize().y;
+    int inView = 0;
+    for (std::size_t i = 0; i < content->ChildCount(); ++i) {
+        SceneObject* row = content->Child(i);
+        const float top = row->AnchoredPosition().y + y;
+        if (row->ActiveSelf() && top > -view && top - 165 < 0) ++inView;
+    }
+    EXPECT_GE(inView, 3);
 }
 
 // ---- the guide's gates ----------------------------------------------------------------------

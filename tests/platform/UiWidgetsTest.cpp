@@ -132,6 +132,35 @@ TEST_F(UiWidgetsTest, RecycledListFollowsItsContentAndAOneFingerDragScrollsItCla
     TouchManager::Reset();
 }
 
+TEST_F(UiWidgetsTest, ANewLayoutKeepsTheContentWithinTheNewListsRange) {
+    SceneObject* list = Spawn("Prefabs/testui/ShopList");
+    ASSERT_NE(list, nullptr);
+    SceneObject* content = list->Find("Viewport/Content");
+    auto* grid = content->GetComponent<InfinityGridLayoutGroup>();
+    ASSERT_TRUE(UiFuncUtil::AddScrollRectCallback(list, [](SceneObject&, int, SceneObject&) {}));
+    grid->SetGroupInfo(12, 3, 5, list, content, content);
+    content->SetAnchoredPosition({0, grid->ScrollRange()});  // scrolled to the end of twelve
+    HostLoop::StepFrames(1);
+    ASSERT_EQ(grid->FirstIndex(), 7);
+
+    struct Case {
+        int count;
+        float y;  // where the content stands after the new layout
+    };
+    for (const Case& c : {Case{5, 5 * 165.0f - 500}, Case{2, 0}}) {
+        grid->SetGroupInfo(c.count, 3, 5, list, content, content);
+        EXPECT_EQ(content->AnchoredPosition().y, c.y) << c.count << " entries";
+        ASSERT_NE(grid->RowFor(c.count - 1), nullptr) << c.count << " entries";
+        // The last entry's row lies in the view.
+        const float top = grid->RowFor(c.count - 1)->AnchoredPosition().y + content->AnchoredPosition().y;
+        EXPECT_GT(top, -500.0f) << c.count << " entries";
+        EXPECT_LT(top - 165, 0.0f) << c.count << " entries";
+    }
+    content->SetAnchoredPosition({0, -300});  // pulled above its top
+    grid->SetGroupInfo(12, 3, 5, list, content, content);
+    EXPECT_EQ(content->AnchoredPosition().y, 0);
+}
+
 TEST_F(UiWidgetsTest, TaggedNodesSpritesAndRecoveringActions) {
     SceneObject* list = Spawn("Prefabs/testui/ShopList");
     ASSERT_NE(list, nullptr);
