@@ -87,7 +87,7 @@ namespace {
 // The client built with AddressSanitizer: this build's own when it is one, else the sanitizer
 // preset's beside it; empty when there is none.
 std::string SanitizedClient() {
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+#ifdef __SANITIZE_ADDRESS__  // gcc: -fsanitize=address
     return FARM_CLIENT_PATH;
 #else
     const std::filesystem::path asan = std::filesystem::path(FARM_SOURCE_DIR) / "build" / "asan" / "farm-client";
