@@ -2,6 +2,7 @@
 // What the executable was started with. Later start-up steps read their settings from here,
 // so a new option is one field here and one line in the parser.
 #include <string>
+#include <vector>
 
 struct ClientOptions {
     std::string loginUrl;    // the account-verification endpoint
@@ -13,4 +14,5 @@ struct ClientOptions {
     std::string dataDir;     // the user's data folder (key-value store)
     std::string language;    // the device language name (empty: from the environment)
     double seconds = 0;      // how long to run; 0 runs until SIGINT or SIGTERM
+    std::vector<std::string> open;  // screens to open once the farm is on screen (debug runs)
 };

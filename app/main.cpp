@@ -11,6 +11,7 @@
 
 #include "ClientOptions.h"
 #include "ClientStart.h"
+#include "ScreenOpener.h"
 #include "platform/AppEnvironment.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
             },
             "FINITE"))
         ->check(CLI::Range(0.0, 1.0e7));
+    std::string screens;
+    for (const auto& n : ScreenOpener::Names()) screens += (screens.empty() ? "" : ", ") + n;
+    app.add_option("--open", options.open, "with --debug: a screen to open once the farm is on screen (repeatable): " + screens)
+        ->check(CLI::IsMember(ScreenOpener::Names()));
     CLI11_PARSE(app, argc, argv);
 
     std::string envError;
@@ -93,6 +98,12 @@ int main(int argc, char** argv) {
     if (!StartClient(options)) {  // it has said why
         StopClient();
         return EXIT_FAILURE;
+    }
+    if (!options.open.empty()) {
+        if (AppEnvironment::Get().isDebug)
+            ScreenOpener::Start(options.open);
+        else
+            PlatformLog::Write(PlatformLog::Level::Warn, "farm-client: --open is for debug runs only; no screen is opened");
     }
     PlatformLog::Write(PlatformLog::Level::Info, "farm-client: running");
     HostLoop::Run(options.seconds, g_stop);

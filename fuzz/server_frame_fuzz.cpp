@@ -18,17 +18,13 @@
 //   length (1 byte)    the payload's length; 254: the length follows in 2 bytes (big-endian);
 //                      255: the rest of the input
 //   payload
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "Common/MessageTable.h"
 #include "Common/farm_pb.h"
 #include "Controller/DataCtrl.h"
@@ -53,37 +49,11 @@ struct Setup {
     int peer = -1;  // our end of the connection: what the client sends is read and dropped
 };
 
-int ConnectSilentPeer();
-
-[[noreturn]] void Fail(const std::string& why) {
-    PlatformLog::Write(PlatformLog::Level::Error, "server_frame_fuzz: " + why);
-    std::abort();
-}
-
-// Connects the client to a socket of our own on 127.0.0.1 that accepts and never answers.
-int ConnectSilentPeer() {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        Fail("no local listening socket");
-    SocketService::Connect("127.0.0.1", ntohs(addr.sin_port));
-    for (int i = 0; i < 1000 && !SocketService::IsConnected(); ++i) HostLoop::StepFrames(1);
-    if (!SocketService::IsConnected()) Fail("the client did not connect");
-    const int peer = ::accept(listener, nullptr, nullptr);
-    ::close(listener);
-    if (peer < 0) Fail("no connection to accept");
-    return peer;
-}
-
-void DrainPeer(int peer) {
-    char sink[16384];
-    while (::recv(peer, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-    }
-}
+using fuzzinput::ConnectSilentPeer;
+using fuzzinput::DrainPeer;
+using fuzzinput::Fail;
+using fuzzinput::Input;
+using fuzzinput::Request;
 
 const Setup& Once() {
     static const Setup setup = [] {
@@ -122,78 +92,6 @@ void Login(const Setup& s) {
     if (!UserInfo::DecodeMyselfUserData(s.demo)) std::abort();
 }
 
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_pos >= m_size; }
-    std::uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    std::string_view Take(std::size_t n) {
-        n = std::min(n, m_size - m_pos);
-        std::string_view out(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return out;
-    }
-    std::size_t Left() const { return m_size - m_pos; }
-    // A small number, or one of the ids the demo farm and its replies use.
-    std::int64_t Value() {
-        static constexpr std::int64_t kNamed[] = {100001, 100002, 0, -1, 1001, 7001, 8001, 9001, 2201001, 2147483647};
-        const std::uint8_t b = Byte();
-        return b < 200 ? b : kNamed[(b - 200) % std::size(kNamed)];
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
-
-// One request of the client that keeps a note for its reply (or a pending listing): the
-// replies that complete them then have something to complete.
-void Request(Input& in) {
-    using namespace Network;
-    const std::uint8_t which = in.Byte();
-    const std::int64_t a = in.Value(), b = in.Value(), c = in.Value();
-    switch (which % 18) {
-        case 0: SocialOpReq(a, b); break;
-        case 1: SocialOpReq(3, std::to_string(b)); break;
-        case 2: ModifySellgoodsReq(a, b); break;
-        case 3: BuygoodsReq(a, b, c); break;
-        case 4: ReceiveRoadsideshopIncomeReq(a); break;
-        case 5: PhoneboothEndOrderReq(a); break;
-        case 6: PhoneboothHelpeReq(a, b); break;
-        case 7: FruitTreeHelpReviveReq(a, b, c); break;
-        case 8: FruitTreeActiveReviveReq(a, b); break;
-        case 9: ModifyFarmNameReq("Farm " + std::to_string(a)); break;
-        case 10: ModifyIconReq(a); break;
-        case 11: SpeakReq(a, "hello " + std::to_string(b)); break;
-        case 12: LookupBoatorderdataReq(a); break;
-        case 13: BoatLoadgoodsReq(a, b); break;
-        case 14: BoatAskHelpReqobjid(a); break;
-        case 15: {
-            CommunityReqData d;
-            d.id = b;
-            d.uid = c;
-            d.communityid = b;
-            d.type = c;
-            d.name = "c" + std::to_string(b);
-            CommunityReq(a, d);
-            break;
-        }
-        case 16: {
-            const TempGoodsData listing{2201001, b, c, a, 0, b};
-            UserInfo::SaveTempGoodsData(listing);
-            SellgoodsReq(listing);
-            break;
-        }
-        default: {
-            const TempGoodsData listing{2201001, b, c, 0, 0, 0};
-            UserInfo::SaveTempGoodsData(listing);
-            PhoneboothStartBuyingReq(listing);
-            break;
-        }
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -227,12 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             id = s.serverIds[in.Byte() % s.serverIds.size()];
         }
-        std::size_t len = in.Byte();
-        if (len == 255)
-            len = in.Left();
-        else if (len == 254)
-            len = (std::size_t{in.Byte()} << 8) | in.Byte();
-        buf.Assign(in.Take(len));
+        buf.Assign(in.Payload());
         Network::OnSocket(id, buf);
         if (loopFrames) HostLoop::StepFrames(loopFrames);
     }

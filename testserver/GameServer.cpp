@@ -161,6 +161,7 @@ struct Knobs {
     std::map<int, int> resultById;
     std::map<int, int> delayById;
     std::set<int> swallow;
+    std::optional<long> friendShelves;  // the shelf count of a friend's stall, as the record says
 };
 
 struct Received {
@@ -476,6 +477,11 @@ void Server::OnFrame(const std::shared_ptr<Session>& s, std::uint16_t id, const 
             }
     }
     FillReply(id, *msg, *reply, Context());
+    if (id == farm_pb::cmdLookupOtherdataReq && m_knobs.friendShelves) {
+        auto& data = *static_cast<farm_pb::LookupOtherdataRsp&>(*reply).mutable_data();
+        if (data.base().uid() != m_record.base().uid())
+            data.mutable_farmdata()->mutable_roadsideshop()->set_shelves(static_cast<std::int32_t>(*m_knobs.friendShelves));
+    }
     bool hasCmd = false;
     const std::int64_t cmd = GetInt(*msg, "cmd", &hasCmd);
     if (hasCmd) SetInt(*reply, "cmd", id == farm_pb::cmdSocialOpReq ? cmd + 1 : cmd);
@@ -608,7 +614,8 @@ std::string Server::Control(const std::string& what, const httplib::Params& p, c
     };
     for (const auto& [k, v] : p) {
         const bool flag = k == "on" || k == "single_use" || k == "swallow";
-        const bool number = k == "since" || k == "result" || k == "delay_ms" || k == "id" || k == "count";
+        const bool number =
+            k == "since" || k == "result" || k == "delay_ms" || k == "id" || k == "count" || k == "shelves";
         if ((flag && v != "0" && v != "1") || (number && !whole(v))) {
             status = 400;
             return "bad value " + k + "=" + v + ": expected " + (flag ? "0 or 1" : "a whole number") + "\n";
@@ -664,6 +671,11 @@ std::string Server::Control(const std::string& what, const httplib::Params& p, c
             if (num("swallow", 1)) m_knobs.swallow.insert(id);
             else m_knobs.swallow.erase(id);
         }
+        return "ok\n";
+    }
+    if (what == "friend-stall") {
+        if (p.count("shelves")) m_knobs.friendShelves = num("shelves", 0);
+        else m_knobs.friendShelves.reset();
         return "ok\n";
     }
     if (what == "drop") {
@@ -924,6 +936,7 @@ const char* ControlHelp() {
            "  /control/verify?result=N|mode=empty|garbage|http500|ok[&shost=H:P][&delay_ms=N]\n"
            "  /control/login?result=N[&single_use=0|1]\n"
            "  /control/reply?id=N[&result=R][&delay_ms=N][&swallow=0|1]   by reply id\n"
+           "  /control/friend-stall[?shelves=N]   the shelf count of a friend's stall (none: as built)\n"
            "  /control/drop                       close every open connection now\n"
            "  /control/drop-after-login?count=N   close the connection after the next N logins\n"
            "  /control/refuse?on=1|0              stop or resume accepting connections\n"

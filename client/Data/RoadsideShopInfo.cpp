@@ -32,4 +32,11 @@ std::optional<std::int64_t> PriceField(std::string_view value) {
     if (r.ec != std::errc{} || r.ptr != f.data() + f.size() || price < 0) return std::nullopt;
     return price;
 }
+
+std::size_t OpenSlotCount() {
+    const KeyValueRecord& r = GetInfoByKey("openslot");
+    if (!r.value) return 0;
+    const std::string text = r.value->AsText();
+    return text.empty() ? 0 : SplitText::Split(text, '|').size();
+}
 }  // namespace RoadsideShopInfo

@@ -16,6 +16,7 @@
 #include "Data/BuildingInfo.h"
 #include "Data/GolbalDataInfo.h"
 #include "Data/ItemInfo.h"
+#include "Data/RoadsideShopInfo.h"
 #include "Data/StorageInfo.h"
 #include "Data/StringConfig.h"
 #include "Data/SystemUnlockInfo.h"
@@ -213,6 +214,24 @@ RoadsideShopItem DecodeShopItem(const farm_pb::Roadsideshopitem& w, bool iconZer
     return item;
 }
 
+// The shelf count of a decoded stall, at most what the stall can have: the shelves it lists
+// that were not bought (initial ones, those opened by friends) plus every shelf "openslot"
+// prices, and never fewer than it lists. A larger count (the stall would draw one tile per
+// shelf) is logged and cut to that.
+std::int64_t BoundShelfCount(const RoadsideShop& shop) {
+    constexpr std::int64_t kBoughtWithDiamonds = 2;
+    std::int64_t notBought = 0;
+    for (const auto& s : shop.roadsideshop)
+        if (s->type.value_or(0) != kBoughtWithDiamonds) ++notBought;
+    const auto listed = static_cast<std::int64_t>(shop.roadsideshop.size());
+    const std::int64_t most =
+        std::max(listed, notBought + static_cast<std::int64_t>(RoadsideShopInfo::OpenSlotCount()));
+    if (shop.shelves <= most) return shop.shelves;
+    logWarn("UserInfo: the stall counts " + std::to_string(shop.shelves) + " shelves, more than the " +
+            std::to_string(most) + " it can have; it keeps " + std::to_string(most));
+    return most;
+}
+
 void BuildBackpack(UserData& user, const farm_pb::backpackdata& wire) {
     user.backpack.clear();
     user.backpackLv = wire.level();
@@ -298,6 +317,7 @@ FarmData DecodeFarmData(const farm_pb::farmdata& w) {
         shelf->item = DecodeShopItem(s.item(), true);
         farm.roadsideshop.roadsideshop.push_back(std::move(shelf));
     }
+    farm.roadsideshop.shelves = BoundShelfCount(farm.roadsideshop);
     for (const auto& t : w.revivetrees())
         farm.revivetrees.push_back(std::make_unique<ReviveTree>(ReviveTree{t.objid(), t.state(), DecodeUserBase(t.ubase())}));
     return farm;

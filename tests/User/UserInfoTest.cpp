@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Controller/UnLockCtrl.h"
+#include "Data/RoadsideShopInfo.h"
 #include "Logic/Network.h"
 #include "View/Toast.h"
 #include "User/UserTestSupport.h"
@@ -400,4 +401,36 @@ TEST_F(UserTest, TheDemoPlayerFitsTheDemoDataSet) {
     const std::int64_t level = UserInfo::GetLevel();
     UserInfo::InsertItemToBackpack(MoneyType::Exp, *UserLevelInfo::GetLevelExp(level));
     EXPECT_EQ(UserInfo::GetLevel(), level + 1);
+}
+
+// A stall's shelf count sizes the tiles the stall draws: the decode keeps it within what the
+// stall can have, the shelves it lists that were not bought (initial, opened by friends) plus
+// every shelf "openslot" prices, and never below what it lists.
+TEST_F(UserTest, AStallShelfCountIsBoundedByWhatTheStallCanHave) {
+    ASSERT_TRUE(RoadsideShopInfo::LoadText(R"([{"key": "openslot", "value": "10|20|40|80"}])"));
+    struct Case {
+        std::int32_t sent;
+        std::vector<std::int32_t> listedTypes;  // the shelves the record lists, by type
+        std::int64_t kept;
+    };
+    for (const Case& c : {Case{2, {1, 1}, 2}, Case{6, {1, 1}, 6}, Case{7, {1, 1}, 6},
+                          Case{2147483647, {1, 1}, 6}, Case{2147483647, {1, 2, 2}, 5},
+                          Case{10, {1, 1, 4, 4, 4, 4, 4, 4, 4, 4}, 10}, Case{0, {}, 0},
+                          Case{1700000000, {}, 4}, Case{-3, {1}, -3}}) {
+        farm_pb::userdata wire = FriendPlayer();
+        auto* shop = wire.mutable_farmdata()->mutable_roadsideshop();
+        shop->clear_roadsideshop();
+        shop->set_shelves(c.sent);
+        for (std::size_t i = 0; i < c.listedTypes.size(); ++i) {
+            auto* shelf = shop->add_roadsideshop();
+            shelf->set_id(static_cast<std::int32_t>(i) + 1);
+            shelf->set_type(c.listedTypes[i]);
+        }
+        PlatformLog::ClearCaptured();
+        const UserDataPtr decoded = UserInfo::DecodeUserData(wire);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->farmdata.roadsideshop.shelves, c.kept) << c.sent;
+        EXPECT_EQ(decoded->farmdata.roadsideshop.roadsideshop.size(), c.listedTypes.size()) << c.sent;
+        EXPECT_EQ(CountLog("more than the"), c.sent > c.kept ? 1 : 0) << c.sent;
+    }
 }

@@ -471,7 +471,8 @@ TEST_F(MailBox, APaidRefreshNeedsTheDiamondsAndTakesThemAtOnce) {
         ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/SubmitButton"));
         Advance(0.4);
         EXPECT_EQ(Amount(kDiamond), sends ? diamonds - 5 : diamonds) << diamonds;
-        RunUntil([&] { return !sends || Sent<farm_pb::LookupDailydataReq>(farm_pb::cmdLookupDailydataReq).size() > before; });
+        const bool expectSend = sends;  // clang 14 refuses to capture a structured binding
+        RunUntil([&] { return !expectSend || Sent<farm_pb::LookupDailydataReq>(farm_pb::cmdLookupDailydataReq).size() > before; });
         const auto sent = Sent<farm_pb::LookupDailydataReq>(farm_pb::cmdLookupDailydataReq);
         EXPECT_EQ(sent.size() - before, sends ? 1u : 0u) << diamonds;
         if (sends) {

@@ -111,4 +111,25 @@ TEST_F(TradingRoad, ListSellCollectBuyAndFillABoothRequest) {
     EXPECT_EQ(Network::NotesInFlight(), 0u);
 }
 
+// A friend's record counting more shelves than its stall can have: the visit opens the stall
+// with at most the friend's one listed shelf plus the four that "openslot" prices.
+TEST_F(TradingRoad, AVisitedStallCountingTooManyShelvesOpensWithItsBoundedShelves) {
+    InstallOwn({{kGold, 1000}}, {{1}});
+    server.Control("friend-stall?shelves=40");
+    ASSERT_TRUE(Await(farm_pb::cmdLookupOtherdataRsp, [] { CommonUtils::VisitOtherFarm(20001); }));
+    ASSERT_FALSE(UserInfo::IsHomeFarm());
+    EXPECT_EQ(UserInfo::GetRoadsideShopdData()->shelves, 5);
+    ShowStall();
+    ASSERT_TRUE(RoadsideStallWindow::IsActive());
+    EXPECT_TRUE(Shown(std::string(kShelves) + "1"));
+    for (int n = 2; n <= 5; ++n) EXPECT_TRUE(Shown(std::string(kShelves) + std::to_string(n) + "_Idel")) << n;
+    EXPECT_FALSE(Node(std::string(kShelves) + "6_Idel"));
+    SceneObject* list = Node("PopUpRoot/RoadsideStallWindow/Content/ShelfList");
+    ASSERT_TRUE(list);
+    std::size_t tiles = 0;
+    for (std::size_t i = 0; i < list->ChildCount(); ++i)
+        tiles += list->Child(i)->Name() != "FriendSlot" && list->Child(i)->Name() != "DiamondSlot";
+    EXPECT_EQ(tiles, 5u) << "one tile per shelf";
+}
+
 }  // namespace

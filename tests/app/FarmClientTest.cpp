@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <filesystem>
+
 #include "Support/ChildProcess.h"
 #include "Support/TestServerProcess.h"
 
@@ -78,4 +80,50 @@ TEST(FarmClient, TheStatusLineSaysWhenTheClientIsOffline) {
     EXPECT_EQ(client.Wait(10), 0);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
+}
+
+namespace {
+
+// The client built with AddressSanitizer: this build's own when it is one, else the sanitizer
+// preset's beside it; empty when there is none.
+std::string SanitizedClient() {
+#ifdef __SANITIZE_ADDRESS__  // gcc: -fsanitize=address
+    return FARM_CLIENT_PATH;
+#else
+    const std::filesystem::path asan = std::filesystem::path(FARM_SOURCE_DIR) / "build" / "asan" / "farm-client";
+    return std::filesystem::exists(asan) ? asan.string() : std::string();
+#endif
+}
+
+}  // namespace
+
+// Screens opened (the order board first, whose page subscribes to the order events) and the
+// client ended by its time and by SIGTERM: it exits with 0 and the sanitizer finds nothing
+// alive past main (no page, subscription or pooled object destroyed after the event hub).
+TEST(FarmClient, EndsCleanlyAfterItsScreensWereOpened) {
+    const std::string client = SanitizedClient();
+    if (client.empty()) GTEST_SKIP() << "no sanitizer build of farm-client (scripts/build.sh asan farm-client)";
+    const std::vector<std::string> screens = {"OrderBoard", "RoadsideStallWindow", "TelephoneBoothWindow",
+                                              "StorageWindow", "PlayerInfoWindow"};
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "--seconds");
+        TestServerProcess server("a-fresh-secret");
+        ASSERT_TRUE(server.Ready());
+        char tmpl[] = "/tmp/farm-client-XXXXXX";
+        const std::string dataDir = mkdtemp(tmpl);
+        std::vector<std::string> args = {client, "--login", server.LoginUrl(), "--account", "demo", "--debug",
+                                         "--seconds", bySignal ? "90" : "30", "--data", dataDir,
+                                         "--assets", FARM_SOURCE_DIR "/assets"};
+        for (const auto& s : screens) args.insert(args.end(), {"--open", s});
+        ChildProcess run(args, {"FARM_LOGIN_PASS=a-fresh-secret", "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"});
+        ASSERT_TRUE(run.Started());
+        EXPECT_TRUE(run.WaitFor("farm-client: screen " + screens.back() + " open", 28)) << run.Output();
+        if (bySignal) run.Signal(SIGTERM);
+        EXPECT_EQ(run.Wait(60), 0) << run.Output();
+        EXPECT_EQ(run.Output().find("AddressSanitizer"), std::string::npos) << run.Output();
+        EXPECT_EQ(run.Output().find("LeakSanitizer"), std::string::npos) << run.Output();
+        EXPECT_NE(run.Output().find(bySignal ? "stopped by signal" : "time is up"), std::string::npos) << run.Output();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
 }

@@ -1,0 +1,286 @@
+#pragma once
+// The whole client up for the server-input fuzz targets: the demo tables and pools, every
+// screen module, the demo player installed as the login reply installs it, the interface toast,
+// HUD and farm scene shown with the enter sequence over, and a connection to a local peer that
+// reads and drops what the client sends.
+//
+// Before every input `Restore` brings the client back to the state the set-up left: every
+// screen closed, the notes, pending listings and friends forgotten, the clock at the login
+// second, the demo player decoded afresh and its farm built again in the scene the set-up made
+// (pages, HUD and scene are made once per run, as in the game; they are shown and hidden, never
+// made again).
+#include <any>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Common/MessageTable.h"
+#include "Common/farm_pb.h"
+#include "Controller/DataCtrl.h"
+#include "Controller/IconCtrl.h"
+#include "Controller/MapCtrl.h"
+#include "Controller/ModelCtrl.h"
+#include "Controller/PoolCtrl.h"
+#include "Controller/SoundCtrl.h"
+#include "Controller/TimerCtrl.h"
+#include "Controller/UIPage.h"
+#include "Controller/UIRoot.h"
+#include "Data/StringConfig.h"
+#include "FuzzInput.h"
+#include "Logic/Game.h"
+#include "Logic/Network.h"
+#include "Model/BaseModel.h"
+#include "Model/NpcModel.h"
+#include "User/FriendInfo.h"
+#include "User/PlayerFixture.h"
+#include "User/UserInfo.h"
+#include "Utils/CommonUtils.h"
+#include "View/ChatPanel.h"
+#include "View/CommunityWindow.h"
+#include "View/DonateWindow.h"
+#include "View/FriendBookWindow.h"
+#include "View/FriendPanel.h"
+#include "View/GoodsUpWindow.h"
+#include "View/InterfaceToast.h"
+#include "View/MailBoxWindow.h"
+#include "View/MainMenu.h"
+#include "View/MainScene.h"
+#include "View/NpcBuyWindow.h"
+#include "View/OrderBoard.h"
+#include "View/PlayerInfoWindow.h"
+#include "View/RoadsideStallWindow.h"
+#include "View/ShipLoadWindow.h"
+#include "View/ShipRankWindow.h"
+#include "View/ShipWaitWindow.h"
+#include "View/ShopPanel.h"
+#include "View/StorageWindow.h"
+#include "View/TelephoneBoothWindow.h"
+#include "View/TopUpWindow.h"
+#include "View/WastelandOpenWindow.h"
+#include "platform/AppEnvironment.h"
+#include "platform/AssetLoader.h"
+#include "platform/GestureService.h"
+#include "platform/HostLoop.h"
+#include "platform/MessageBuffer.h"
+#include "platform/PlatformLog.h"
+#include "platform/SceneGraph.h"
+#include "platform/SocketService.h"
+#include "platform/TouchManager.h"
+
+namespace wholeclient {
+
+struct Setup {
+    std::vector<std::uint16_t> serverIds;  // replies and pushes, ascending
+    farm_pb::userdata demo;                // the demo player as the login reply carries it
+    std::int64_t loginTime = 1700100000;
+    int peer = -1;  // our end of the connection
+};
+
+inline void Pass(int frames) {
+    for (int i = 0; i < frames; ++i) HostLoop::RunFrame(1.0 / 30);
+}
+
+// The active buttons under `root`, in tree order.
+inline void LiveButtons(SceneObject* root, std::vector<Button*>& out) {
+    if (!root || !root->ActiveSelf()) return;
+    if (Button* b = root->GetComponent<Button>(); b && b->interactable && b->HasOnClick()) out.push_back(b);
+    for (std::size_t i = 0; i < root->ChildCount(); ++i) LiveButtons(root->Child(i), out);
+}
+
+inline std::vector<Button*> LiveButtons() {
+    std::vector<Button*> out;
+    if (UIRoot::IsBuilt()) LiveButtons(UIRoot::Instance().root, out);
+    return out;
+}
+
+inline bool AnyPopUpOpen() {
+    if (!UIRoot::IsBuilt()) return false;
+    for (const auto& [name, page] : UIRoot::Instance().allPages)
+        if (page->uiType == UIType::PopUp && page->IsOpen()) return true;
+    return false;
+}
+
+// Closes what is open the way the player does: the close buttons of the pop-ups (and the
+// HUD's side panels and the build shop), a few rounds, as a closing may open the next.
+inline void CloseEverything() {
+    for (int round = 0; round < 6; ++round) {
+        bool clicked = false;
+        if (UIRoot::IsBuilt()) {
+            std::vector<Button*> buttons;
+            LiveButtons(UIRoot::Instance().popupRoot, buttons);
+            for (Button* b : buttons) {
+                const std::string& name = b->Owner() ? b->Owner()->Name() : std::string();
+                if (name.find("Close") != std::string::npos || name.find("close") != std::string::npos) {
+                    clicked = b->Click() || clicked;
+                    break;  // a click may change the tree
+                }
+            }
+        }
+        if (ShopPanel::IsOpen()) ShopPanel::CloseShopPanel();
+        ChatPanel::CloseChatPanel();
+        FriendPanel::CloseFriendPanel();
+        Pass(12);  // tweens and delayed closings end
+        if (!clicked && !AnyPopUpOpen()) return;
+    }
+}
+
+inline const Setup& Once() {
+    static const Setup setup = [] {
+        Setup s;
+        PlatformLog::SetEcho(std::getenv("WHOLE_CLIENT_FUZZ_LOG") != nullptr);
+        auto env = AppEnvironment::Get();
+        env.assetsDir = FARM_DEFAULT_ASSETS_DIR;
+        env.isDebug = true;
+        AppEnvironment::Set(env);
+        AssetLoader::SetRoot(env.assetsDir);
+        AssetLoader::SetDebug(true);
+        DataCtrl::InitAllDataInfo();
+        Pass(2);
+        StringConfig::SettStringValue(StringConfig::English);
+        Game::LoadScreenModules();
+        PoolCtrl::InitPoolInstance();
+        for (int i = 0; i < 200 && (PoolCtrl::PoolCount() == 0 || PoolCtrl::ArrivedPools() < PoolCtrl::PoolCount()); ++i)
+            Pass(1);
+        TimerCtrl::New();
+        ModelCtrl::Init();
+        IconCtrl::Init();
+        MapCtrl::Init();
+        SoundCtrl::InitSound();
+        std::string error;
+        auto demo = PlayerFixture::LoadDemoPlayer(env.assetsDir, &error);
+        if (!demo) fuzzinput::Fail(error);
+        s.demo = std::move(*demo);
+        for (const auto& m : MessageTable::All())
+            if (MessageTable::IsServerMessage(m.id)) s.serverIds.push_back(m.id);
+        Network::Start();
+        s.peer = fuzzinput::ConnectSilentPeer();
+        TimerCtrl::SetCurTime(s.loginTime);
+        if (!UserInfo::DecodeMyselfUserData(s.demo)) fuzzinput::Fail("the demo player was refused");
+        UIPage::ShowPage(InterfaceToast::kPageName, InterfaceToast::LoadFinish);
+        UIPage::ShowPage(MainMenu::kPageName);
+        UIPage::ShowPage(MainScene::kPageName);
+        for (int i = 0; i < 100 && !(MainScene::Instance() && MainScene::Instance()->rootObject && MainMenu::Instance() &&
+                                     MainMenu::Instance()->rootObject);
+             ++i)
+            Pass(1);
+        if (!MainScene::Instance() || !MainScene::Instance()->rootObject) fuzzinput::Fail("no farm scene");
+        MainScene::SetSceneEnterEnd();
+        MainMenu::ShowUserInfo();
+        Pass(10);
+        return s;
+    }();
+    return setup;
+}
+
+// Back to the state the set-up left (see the file comment).
+inline void Restore(Setup& s) {
+    if (!SocketService::IsConnected()) {  // nothing an input does should end it, but stay usable
+        ::close(s.peer);
+        s.peer = fuzzinput::ConnectSilentPeer();
+    }
+    CloseEverything();
+    UserInfo::Clear();
+    UserInfo::ForgetPendingListings();
+    FriendInfo::Clear();
+    Network::ForgetNotes();
+    TimerCtrl::SetCurTime(s.loginTime);
+    if (!UserInfo::DecodeMyselfUserData(s.demo)) std::abort();
+    MainScene::CreateUserScene(*UserInfo::GetFarmData());
+    MainMenu::ShowUserInfo();
+    Pass(2);
+    fuzzinput::DrainPeer(s.peer);
+}
+
+// One server frame: `sel` 15 any 16-bit id (2 more bytes), otherwise a server message (1 more
+// byte picks it); then the payload.
+inline void Frame(const Setup& s, fuzzinput::Input& in, bool anyId) {
+    std::uint16_t id;
+    if (anyId)
+        id = static_cast<std::uint16_t>((in.Byte() << 8) | in.Byte());
+    else
+        id = s.serverIds[in.Byte() % s.serverIds.size()];
+    MessageBuffer buf;
+    buf.Assign(in.Payload());
+    Network::OnSocket(id, buf);
+}
+
+template <class Page>
+void Show(UIPage::ShowCallback callback = &Page::LoadFinish, std::any data = {}) {
+    UIPage::ShowPage(Page::kPageName, std::move(callback), std::move(data));
+}
+
+// The farm object of a list, by a byte.
+inline BaseModel* ModelOf(ModelCtrl::List list, std::uint8_t pick) {
+    const auto& models = ModelCtrl::GetList(list);
+    return models.empty() ? nullptr : models[pick % models.size()];
+}
+
+// Opens a screen the way the game opens it.
+inline void OpenScreen(fuzzinput::Input& in) {
+    const std::uint8_t which = in.Byte();
+    const std::uint8_t arg = in.Byte();
+    switch (which % 21) {
+        case 0: ShopPanel::OpenShopPanel(); break;
+        case 1: Show<OrderBoard>(); break;
+        case 2: Show<ShipWaitWindow>(); break;
+        case 3: Show<ShipLoadWindow>(); break;
+        case 4: Show<ShipRankWindow>(); break;
+        case 5: Show<RoadsideStallWindow>(); break;
+        case 6: Show<TelephoneBoothWindow>(); break;
+        case 7: Show<MailBoxWindow>(); break;
+        case 8: FriendBookWindow::Show(); break;
+        case 9: Show<CommunityWindow>(); break;
+        case 10: ChatPanel::ShowChatPanel(); break;
+        case 11: Show<StorageWindow>(&StorageWindow::LoadFinish, std::any(1 + arg % 2)); break;
+        case 12: FriendPanel::ShowFriendPanel(); break;
+        case 13: Show<PlayerInfoWindow>(); break;
+        case 14:
+            if (auto* npc = dynamic_cast<NpcModel*>(ModelOf(ModelCtrl::List::Npc, arg)))
+                Show<NpcBuyWindow>(&NpcBuyWindow::LoadFinish, std::any(npc));
+            break;
+        case 15: Show<DonateWindow>(); break;
+        case 16:
+            if (BaseModel* land = ModelOf(ModelCtrl::List::Wasteland, arg))
+                Show<WastelandOpenWindow>(&WastelandOpenWindow::LoadFinish, std::any(land->id));
+            break;
+        case 17: Show<TopUpWindow>(&TopUpWindow::LoadFinish, std::any(1 + arg % 2)); break;
+        case 18: Show<GoodsUpWindow>(&GoodsUpWindow::LoadFinish, std::any(static_cast<std::int64_t>(1 + arg % 6))); break;
+        case 19: CommonUtils::VisitOtherFarm(arg % 2 ? 20001 : in.Value()); break;
+        default: CommonUtils::VisitOtherFarm(0); break;  // home
+    }
+}
+
+// A player action: a tap on a farm object, a click on a live button, or closing everything.
+inline void Act(fuzzinput::Input& in) {
+    const std::uint8_t which = in.Byte();
+    const std::uint8_t pick = in.Byte();
+    switch (which % 3) {
+        case 0: {
+            static constexpr ModelCtrl::List kTapped[] = {
+                ModelCtrl::List::SceneBuilding, ModelCtrl::List::Habitat, ModelCtrl::List::CropTree,
+                ModelCtrl::List::Animal,        ModelCtrl::List::Mill,    ModelCtrl::List::FruitTree,
+                ModelCtrl::List::Obstacle,      ModelCtrl::List::Decorate, ModelCtrl::List::Wasteland,
+                ModelCtrl::List::Npc};
+            BaseModel* model = ModelOf(kTapped[(which / 3) % std::size(kTapped)], pick);
+            if (!model) break;
+            Gesture g;
+            g.position = MainScene::GetScreenPosByMapPos(model->AnchoredPos());
+            g.startPosition = g.position;
+            g.touchCount = 1;
+            TouchManager::Deliver(GestureEvent::TouchStart, g);
+            TouchManager::Deliver(GestureEvent::SimpleTap, g);
+            TouchManager::Deliver(GestureEvent::TouchUp, g);
+            break;
+        }
+        case 1: {
+            const std::vector<Button*> buttons = LiveButtons();
+            if (!buttons.empty()) buttons[pick % buttons.size()]->Click();
+            break;
+        }
+        default: CloseEverything(); break;
+    }
+}
+
+}  // namespace wholeclient
