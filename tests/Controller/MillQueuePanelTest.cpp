@@ -219,6 +219,10 @@ protected:
         TouchManager::DefineModule("SlotProbe", probe);
         TouchManager::addTouchEventListener("SlotProbe");
     }
+    void TearDown() override {
+        TouchManager::removeTouchEventListener("SlotProbe");  // it writes into this fixture
+        MillQueuePanelTest::TearDown();
+    }
     // The panel shown, any camera move over.
     MillModel* OpenStill(std::int64_t slots, int queued, SectorPages recipes = {}) {
         MillModel* mill = Open(slots, queued, std::move(recipes));
