@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScene.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
 #include "Data/BuildingInfo.h"
@@ -26,8 +27,7 @@ struct Farm {
 // 1 x 1 decorations with a tap rectangle, at random free anchors of the three zones.
 Farm MakeFarm() {
     PlatformLog::SetEcho(false);
-    ModelCtrl::Reset();
-    SceneGraph::Reset();
+    DropScene();
     BuildingInfo::LoadText(R"([{"id": 2104001, "type": "2104", "scene_layer": 1, "width": 1, "height": 1,
                                 "dist_check": "60|60|130|30"}])");
     MapCtrl::Init();

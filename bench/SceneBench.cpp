@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchScene.h"
 #include "platform/AssetLoader.h"
 #include "platform/SceneGraph.h"
 
@@ -41,7 +42,7 @@ void BM_ParsePrefab200(benchmark::State& state) {
 BENCHMARK(BM_ParsePrefab200);
 
 void BM_InstantiatePrefab200(benchmark::State& state) {
-    SceneGraph::Reset();
+    DropScene();
     auto asset = PrefabAsset();
     SceneObject& parent = SceneGraph::Create("Layer");
     SceneGraph::PrefabTemplate(asset);  // parsed once, as in a run
@@ -53,13 +54,13 @@ void BM_InstantiatePrefab200(benchmark::State& state) {
         SceneGraph::CollectDestroyed();
         state.ResumeTiming();
     }
-    SceneGraph::Reset();
+    DropScene();
 }
 BENCHMARK(BM_InstantiatePrefab200);
 
 // 10 roots x 10 x 10: 1,110 nodes; the path walked is the last at every level.
 void BuildTree() {
-    SceneGraph::Reset();
+    DropScene();
     for (int a = 0; a < 10; ++a) {
         SceneObject& ra = SceneGraph::Create("Node" + std::to_string(a));
         for (int b = 0; b < 10; ++b) {
@@ -72,7 +73,7 @@ void BuildTree() {
 void BM_FindByPath1000(benchmark::State& state) {
     BuildTree();
     for (auto _ : state) benchmark::DoNotOptimize(SceneGraph::Find("Node9/Node9/Node9"));
-    SceneGraph::Reset();
+    DropScene();
 }
 BENCHMARK(BM_FindByPath1000);
 
@@ -80,7 +81,7 @@ void BM_FindRelative1000(benchmark::State& state) {
     BuildTree();
     SceneObject* root = SceneGraph::Root(9);
     for (auto _ : state) benchmark::DoNotOptimize(root->Find("Node9/Node9"));
-    SceneGraph::Reset();
+    DropScene();
 }
 BENCHMARK(BM_FindRelative1000);
 
@@ -88,14 +89,14 @@ void BM_FindByNameAnywhere1000(benchmark::State& state) {
     BuildTree();
     SceneGraph::Root(9)->Child(9)->Child(9)->SetName("Target");
     for (auto _ : state) benchmark::DoNotOptimize(SceneGraph::Find("Target"));
-    SceneGraph::Reset();
+    DropScene();
 }
 BENCHMARK(BM_FindByNameAnywhere1000);
 
 void BM_DrawOrder1000(benchmark::State& state) {
     BuildTree();
     for (auto _ : state) benchmark::DoNotOptimize(SceneGraph::DrawOrder());
-    SceneGraph::Reset();
+    DropScene();
 }
 BENCHMARK(BM_DrawOrder1000);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 
+#include "BenchScene.h"
 #include "Common/farm_pb.h"
 #include "Controller/DataCtrl.h"
 #include "Controller/MapCtrl.h"
@@ -32,6 +33,7 @@ constexpr std::int64_t kNow = 1'800'000'000;
 // The scene page shown over the repository's pools and tables (every load at once).
 bool SetUpScene() {
     static bool ready = [] {
+        FreshClient();
         PlatformLog::SetEcho(false);
         AssetLoader::SetRoot(FARM_SOURCE_DIR "/assets");
         AssetLoader::SetDebug(true);

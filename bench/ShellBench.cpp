@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 
+#include "BenchScene.h"
 #include "Controller/IconCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
@@ -39,7 +40,7 @@ void BM_ShowOpenPage(benchmark::State& state) {
     UIPage::ShowPage("LoginWindow", [&](UIPage&) { ++shows; });
     for (auto _ : state) UIPage::ShowPage("LoginWindow", [&](UIPage&) { ++shows; }, 7);
     benchmark::DoNotOptimize(shows);
-    UIRoot::Reset();
+    DropUIRoot();
     AssetLoader::SetDebug(false);
 }
 BENCHMARK(BM_ShowOpenPage);

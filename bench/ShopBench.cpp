@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "BenchScene.h"
 #include "Common/farm_pb.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
@@ -30,6 +31,7 @@ constexpr std::int64_t kField = 2101001, kWindmill = 2104001;
 
 // The repository's pools and tables, an own record, the farm scene and the HUD with its shop.
 bool SetUp() {
+    FreshClient();
     PlatformLog::SetEcho(false);
     AssetLoader::SetRoot(FARM_SOURCE_DIR "/assets");
     AssetLoader::SetDebug(true);

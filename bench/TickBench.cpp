@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "BenchScene.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
 #include "Controller/TimerCtrl.h"
@@ -19,8 +20,7 @@ constexpr int kCrops = 2000;
 
 void BM_OneSecondTick2000Crops(benchmark::State& state) {
     PlatformLog::SetEcho(false);
-    ModelCtrl::Reset();
-    SceneGraph::Reset();
+    DropScene();
     // Crops far from their next stage: the steady cost of a growing farm.
     BuildingInfo::LoadText(R"([{"id": 3105001, "type": "3105", "scene_layer": 100, "width": 2, "height": 2,
                                 "production_time": "100000000|200000000|300000000",
@@ -41,7 +41,7 @@ void BM_OneSecondTick2000Crops(benchmark::State& state) {
     ModelCtrl::Reset();
     CoroutineRunner::Reset();
     TimerCtrl::Reset();
-    SceneGraph::Reset();
+    DropScene();
     BuildingInfo::Clear();
 }
 BENCHMARK(BM_OneSecondTick2000Crops)->Unit(benchmark::kMicrosecond);

@@ -90,9 +90,9 @@ void Pick(Gesture& g) {
     g.isOverGui = g.pickedUIElement != nullptr;
 }
 
-// What a touch presses: the UI element under the finger, else a widget standing in the picked
-// scene canvas (the farm scene's own buttons and the action panel's drag icons), which is
-// pressed and released as a HUD widget is.
+// What a touch presses or moves over: the UI element under the finger, else a widget standing
+// in the picked scene canvas (the farm scene's own buttons, the action panel's drag icons and
+// the workshop queue's slots), which is pressed, released and hovered as a HUD widget is.
 SceneObject* PressedElement(const Gesture& g) {
     if (g.pickedUIElement) return g.pickedUIElement;
     for (const SceneObject* o = g.pickedObject; o; o = o->Parent())
@@ -163,7 +163,7 @@ void Move(int finger, Vec2 pos) {
         Gesture over;
         over.position = pos;
         Pick(over);
-        TouchManager::UIPointerMove(over.pickedUIElement);
+        TouchManager::UIPointerMove(PressedElement(over));
         if (!m_dragging && (pos - m_start).Length() > m_threshold) {
             if (m_longTap) {
                 Send(GestureEvent::LongTapEnd, Make(pos, false));
@@ -247,6 +247,7 @@ void End(int finger, Vec2 pos) {
         m_hasTap = false;
     }
     Send(GestureEvent::TouchUp, up);
+    TouchManager::UIPointerGone();  // after the touch up, which may still ask what the finger was over
     m_mode = Mode::Idle;
     m_primary = -1;
 }

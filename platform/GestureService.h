@@ -3,8 +3,8 @@
 // pinch, long tap, simple and double tap. Touches are injected at screen points (device pixels,
 // origin bottom left) and recognised in the Input phase of the host loop, on loop time; the
 // gestures go to the modules registered with TouchManager, UI widgets first. A widget standing
-// in the pick camera's canvas (a button or drag icon over the farm) is pressed as a UI widget
-// is, and the touch is also the scene's (picked object).
+// in the pick camera's canvas (a button or drag icon over the farm) is pressed and hovered as a
+// UI widget is, and the touch is also the scene's (picked object).
 //
 // One finger: the touch starts on the first finger down and is "down" on every pass while
 // held. Moving more than the drag threshold from the start makes a drag (drag start, then a

@@ -177,7 +177,6 @@ void UIPointerDown(SceneObject* uiElement) {
 }
 
 void UIPointerUp(SceneObject* uiElementUnderRelease) {
-    Hover(nullptr);
     SceneObject* w = m_pressed.Get();
     m_pressed = ObjectRef();
     if (!w) return;
@@ -198,6 +197,8 @@ void UIPointerUp(SceneObject* uiElementUnderRelease) {
     }
     if (isButton && m_noticeUp) m_noticeUp();
 }
+
+void UIPointerGone() { Hover(nullptr); }
 
 void Reset() {
     m_modules.clear();

@@ -9,8 +9,9 @@
 // handlers: press notices and pointer down at touch start, and at release the pointer release
 // and, when the finger is still over the button and no ButtonRest cancelled the press, its click
 // with the button click sound.
-// A UIButton hears the finger enter it (at the press or when a drag moves onto it) and leave
-// it (when the drag moves off, or at the release).
+// A UIButton, in the UI or standing in the pick camera's canvas, hears the finger enter it (at
+// the press or when a drag moves onto it) and leave it (when the drag moves off, or once the
+// release has been delivered: the modules' touch up still finds the finger over it).
 // A one-finger drag that starts over a scroll view also moves that view's content with the
 // finger (before the modules hear the drag), clamped to the content's range.
 #include <functional>
@@ -55,6 +56,7 @@ void Deliver(GestureEvent e, const Gesture& g);
 void UIPointerDown(SceneObject* uiElement);
 void UIPointerMove(SceneObject* uiElementUnderFinger);
 void UIPointerUp(SceneObject* uiElementUnderRelease);
+void UIPointerGone();  // the finger left the screen: the hovered button hears it leave
 
 void Reset();
 

@@ -17,7 +17,8 @@ void Call(const WidgetHandler& h, SceneObject* o) {
     copy(*o);
 }
 
-// The contents of laid-out recycled lists, followed at the end of every pass.
+// The contents of laid-out recycled lists and the laid-out rows, followed at the end of every
+// pass.
 std::vector<ObjectRef> m_followed;
 HostLoop::PumpId m_followPump = 0;
 
@@ -25,8 +26,10 @@ void FollowAll(double) {
     std::erase_if(m_followed, [](const ObjectRef& r) { return !r.Get(); });
     const auto lists = m_followed;  // a row filler may lay out another list
     for (const ObjectRef& r : lists)
-        if (SceneObject* content = r.Get())
+        if (SceneObject* content = r.Get()) {
             if (auto* grid = content->GetComponent<InfinityGridLayoutGroup>()) grid->Follow();
+            if (auto* row = content->GetComponent<HorizontalLayoutGroup>()) row->Layout();
+        }
 }
 
 void WatchContent(SceneObject* content) {
@@ -100,6 +103,40 @@ void DragButton::PointerDown() {
 }
 
 void DragButton::PointerRelease() { Call(m_release, Owner()); }
+
+// ---- HorizontalLayoutGroup ------------------------------------------------------------------
+
+void HorizontalLayoutGroup::Describe(std::string& out) const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " spacing=%g padding=%g", static_cast<double>(spacing), static_cast<double>(padding));
+    out += buf;
+}
+
+void HorizontalLayoutGroup::FromProps(SceneObject& o, const SceneGraph::ComponentProps& p) {
+    auto& row = o.AddComponent<HorizontalLayoutGroup>();
+    row.spacing = static_cast<float>(p.Number("spacing").value_or(0));
+    row.padding = static_cast<float>(p.Number("padding").value_or(0));
+}
+
+void HorizontalLayoutGroup::Layout() {
+    SceneObject* row = Owner();
+    if (!row) return;
+    WatchContent(row);
+    const float left = row->HasRect() ? row->RectMin().x : 0;
+    const float width = row->HasRect() ? row->RectSize().x : 0;
+    float x = left + padding;  // the left edge of the next child, in the row's local space
+    for (std::size_t k = 0; k < row->ChildCount(); ++k) {
+        SceneObject* child = row->Child(k);
+        if (!child->ActiveSelf() || !child->HasRect()) continue;
+        const RectData& r = *child->Rect();
+        const float w = child->RectSize().x;
+        if (r.anchorMin.x == r.anchorMax.x) {
+            const float reference = left + r.anchorMin.x * width;  // where the child's anchor stands
+            child->SetAnchoredPosition({x + r.pivot.x * w - reference, child->AnchoredPosition().y});
+        }
+        x += w + spacing;
+    }
+}
 
 // ---- InfinityGridLayoutGroup ---------------------------------------------------------------
 
@@ -313,6 +350,7 @@ void RegisterComponents(const std::function<void(std::string, SceneGraph::Compon
     add("UIButton", &UIButton::FromProps);
     add("DragButton", &DragButton::FromProps);
     add("InfinityGridLayoutGroup", &InfinityGridLayoutGroup::FromProps);
+    add("HorizontalLayoutGroup", &HorizontalLayoutGroup::FromProps);
     add("SceneModelObjId", &SceneModelObjId::FromProps);
     add("AutoRecoverAction", &AutoRecoverAction::FromProps);
     add("Outline", &Outline::FromProps);

@@ -131,6 +131,23 @@ private:
     bool m_laidOut = false;
 };
 
+// A row: lays the active children of its object out left to right in sibling order, the first
+// `padding` in from the object's left edge and each next one `spacing` after the one before, by
+// the widths of their rectangles; a child keeps its y. Children anchored at one point only
+// (stretched ones are left where they are). Layout places them now (a screen that added or
+// showed children and reads their places in the same pass); a row once laid out is laid out
+// again at the end of every pass.
+class HorizontalLayoutGroup : public ComponentOf<HorizontalLayoutGroup> {
+public:
+    float spacing = 0;
+    float padding = 0;
+    std::string_view TypeName() const override { return "HorizontalLayoutGroup"; }
+    void Describe(std::string& out) const override;
+    static void FromProps(SceneObject& o, const SceneGraph::ComponentProps& p);
+
+    void Layout();
+};
+
 // Two whole numbers carried by wall and wasteland nodes of the farm scene.
 class SceneModelObjId : public ComponentOf<SceneModelObjId> {
 public:

@@ -87,6 +87,9 @@ for i, (zh, en) in enumerate(MATERIALS, 1):
 CONSUMABLES = [("生长肥料", "Growth fertilizer"), ("动物零食", "Animal treat"), ("加速沙漏", "Speed hourglass")]
 for i, (zh, en) in enumerate(CONSUMABLES, 1):
     item(3107000 + i, "3107", zh, en, "用一次就没有了的道具。", "A one-use helper.", 5, 5 + i, 10, 25)
+# The fruit trees' clearing tool: used up by each tree dug out, so a consumable tool (3107).
+TREE_SPADE = 3107004
+item(TREE_SPADE, "3107", "挖树铲", "Tree spade", "挖掉枯萎的果树，用一次就没有了。", "Digs out a withered fruit tree; used up.", 1, 6, 8, 20)
 
 MINERALS = [("煤块", "Coal"), ("银矿石", "Silver ore"), ("金矿石", "Gold ore"), ("白金矿石", "Platinum ore")]
 for i, (zh, en) in enumerate(MINERALS, 1):
@@ -203,7 +206,7 @@ for i, (zh, en, lv) in enumerate(FRUITS, 1):
     stages = ";".join("|".join(str(base * k // 3 * s) for k in (1, 2, 3)) for s in (1, 1, 1))
     building(2103000 + i, "2103", zh + "树", en + " tree", "会结%s的果树。" % zh, "A tree that bears %ss." % en.lower(),
              open_count="%d|4;%d|8" % (lv, lv + 8), page=4, index=i, consume="10002|%d" % (80 * lv),
-             consume_1="3104003|1", production_time=stages, v2="3|4|5", harvest_tool=3104001,
+             consume_1="%d|1" % TREE_SPADE, production_time=stages, v2="3|4|5", harvest_tool=3104001,
              harvest_items="%d|1;10003|%d" % (2203000 + i, 2 + i), product_id=2203000 + i,
              action_name="cut_down", action_loop="1",
              **common("Tree" + en, BY_ANCHOR, "TreePool", 2, 2, 2, culled=True, coloranim="Normal"))

@@ -282,12 +282,14 @@ def mill_slot(name, x, running=False):
 
 def mill_panel():
     """The workshop queue under the action panel: the workshop's name, the running slot and the
-    waiting slots (one to copy from; more are cloned when a workshop needs them)."""
+    waiting slots (one to copy from; more are cloned when a workshop needs them), in a row beside
+    the running slot, eight of them at most."""
     return {"name": "MillPanel", "active": False, "rect": {"anchoredPosition": [0, -260], "size": [1000, 160]},
             "children": [text_node("Name", rect={"anchoredPosition": [0, 90], "size": [300, 30]}),
                          mill_slot("ProcessSlot", -440, running=True),
-                         {"name": "WaitSlots", "rect": {"anchoredPosition": [-320, 0], "size": [800, 110]},
-                          "children": [mill_slot("2", 0)]}]}
+                         {"name": "WaitSlots", "rect": {"anchoredPosition": [100, 0], "size": [950, 110]},
+                          "components": [{"type": "HorizontalLayoutGroup", "spacing": 10}],
+                          "children": [mill_slot("2", -420)]}]}
 
 
 def sector_oper_panel():

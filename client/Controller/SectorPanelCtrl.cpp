@@ -1091,6 +1091,10 @@ void ShowMillInfo(MillModel* model) {
     }
     for (std::size_t k = last; k < m_slots.size(); ++k)
         if (SceneObject* slot = m_slots[k].Get()) slot->SetActive(false);
+    // The waiting slots stand in a row: lay it out now, so each slot is where it is drawn in
+    // this pass already (a copy starts at slot 2's place).
+    if (SceneObject* waits = MillRoot() ? MillRoot()->Find("WaitSlots") : nullptr)
+        if (auto* row = waits->GetComponent<HorizontalLayoutGroup>()) row->Layout();
     UpdateMillCDTime();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/farm_pb.h"
+#include "Controller/DataCtrl.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
@@ -15,13 +16,18 @@
 #include "Model/MillModel.h"
 #include "Support/FarmSceneFixture.h"
 #include "User/UserData.h"
+#include "Utils/CommonUtils.h"
 #include "User/UserInfo.h"
 #include "View/DialogPanel.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/ProductInfoTips.h"
+#include "View/TutorialNpcTalkWindow.h"
+#include "platform/GestureService.h"
+#include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
+#include "platform/TouchManager.h"
 #include "platform/UiWidgets.h"
 
 namespace {
@@ -51,7 +57,7 @@ protected:
         ASSERT_TRUE(recipe && recipe->consume);
     }
     // The bakery at (14, 14) with `slots` unlocked and `queued` productions, shown in the panel.
-    MillModel* Open(std::int64_t slots, int queued) {
+    MillModel* Open(std::int64_t slots, int queued, SectorPages recipes = {}) {
         FarmData farm;
         auto record = Placed(7, kBakery, 14, 14);
         record->maxobjects = slots;
@@ -60,7 +66,8 @@ protected:
         farm.buildings.push_back(std::move(record));
         BuildAndLook(farm, {14, 14});
         auto* mill = static_cast<MillModel*>(ModelCtrl::GetList(ModelCtrl::List::Mill).front());
-        SectorPanelCtrl::ShowPanel(5, SectorOperType::Mill, mill->AnchoredPos(), mill, {}, 1);
+        const int layout = recipes.empty() ? 5 : static_cast<int>(recipes.front().size());
+        SectorPanelCtrl::ShowPanel(layout, SectorOperType::Mill, mill->AnchoredPos(), mill, std::move(recipes), 1);
         ForgetSent();
         return mill;
     }
@@ -194,6 +201,98 @@ TEST_F(MillQueuePanelTest, PressingAQueuedProductShowsItsTipAFrameLaterAndTheRel
     EXPECT_TRUE(tips->rootObject->ActiveSelf());
     icon->PointerRelease();
     EXPECT_FALSE(tips->rootObject->ActiveSelf());
+}
+
+// ---- the row under the finger ------------------------------------------------------------------------
+
+// Touches go through the gesture service, as a player's finger would press the slots.
+class MillQueueTouchTest : public MillQueuePanelTest {
+protected:
+    void SetUp() override {
+        MillQueuePanelTest::SetUp();
+        // As the client's start-up does: a press on a button silences the scene's tap.
+        TouchManager::SetUIButtonNotices(CommonUtils::UIButtonDown, CommonUtils::UIButtonUp);
+        GestureHandlers probe;
+        probe.On_TouchStart = [this](const Gesture& g) {
+            pressed = ObjectRef(g.pickedObject ? g.pickedObject : g.pickedUIElement);
+        };
+        TouchManager::DefineModule("SlotProbe", probe);
+        TouchManager::addTouchEventListener("SlotProbe");
+    }
+    void TearDown() override {
+        TouchManager::removeTouchEventListener("SlotProbe");  // it writes into this fixture
+        MillQueuePanelTest::TearDown();
+    }
+    // The panel shown, any camera move over.
+    MillModel* OpenStill(std::int64_t slots, int queued, SectorPages recipes = {}) {
+        MillModel* mill = Open(slots, queued, std::move(recipes));
+        Advance(1.0);
+        // The guide's talk window of the scene's first show (before the fixture ended the guide)
+        // would take every touch.
+        if (TutorialNpcTalkWindow* talk = TutorialNpcTalkWindow::Instance(); talk && talk->rootObject)
+            talk->rootObject->SetActive(false);
+        return mill;
+    }
+    static void Frames(int n) { HostLoop::StepFrames(n); }
+    void Press(Vec2 p) {
+        GestureService::TouchBegin(0, p);
+        Frames(1);
+        GestureService::TouchEnd(0, p);
+        Frames(10);  // past the double-tap time
+    }
+    ObjectRef pressed;  // what the last touch started on
+    bool PressedIn(int slot) const { return pressed.Get() && pressed.Get()->IsChildOf(*Slot(slot)); }
+    std::string PressedPath() const { return pressed.Get() ? pressed.Get()->Path() : "nothing"; }
+};
+
+TEST_F(MillQueueTouchTest, EachSlotStandsInItsOwnPlaceSoAPressReachesTheSlotUnderTheFinger) {
+    OpenStill(8, 0);
+    ASSERT_EQ(States(9), (std::vector<std::string>{"empty", "empty", "empty", "empty", "empty", "empty", "empty",
+                                                   "empty", "locked 60"}));
+    for (int i = 2; i <= 9; ++i)
+        EXPECT_GT(ScreenOfNode(*Slot(i)).x, ScreenOfNode(*Slot(i - 1)).x + 50) << "slot " << i << " right of slot " << i - 1;
+    MillModel* mill = OpenStill(2, 0);
+    ASSERT_EQ(States(3), (std::vector<std::string>{"empty", "empty", "locked 8"}));
+    Press(ScreenOfNode(*Slot(2)));
+    EXPECT_TRUE(PressedIn(2)) << PressedPath();
+    Advance(0.1);
+    EXPECT_FALSE(DialogPanel::IsUp()) << "the locked slot 3 heard a press on slot 2";
+    ASSERT_TRUE(SectorPanelCtrl::IsMillPartShown());
+    Press(ScreenOfNode(*Slot(3)));
+    EXPECT_TRUE(PressedIn(3)) << PressedPath() << " at " << ScreenOfNode(*Slot(3)).x << ", " << ScreenOfNode(*Slot(3)).y;
+    Advance(0.1);
+    EXPECT_TRUE(DialogPanel::IsUp()) << "the locked slot offers its unlock";
+    EXPECT_EQ(mill->m_slotAmount, 2);
+}
+
+TEST_F(MillQueueTouchTest, ARecipeDraggedByTheFingerOverTheSlotsPreviewsAndItsDropThereQueues) {
+    UserInfo::InsertItemToBackpack(kWheat, 10);
+    SectorPages recipes{{SectorPageEntry{1, kBread, std::to_string(kBread), DataCtrl::GetDataInfoById(kBread)}}};
+    MillModel* mill = OpenStill(3, 1, recipes);
+    SceneObject* icon = SectorPanelCtrl::GetCurPanel()->Find("Items/" + std::to_string(kBread));
+    ASSERT_TRUE(icon);
+    const Vec2 start = ScreenOfNode(*icon), over = ScreenOfNode(*Slot(2)) + Vec2{5, 5};
+    const CellCoord overCell = MapCtrl::GetClosestCellCoord(*MainScene::GetMapPosByScreenPos(over));
+    ASSERT_FALSE(mill->rect.IsInside(overCell.x, overCell.y)) << "the slots lie off the workshop's footprint";
+    GestureService::TouchBegin(0, start);
+    Frames(1);
+    ASSERT_EQ(SectorPanelCtrl::GetSelectedItem(), icon) << PressedPath() << " at " << start.x << ", " << start.y;
+    GestureService::TouchMove(0, start + Vec2{0, -20});  // the drag starts
+    Frames(1);
+    GestureService::TouchMove(0, over);
+    Frames(1);
+    EXPECT_TRUE(On(Slot(2), "ShowIcon")) << "the preview shows in the first empty slot";
+    EXPECT_FALSE(On(Slot(2), "IdelText"));
+    GestureService::TouchEnd(0, over);
+    Frames(2);
+    ASSERT_EQ(mill->processing.size(), 2u) << "the drop on the slots queued the recipe";
+    EXPECT_EQ(mill->processing.back().processid, kBread);
+    EXPECT_EQ(Sent(farm_pb::cmdProcessedTaskReq).size(), 1u);
+    EXPECT_EQ(State(2), "queued");
+    EXPECT_FALSE(On(Slot(2), "ShowIcon"));
+    // The finger has gone: a press and lift elsewhere right after queues nothing.
+    Press(OffMill(mill));
+    EXPECT_EQ(mill->processing.size(), 2u);
 }
 
 // ---- unlocking and speeding up ---------------------------------------------------------------------

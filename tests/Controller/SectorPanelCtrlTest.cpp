@@ -14,10 +14,12 @@
 #include "Controller/SectorPanelCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
+#include "Data/BuildingInfo.h"
 #include "Data/ListText.h"
 #include "Logic/Network.h"
 #include "Model/AnimalModel.h"
 #include "Model/CropTreeModel.h"
+#include "Model/FruitTreeModel.h"
 #include "Model/HabitatModel.h"
 #include "Support/HudFixture.h"
 #include "User/UserData.h"
@@ -653,6 +655,53 @@ TEST_F(SectorPanelPenTest, AToolDraggedTwiceOverTheObstacleClearsItOnce) {
     EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Obstacle).empty());
     Advance(0.25);
     EXPECT_FALSE(TouchManager::IsRegistered(SectorPanelCtrl::kListener, GestureEvent::Drag));
+}
+
+// ---- a withered fruit tree --------------------------------------------------------------------
+
+// The tree's offers come from the sample tables: the help tool, then its clearing tool (the first
+// item of its record's `consume_1`), which the fruit-tree step tells apart by kind.
+TEST_F(SectorPanelCtrlTest, TheTreesClearingEntryDigsTheWitheredTreeOutAndTakesOneToolWithItsBadge) {
+    constexpr std::int64_t kAppleTree = 2103001;
+    FarmData farm;
+    farm.buildings.push_back(Placed(41, kAppleTree, 12, 8));
+    farm.buildings.back()->base.buildtime = TimerCtrl::GetCurTime();
+    MainScene::CreateUserScene(farm);
+    ASSERT_EQ(ModelCtrl::GetList(ModelCtrl::List::FruitTree).size(), 1u);
+    auto* tree = static_cast<FruitTreeModel*>(ModelCtrl::GetList(ModelCtrl::List::FruitTree).front());
+    MainScene::SetCameraPosition({tree->AnchoredPos().x, tree->AnchoredPos().y, -650});
+    CoroutineRunner::Start(this, MainScene::CheckModelInScreen(0));
+    Advance(0.05);
+    tree->IsWithered = true;
+    const BuildingRecord* record = BuildingInfo::GetFruitTreeInfoById(kAppleTree);
+    ASSERT_TRUE(record && record->consume_1 && !record->consume_1->empty());
+    const std::int64_t tool = record->consume_1->front().itemid;
+    EXPECT_EQ(DataType::KindOfId(tool), DataKind::ConsumeTool) << tool;
+    SetAmount(tool, 2);
+    const Vec2 p = ScreenOf(tree);
+    Tap(p);
+    ASSERT_EQ(SectorPanelCtrl::GetOperType(), SectorOperType::FruitTree);
+    ASSERT_TRUE(Slot(std::to_string(SectorPanelCtrl::kHelpTool)));
+    SceneObject* clearing = Slot(std::to_string(tool));
+    ASSERT_TRUE(clearing);
+    auto badgeOf = [](SceneObject* node, std::string_view panel) -> std::string {
+        SceneObject* badge = node ? node->Find(panel) : nullptr;
+        if (!badge || !badge->ActiveSelf()) return "hidden";
+        return badge->Find("Num")->GetComponent<Text>()->text;
+    };
+    EXPECT_EQ(badgeOf(clearing, "Content/CountPanel"), "2");
+    ForgetSent();
+    clearing->GetComponent<DragButton>()->PointerDown();
+    SceneObject* dragIcon = MainScene::Instance()->rootObject->Find("SectorOperPanel/" + std::to_string(tool));
+    EXPECT_EQ(badgeOf(dragIcon, "CountPanel"), "2") << "the dragged icon, named by what it holds";
+    Sweep(clearing, p + Vec2{0, 150}, {p, p + Vec2{2, 1}});
+    const auto dug = Requests<farm_pb::WeedoutFruitTreeReq>(farm_pb::cmdWeedoutFruitTreeReq);
+    ASSERT_EQ(dug.size(), 1u);
+    EXPECT_EQ(dug[0].objid(), 41);
+    EXPECT_TRUE(Sent(farm_pb::cmdFruitTreeReviveReq).empty());
+    EXPECT_EQ(UserInfo::GetReviveTreeByObjId(41), nullptr);
+    EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::FruitTree).empty());
+    EXPECT_EQ(Amount(tool), 1);
 }
 
 // ---- the storage check ----------------------------------------------------------------------------

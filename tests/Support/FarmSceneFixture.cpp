@@ -48,6 +48,11 @@ Vec2 FarmSceneFixture::ScreenOf(CellCoord cell) { return ScreenOf(*MapCtrl::GetP
 
 Vec2 FarmSceneFixture::ScreenOf(Vec2 mapPoint) { return MainScene::GetScreenPosByMapPos(mapPoint); }
 
+Vec2 FarmSceneFixture::ScreenOfNode(const SceneObject& node) {
+    const Vec3 local = MainScene::GetWorldContent()->InverseTransformPoint(node.WorldPosition());
+    return ScreenOf(Vec2{local.x, local.y});
+}
+
 void FarmSceneFixture::Submit() {
     Advance(0.1);
     ASSERT_TRUE(DialogPanel::IsUp());

@@ -25,6 +25,8 @@ protected:
     // The device screen point over a cell's centre, or over a map point.
     static Vec2 ScreenOf(CellCoord cell);
     static Vec2 ScreenOf(Vec2 mapPoint);
+    // The device screen point over a node of the scene page (the world map or the action panel).
+    static Vec2 ScreenOfNode(const SceneObject& node);
     // Answers the open confirm dialog with its submit button (after its prefab arrived).
     static void Submit();
     // The scene toast's text while it shows, else "".

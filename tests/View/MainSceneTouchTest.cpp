@@ -510,8 +510,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MainSceneTreeTap,
     ::testing::Values(
         TreeCase{"Growing_Countdown", false, std::nullopt, false, {}},
-        TreeCase{"Withered_HelpAndDig", true, std::nullopt, false, {3104006, 3104003}},
-        TreeCase{"WitheredRevived_DigOnly", true, 2, false, {3104003}},
+        TreeCase{"Withered_HelpAndDig", true, std::nullopt, false, {3104006, 3107004}},
+        TreeCase{"WitheredRevived_DigOnly", true, 2, false, {3107004}},
         TreeCase{"WitheredHelped_OwnerRevives", true, 1, false, {}, farm_pb::cmdFruitTreeActiveReviveReq},
         TreeCase{"FriendsWitheredAskingHelp_Request", true, 0, true, {}, farm_pb::cmdFruitTreeHelpReviveReq},
         // A stale call for help on a friend's living tree opens nothing.

@@ -280,6 +280,33 @@ TEST_F(GestureTest, ADragOverButtonsTellsThemEnterAndExit) {
     EXPECT_EQ(log, (Log{"enter CloseBtn", "exit CloseBtn", "enter CloseBtn", "exit CloseBtn"}));
 }
 
+// A button standing on the farm canvas (seen through the pick camera) hears the finger as a UI
+// button does; the release's leave comes after the modules' touch up, which may still ask
+// whether the finger was over it.
+TEST_F(GestureTest, AButtonOnTheSceneCanvasHearsEnterAndLeavesOnlyAfterTheTouchUp) {
+    SceneObject& slot = SceneGraph::Create("Slot", map);
+    slot.SetAnchoredPosition({200, 100});
+    slot.SetSizeDelta({100, 100});
+    slot.AddComponent<Image>();
+    auto& ub = slot.AddComponent<UIButton>();
+    ub.addPointerEnter([&](SceneObject& o) { log.push_back("enter " + o.Name()); });
+    ub.addPointerExit([&](SceneObject& o) { log.push_back("exit " + o.Name()); });
+    GestureService::TouchBegin(0, {300, 200});  // on the map beside it
+    HostLoop::StepFrames(1);
+    GestureService::TouchMove(0, {300, 300});
+    HostLoop::StepFrames(1);
+    ASSERT_EQ(last.pickedObject, map);
+    const Vec2 onSlot{870, 478};  // the screen centre (667, 375) is the map's centre
+    ASSERT_FALSE(SceneGraph::RaycastUI(onSlot).empty());
+    ASSERT_EQ(SceneGraph::RaycastUI(onSlot).front(), &slot);
+    log.clear();
+    GestureService::TouchMove(0, onSlot);
+    HostLoop::StepFrames(1);
+    GestureService::TouchEnd(0, onSlot);
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(log, (Log{"enter Slot", "Drag", "DragEnd", "TouchUp", "exit Slot"}));
+}
+
 TEST_F(GestureTest, AReleaseElsewhereWhoseMoveResetsTheTouchesEndsNothingMore) {
     GestureHandlers h;
     h.On_DragStart = [this](const Gesture&) {

@@ -161,6 +161,31 @@ TEST_F(UiWidgetsTest, ANewLayoutKeepsTheContentWithinTheNewListsRange) {
     EXPECT_EQ(content->AnchoredPosition().y, 0);
 }
 
+// A row lays out its active children from its left edge by their widths, at once and again at
+// the end of a pass once laid out; a stretched child keeps its place.
+TEST_F(UiWidgetsTest, ARowPlacesItsActiveChildrenSideBySide) {
+    auto prefab = SceneGraph::ParsePrefab(R"({"name": "Row", "rect": {"size": [400, 100]},
+        "components": [{"type": "HorizontalLayoutGroup", "spacing": 10, "padding": 5}],
+        "children": [{"name": "a", "rect": {"size": [100, 100]}},
+                     {"name": "hidden", "active": false, "rect": {"size": [100, 100]}},
+                     {"name": "b", "rect": {"anchoredPosition": [0, 7], "size": [60, 100], "pivot": [0, 0.5]}},
+                     {"name": "wide", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}}]})",
+                                             "test");
+    ASSERT_TRUE(prefab);
+    SceneObject& row = SceneGraph::Clone(*prefab, nullptr);
+    auto* layout = row.GetComponent<HorizontalLayoutGroup>();
+    ASSERT_NE(layout, nullptr);
+    layout->Layout();
+    // a: its left edge at -200 + 5, centred; b: after a and the spacing, its pivot on its left edge.
+    EXPECT_EQ(row.Find("a")->AnchoredPosition(), (Vec2{-145, 0}));
+    EXPECT_EQ(row.Find("b")->AnchoredPosition(), (Vec2{-85, 7}));
+    EXPECT_EQ(row.Find("wide")->AnchoredPosition(), (Vec2{0, 0}));
+    row.Find("hidden")->SetActive(true);
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(row.Find("hidden")->AnchoredPosition(), (Vec2{-35, 0}));
+    EXPECT_EQ(row.Find("b")->AnchoredPosition(), (Vec2{25, 7}));
+}
+
 TEST_F(UiWidgetsTest, TaggedNodesSpritesAndRecoveringActions) {
     SceneObject* list = Spawn("Prefabs/testui/ShopList");
     ASSERT_NE(list, nullptr);
