@@ -259,8 +259,12 @@ float Text::PreferredWidth() const {
         for (std::size_t i = from; i < n;) {
             unsigned c = s[i];
             std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+            // A broken sequence (cut short, or a byte after the lead that does not continue it):
+            // its lead byte is one character, and what follows is read on its own.
+            for (std::size_t k = 1; k < len; ++k)
+                if (i + k >= n || (s[i + k] & 0xc0) != 0x80) len = 1;
             unsigned cp = c;
-            if (len > 1 && i + len <= n) {
+            if (len > 1) {
                 cp = c & (0x7f >> len);
                 for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[i + k] & 0x3f);
             }

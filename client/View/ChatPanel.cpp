@@ -81,6 +81,10 @@ SceneObject* Panel() { return Node("Panel"); }
 
 // Another player's text: shown as it stands, markup and all.
 void SetPlain(SceneObject* node, std::string_view text) { PageNodes::SetPlayerText(node, text); }
+// A system text, read with its markup whatever the prefab says (other players' texts in it came escaped).
+void SetLine(SceneObject* node, std::string_view text) {
+    if (Text* t = node ? node->GetComponent<Text>() : nullptr) t->SetRichText(text);
+}
 
 InputField* Input() {
     SceneObject* n = Node("Panel/Input");
@@ -625,9 +629,11 @@ void ChatPanel::SetCommunitySystemChatItemInfo(SceneObject& row, const Community
     std::int64_t time = e.event_time;
     bool showAnswer = false, showVisit = false;
     std::string identity = "Item";  // rows of other kinds carry no ids
+    // The state and content lines are the system's texts, read with their markup: the names
+    // filled into them go in escaped.
     auto farmname = [](std::int64_t uid) {
         const UserBase* u = GetCommunityInfo(uid);
-        return u ? u->farmname : std::string();
+        return u ? Text::EscapeMarkup(u->farmname) : std::string();
     };
     const bool unanswered = e.event_data2 == 0;
     switch (e.event_type) {
@@ -658,7 +664,7 @@ void ChatPanel::SetCommunitySystemChatItemInfo(SceneObject& row, const Community
                 time = e.event_data3;
                 if (e.event_data2 == kInviteRefuse) state = Str("chat_community_refuse_invitation");
                 if (e.event_data2 == kInvitePass)
-                    state = Fill("chat_community_accept_invitation", inviter ? inviter->farmname : std::string());
+                    state = Fill("chat_community_accept_invitation", inviter ? Text::EscapeMarkup(inviter->farmname) : std::string());
             }
             const bool open = unanswered && inviter;
             identity = std::to_string(kInviteReq) + "_" + std::to_string(e.id) + "_" +
@@ -686,9 +692,9 @@ void ChatPanel::SetCommunitySystemChatItemInfo(SceneObject& row, const Community
     }
     SetPlain(row.Find("Name"), person ? person->farmname : std::string());
     PageNodes::SetText(row.Find("Level"), person ? std::to_string(person->level) : std::string());
-    SetPlain(row.Find("State"), state);
+    SetLine(row.Find("State"), state);
     SceneObject* contentLine = row.Find("Content");
-    SetPlain(contentLine, content);
+    SetLine(contentLine, content);
     PageNodes::SetActive(contentLine, !content.empty());
     PageNodes::SetText(row.Find("Time"), AgeText(time));
     for (SceneObject* b : answer) PageNodes::SetActive(b, showAnswer);

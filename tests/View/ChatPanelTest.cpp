@@ -20,6 +20,8 @@
 #include "Data/StringConfig.h"
 #include "Logic/Network.h"
 #include "Support/HudFixture.h"
+#include "Support/PlayerState.h"
+#include "Support/PlayerTextCases.h"
 #include "User/UserInfo.h"
 #include "View/CommunityWindow.h"
 #include "View/MainScene.h"
@@ -521,6 +523,46 @@ TEST_F(ChatPanelCommunityTest, NoticeRowsFollowTheirKindAndAnswer) {
         EXPECT_FALSE(row.Find("Badge")->ActiveSelf());
         EXPECT_EQ(row.Name(), c.rowName);
         SceneGraph::Destroy(&row);
+    }
+}
+
+// The notice lines are the system's texts: their own markup is read, the names in them are shown
+// as they stand.
+TEST_F(ChatPanelCommunityTest, NoticeLinesReadTheirMarkupAndShowTheNamesInThemAsTheyStand) {
+    struct Case {
+        const char* what;
+        int uid, type, d1, d2;
+        const char* line;  // the row's line that names the other player
+        std::string shown;  // what it shows, {name} for the name
+    };
+    const Case cases[] = {
+        {"accepted application", 3002, 2, 3001, 5, "Content", "Accepted by {name}"},
+        {"accepted invitation", 3001, 3, 3002, 7, "State", "accepted the invitation of {name}"},
+        {"removal", 3001, 8, 3002, 0, "State", "was removed by {name}"},
+        {"appointment", 3002, 12, 3001, 4, "State", "made {name} Deputy"},
+    };
+    PlayerState::LoadTexts({{"chat_community_accept_apply", "<i>Accepted by</i> <b>{0}</b>"},
+                            {"chat_community_accept_invitation", "accepted the invitation of <b>{0}</b>"},
+                            {"chat_has_community_out", "<color=#ff0000>was removed by</color> {0}"},
+                            {"chat_community_appointment", "made <b>{0}</b> {1}"},
+                            {"communitywindow_member_type_deputy", "<color=#00ff00>Deputy</color>"}});
+    SceneObject* tmpl = Chat("Panel/SystemList/Mask/Content/Item");
+    ASSERT_NE(tmpl, nullptr);
+    for (std::string_view name : PlayerTextCases::kMarkupNames) {
+        SCOPED_TRACE(name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            farm_pb::community record = Community(77, 0x112012);
+            for (auto& m : *record.mutable_members())
+                if (m.ubase().uid() == 3001) m.mutable_ubase()->set_farmname(std::string(name));
+            Event(record, 9, c.uid, c.type, 500, c.d1, c.d2, 900);
+            UserInfo::SetCommunityInfo(&record);
+            SceneObject& row = SceneGraph::Clone(*tmpl, tmpl->Parent());
+            ChatPanel::SetCommunitySystemChatItemInfo(row, *UserInfo::GetCommunityInfo().events.front());
+            EXPECT_EQ(PlayerTextCases::Shown(row.Find(c.line)),
+                      StringConfig::ReplaceAll(c.shown, "{name}", name));
+            SceneGraph::Destroy(&row);
+        }
     }
 }
 

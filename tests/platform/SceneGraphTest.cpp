@@ -342,6 +342,34 @@ TEST_F(SceneGraphTest, TextPreferredWidthIgnoresMarkupAndCountsWideCharacters) {
     EXPECT_FLOAT_EQ(t.PreferredWidth(), 30);
 }
 
+// A name from the server may hold broken UTF-8: each byte of a broken sequence is one narrow
+// character (as the name fitting splits it), and never takes the characters after it along.
+TEST_F(SceneGraphTest, TextPreferredWidthCountsEachByteOfABrokenSequenceAsOneCharacter) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool richText;
+        float width;
+    };
+    const Case cases[] = {
+        {"a lead byte before letters", "\xE4" "ab", false, 30},
+        {"a lead byte before markup, shown plain", "\xF0" "<b>", false, 40},
+        {"a lead byte before a literal span", "\xF0" + Text::EscapeMarkup("<b>"), true, 40},
+        {"a sequence cut at the end", "ab\xE4\xB8", false, 40},
+        {"a lone lead byte", "\xC3", false, 10},
+        {"a stray continuation byte", "\x80" "a", false, 20},
+        {"a whole wide character", "\xE4\xBD\xA0" "a", false, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Text t;
+        t.fontSize = 20;
+        t.richText = c.richText;
+        t.text = c.text;
+        EXPECT_FLOAT_EQ(t.PreferredWidth(), c.width);
+    }
+}
+
 TEST_F(SceneGraphTest, AnotherPlayersTextShowsAsItStandsPlainOrInsideTheSystemsMarkup) {
     Text t;
     t.fontSize = 20;
