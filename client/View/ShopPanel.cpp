@@ -971,7 +971,7 @@ void On_DragEnd(const Gesture& g) {
                 SceneToast(cell, at, StringConfig::GetStringByKey("scene_land_animal_put_wrong"));
             } else if (ConsumeList missing = CommonUtils::CheckConsumeEnough(r->consume).value_or(ConsumeList{});
                        !missing.empty()) {
-                OpenBuyPopUp(std::move(missing), ParasiteCbData{r->id, pen});
+                OpenBuyPopUp(std::move(missing), ParasiteCbData{r->id, ModelCtrl::ModelRef(pen)});
                 popUp = true;
             } else {
                 PlaceAt(preview, CellCentre(cell, at));
@@ -1064,6 +1064,10 @@ void ParasiteCreate(const BuildingRecord* record, SceneObject* object, int64_t i
 
 void BuildingCreateCB(const BuildingCbData& data) {
     const BuildingRecord* r = data.info;
+    if (r && !UserInfo::IsHomeFarm()) {  // the drop's land was on the own farm
+        logWarn("ShopPanel: the bought " + std::to_string(r->id) + " is not placed on a visited farm");
+        r = nullptr;
+    }
     SceneObject* object = r ? NewObjectFor(*r) : nullptr;
     if (object) {
         PlaceAt(object, CellCentre({data.rect.x, data.rect.y}, {}));
@@ -1076,8 +1080,9 @@ void BuildingCreateCB(const BuildingCbData& data) {
 
 void ParasiteCreateCB(const ParasiteCbData& data) {
     const BuildingRecord* r = BuildingInfo::GetItemInfoById(data.itemid);
-    if (r && !PenRefuses(*r, data.habitatModel)) {
-        if (SceneObject* object = NewObjectFor(*r)) ParasiteCreate(r, object, r->id, data.habitatModel);
+    BaseModel* pen = data.habitatModel.Get();
+    if (r && !PenRefuses(*r, pen)) {
+        if (SceneObject* object = NewObjectFor(*r)) ParasiteCreate(r, object, r->id, pen);
     } else {
         logWarn("ShopPanel: the bought animal " + std::to_string(data.itemid) + " has no pen to go into");
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Common/MapRect.h"
+#include "Controller/ModelCtrl.h"
 #include "platform/CoroutineRunner.h"
 
 class BaseModel;
@@ -116,7 +117,7 @@ struct BuildingCbData {
 };
 struct ParasiteCbData {
     std::int64_t itemid = 0;
-    BaseModel* habitatModel = nullptr;
+    ModelCtrl::ModelRef habitatModel;  // the pen, gone with a farm build
 };
 void BuildingCreateCB(const BuildingCbData& data);
 void ParasiteCreateCB(const ParasiteCbData& data);

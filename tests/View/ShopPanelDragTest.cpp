@@ -598,6 +598,54 @@ TEST_F(ShopDragTest, AnAnimalBoughtForAPenThatLostItsServerIdMeanwhileIsNotPlace
     EXPECT_TRUE(ShopPanel::IsOpen());
 }
 
+// The pop-up stays open while the farm on screen switches (a friend's farm from the chat or the
+// friend strip; the friend's farm looked up again). Paid for afterwards, it places nothing on
+// the friend's farm, whose land and pen of the same kind stand where the drop was, and asks
+// nothing of the server: the bought goods stay.
+TEST_F(ShopDragTest, APopUpPaidForAfterTheFarmSwitchedPlacesNothingOnTheNextFarm) {
+    const struct {
+        const char* name;
+        std::int64_t product;
+        CellCoord cell;
+        int placeRequest;
+    } cases[] = {
+        {"a field", kField, kFree, farm_pb::cmdPlaceHabitatReq},
+        {"a chicken", kChicken, {-20, -11}, farm_pb::cmdPlantAnimalReq},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoHome();
+        RecordList<PlacedBuilding> own;
+        own.push_back(Placed(501, kChickenPen, -20, -11));
+        Build(std::move(own), kFree);
+        BuildingInfo::GetMutableInfoById(c.product)->consume = ConsumeList{{kWheat, 3}};
+        UserInfo::InsertItemToBackpack(10001, 1000);
+        UserInfo::InsertItemToBackpack(kWheat, -UserInfo::GetAmountInBackpack(kWheat));  // the case before bought some
+        DragOnto(c.product, c.cell);
+        Advance(0.1);
+        auto* window = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+        ASSERT_TRUE(window);
+        Visit(UserBase{20002, 20, 2, "Farm 20002", 0});
+        for (int look = 0; look < 2; ++look) {  // the friend's farm looked up twice
+            RecordList<PlacedBuilding> friends;
+            friends.push_back(Placed(701, kChickenPen, -20, -11));
+            FarmData visited;
+            visited.buildings = std::move(friends);
+            MainScene::CreateUserScene(visited);
+            Advance(0.05);
+        }
+        ASSERT_FALSE(UserInfo::IsHomeFarm());
+        ForgetSent();
+        window->BuyBtnClick();
+        Advance(0.1);
+        EXPECT_EQ(ModelAt(kFree, ModelCtrl::List::Habitat), nullptr);
+        EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Animal).empty());
+        EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Habitat).size(), 1u);
+        EXPECT_EQ(Sent(c.placeRequest).size(), 0u);
+        EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 3);  // bought, not spent
+    }
+}
+
 }  // namespace
 
 namespace {
