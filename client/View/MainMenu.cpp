@@ -603,8 +603,9 @@ void MainMenu::ClickSystemButton(SceneObject*) {
 
 void MainMenu::HomeBtnClick(SceneObject* button) {
     const std::int64_t stage = UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther);
-    // The visit stage holds the player on the friend's farm only while the guide runs.
-    if (!UserInfo::IsTutorialEnd() && stage < 4) {
+    // The visit stage holds the player on the friend's farm only while the guide runs and once it
+    // has begun (a friend visited from the strip in an earlier stage leaves it at 0).
+    if (!UserInfo::IsTutorialEnd() && stage >= 1 && stage < 4) {
         ShowGuideRefusal(button ? button->WorldPosition() : WorldOf(m_nodes.home), kHomeGuideOffset);
         return;
     }

@@ -2985,6 +2985,8 @@ Coroutine MainScene::UpdateTutorialStatus() {
                         HideMapArrow();
                         Bubble("guide_desc_15");
                     } else {
+                        // Home not by the home button (a pause, a new login): its arrow goes too.
+                        TutorialUIArrow::HideObj();
                         Write(Stage::VisitOther, 6);
                         StartGuide();
                     }

@@ -70,6 +70,14 @@ protected:
     static void AddFriend(FriendType type, std::int64_t uid) {
         FriendInfo::SetFriendInfo(FriendEntry{static_cast<std::int64_t>(type), UserBase{uid, 4, 2, "f", 0}});
     }
+    // Exactly one farm look-up was sent since the last ForgetSent, and it asks for the own farm.
+    void ExpectOneLookupOfTheOwnFarm() {
+        const auto looks = Sent(farm_pb::cmdLookupOtherdataReq);
+        ASSERT_EQ(looks.size(), 1u);
+        farm_pb::LookupOtherdataReq req;
+        ASSERT_TRUE(req.ParseFromString(looks[0].payload));
+        EXPECT_EQ(req.uid(), 0);  // the own farm
+    }
 };
 
 TEST_F(MainMenuHudTest, SetUpSendsItsFourRequestsAndDrawsTheOwnCounters) {
@@ -421,11 +429,7 @@ TEST_F(MainMenuHudTest, TheHomeButtonFollowsTheVisitGuideStage) {
     Advance(0.2);
     EXPECT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther), 6);
     EXPECT_EQ(Sent(farm_pb::cmdUpdateTutorialdataReq).size(), 1u);
-    const auto looks = Sent(farm_pb::cmdLookupOtherdataReq);
-    ASSERT_EQ(looks.size(), 1u);
-    farm_pb::LookupOtherdataReq req;
-    ASSERT_TRUE(req.ParseFromString(looks[0].payload));
-    EXPECT_EQ(req.uid(), 0);  // the own farm
+    ExpectOneLookupOfTheOwnFarm();
 }
 
 // A guide that has ended no longer holds the player on a visited farm, whatever stage of the
@@ -443,12 +447,26 @@ TEST_F(MainMenuHudTest, AfterTheGuidesEndTheHomeButtonAlwaysLeadsHome) {
         EXPECT_EQ(ToastText(), "");
         EXPECT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther), stage);
         EXPECT_TRUE(Sent(farm_pb::cmdUpdateTutorialdataReq).empty());
-        const auto looks = Sent(farm_pb::cmdLookupOtherdataReq);
-        ASSERT_EQ(looks.size(), 1u);
-        farm_pb::LookupOtherdataReq req;
-        ASSERT_TRUE(req.ParseFromString(looks[0].payload));
-        EXPECT_EQ(req.uid(), 0);
+        ExpectOneLookupOfTheOwnFarm();
     }
+}
+
+// The friend strip opens on the own farm in the stages before the visit (the fields, the workshop,
+// the rename), and a row visits that farm. The visit stage has not begun there (it is still 0)
+// and the guide plays nothing on a friend's farm before it, so the home button must lead home.
+TEST_F(MainMenuHudTest, BeforeTheVisitStageHasBegunTheHomeButtonLeadsHome) {
+    SetGuide(TutorialIndex::HarvestCrop, 3);
+    SetGuide(TutorialIndex::PlantField, 2);
+    SetGuide(TutorialIndex::PlantCrop, 1);  // the guide runs, at the planting
+    SetGuide(TutorialIndex::VisitOther, 0);
+    Visit(UserBase{20002, 3, 2, "Farm 20002", 0});
+    ForgetSent();
+    MainMenu::HomeBtnClick(Button("HomeBtn"));
+    Advance(0.2);
+    EXPECT_EQ(ToastText(), "");
+    EXPECT_EQ(UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther), 0);
+    EXPECT_TRUE(Sent(farm_pb::cmdUpdateTutorialdataReq).empty());
+    ExpectOneLookupOfTheOwnFarm();
 }
 
 TEST_F(MainMenuHudTest, AddFriendChecksTheBlockListsAndTheLimitBeforeItAsks) {

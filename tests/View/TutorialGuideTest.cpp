@@ -371,6 +371,30 @@ TEST_F(GuideTest, TheUiArrowLeadsToAFriendAndBackHome) {
     EXPECT_EQ(Written(), (Writes{{8, 5}}));
 }
 
+// The way home need not be the home button: a phone sent to the background goes home by itself,
+// and a new login serves the own farm. The arrow at the home button must not stay over the own
+// farm, where that button is hidden, while the guide goes on to the order board.
+TEST_F(GuideTest, ComingHomeOtherwiseThanByTheHomeButtonTakesTheArrowOffIt) {
+    for (const int visit : {4, 5}) {
+        SCOPED_TRACE(visit);
+        GoHome();
+        Build(Farm::Crops);
+        Visit(UserBase{.uid = 2002, .farmname = "Neighbour"});
+        Progress(Stage::VisitOther, 4);
+        CoroutineRunner::Start(this, MainMenu::TutorialStatusUpdate());
+        ASSERT_TRUE(TutorialUIArrow::Arrow()->ActiveSelf());
+        if (visit == 4) SetGuide(Stage::VisitOther, 4);  // a login that served the stage before the arrow's write
+        GoHome();
+        ForgetSent();
+        MainScene::CreateUserScene(FarmOf(Farm::Crops));
+        Advance(1);
+        EXPECT_EQ(UserInfo::GetTutorialDataIndex(Stage::VisitOther), 6);
+        EXPECT_EQ(UserInfo::GetTutorialDataIndex(Stage::OrderPanel), 1);
+        EXPECT_FALSE(TutorialUIArrow::Arrow()->ActiveSelf());
+        Advance(3);
+    }
+}
+
 // The build of a friend's farm starts the guide as every build does, but what stands there is
 // the friend's: only the visit stage moves on there.
 TEST_F(GuideTest, OnAFriendsFarmOnlyTheVisitStageMovesOn) {
