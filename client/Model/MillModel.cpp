@@ -216,6 +216,9 @@ void MillModel::OpenSite() {
     real->SetActive(true);
     real->SetWorldPosition(site->WorldPosition());
     real->SetName(site->Name());
+    // The tap that opens the site comes while the finger still holds it tinted; the release
+    // clears the real workshop's parts, so the site's own go back to white here.
+    ModelCtrl::ClearModelTouchColor(this);
     site->SetName(kSitePool);
     PoolCtrl::DespawnObject(site);
     m_tObj = real;

@@ -572,6 +572,26 @@ TEST_F(ProducingKindsTest, ASiteShowsFinishedTheSecondTickAfterASpeedUpAndOpensI
     EXPECT_TRUE(PlatformLog::Contains("MainScene.ShowOpenEffect"));
 }
 
+TEST_F(ProducingKindsTest, ASiteTouchedAsItOpensGoesBackToItsPoolUntintedForTheNextSite) {
+    ASSERT_TRUE(FarmBuilder::HoldSpares("BuildPool", MillModel::kSitePool));
+    MillModel* mill = Mill(kBakery, kNow - BuildingInfo::GetItemInfoById(kBakery)->production_time - 1);
+    ASSERT_TRUE(mill && mill->IsSite());
+    SceneObject* site = mill->m_tObj;
+    auto Colour = [&](const char* part) { return site->Find(part)->GetComponent<SkeletonAnimator>()->color; };
+    // The finger lands on the finished site, the tap opens it, the finger lifts.
+    ModelCtrl::SetModelTouchColor(mill);
+    ASSERT_NE(Colour("BuildingEnd"), Color::White());
+    mill->OpenSite();
+    ModelCtrl::ClearModelTouchColor(mill);
+    ASSERT_EQ(site->Parent(), PoolCtrl::PoolRoot());
+    for (const char* part : {"Building", "BuildingEnd"}) EXPECT_EQ(Colour(part), Color::White()) << part;
+
+    MillModel* next = Mill(kFeedMill, kNow - 5);  // another farm's workshop under construction
+    ASSERT_TRUE(next && next->IsSite());
+    ASSERT_EQ(next->m_tObj, site) << "the next site takes the opened site's object";
+    for (const char* part : {"Building", "BuildingEnd"}) EXPECT_EQ(Colour(part), Color::White()) << part;
+}
+
 TEST_F(ProducingKindsTest, ARecycledSiteGoesBackToItsPoolAsASiteAndADroppedWorkshopStopsItsWait) {
     MillModel* mill = Mill(kBakery, kNow - 10);
     ObjectRef site(mill->m_tObj);
