@@ -11,12 +11,15 @@
 //   the player has selected since.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Common/farm_pb.h"
 #include "Common/functions.h"
 #include "Controller/ModelCtrl.h"
 #include "Controller/TimerCtrl.h"
+#include "Data/RoadsideShopInfo.h"
+#include "Data/UserLevelInfo.h"
 #include "Logic/Network.h"
 #include "Model/FruitTreeModel.h"
 #include "User/FriendInfo.h"
@@ -112,6 +115,39 @@ bool AddOwnShelf(int64_t shelfId, int64_t type) {
         }
     UserInfo::AddRoadsideShopSlot(shelfId, type);
     return true;
+}
+
+constexpr int64_t kBoughtShelf = 2, kFriendShelf = 4;
+// Used where the stall settings or the level table lack what gives the real maximum.
+constexpr int64_t kMostShelvesWithoutSettings = 100;
+
+// The most shelves of a type the own stall can have. Bought ones: one per "openslot" price.
+// Unlocked by friends: one per "friends_add_shop_num:i" friends of the largest friend list the
+// level table allows.
+int64_t MostShelves(int64_t type) {
+    if (type == kBoughtShelf) {
+        const auto prices = static_cast<int64_t>(RoadsideShopInfo::OpenSlotCount());
+        return prices > 0 ? prices : kMostShelvesWithoutSettings;
+    }
+    int64_t friends = 0;
+    for (const UserLevelRecord* r : UserLevelInfo::GetAll()) friends = std::max(friends, r->friend_open_amount);
+    const int64_t perShelf = RoadsideStallWindow::Setting("friends_add_shop_num:i");
+    if (friends <= 0 || perShelf <= 0) return kMostShelvesWithoutSettings;
+    return (friends + perShelf - 1) / perShelf;
+}
+
+// Whether the own stall can take one more shelf of `type` (the stall draws a tile per shelf);
+// one past the most it can have is logged with the record that brought it and adds nothing.
+bool RoomForShelf(int64_t type, std::string_view record) {
+    const RoadsideShop* shop = OwnStall();
+    if (!shop) return true;  // AddOwnShelf refuses it
+    const auto opened = std::count_if(shop->roadsideshop.begin(), shop->roadsideshop.end(),
+                                      [type](const auto& s) { return s->type.value_or(0) == type; });
+    const int64_t most = MostShelves(type);
+    if (opened < most) return true;
+    logWarn("Network: " + std::string(record) + " would open shelf " + std::to_string(opened + 1) + " of type " +
+            std::to_string(type) + ", more than the " + std::to_string(most) + " the stall can have; it adds none");
+    return false;
 }
 
 void StallChange(const EventArgs& args, std::uint16_t replyId, std::string_view reply, StallOperationType collectOrBuy) {
@@ -411,14 +447,16 @@ void OpenRoadsideshelfRsp(const EventArgs& args) {
     farm_pb::OpenRoadsideshelfRsp rsp;
     if (!ReadSuccess(args, rsp)) return;
     // The id the reply names, bought with diamonds; one open already is neither added nor paid.
-    if (AddOwnShelf(rsp.shelfid(), 2)) RoadsideStallWindow::OpenRoadsideshelf(rsp.shelfid());
+    if (RoomForShelf(kBoughtShelf, "OpenRoadsideshelfRsp") && AddOwnShelf(rsp.shelfid(), kBoughtShelf))
+        RoadsideStallWindow::OpenRoadsideshelf(rsp.shelfid());
 }
 
 void RoadsideshopOpenshelvesEvent(const EventArgs& args) {
     farm_pb::RoadsideshopOpenshelvesEvent push;
     if (!ReadMessage(args, push)) return;
     // One shelf per push, whatever the open count says.
-    if (AddOwnShelf(0, 4) && UserInfo::IsHomeFarm()) RoadsideStallWindow::RoadsideshopOpenshelvesEvent(push.opencount());
+    if (RoomForShelf(kFriendShelf, "RoadsideshopOpenshelvesEvent") && AddOwnShelf(0, kFriendShelf) &&
+        UserInfo::IsHomeFarm()) RoadsideStallWindow::RoadsideshopOpenshelvesEvent(push.opencount());
 }
 
 void RoadsideshopUpdataEvent(const EventArgs& args) {

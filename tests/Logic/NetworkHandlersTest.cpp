@@ -12,7 +12,9 @@
 #include "Controller/TimerCtrl.h"
 #include "Data/AchievementInfo.h"
 #include "Data/ErrorCode.h"
+#include "Data/RoadsideShopInfo.h"
 #include "Data/StringConfig.h"
+#include "Data/UserLevelInfo.h"
 #include "Logic/Network.h"
 #include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
@@ -323,6 +325,50 @@ TEST_F(LoopbackFarm, RepliesAndPushesAboutTheOwnFarmReachTheOwnRecordDuringAVisi
     ASSERT_TRUE(Exchange(farm_pb::cmdFireOreRsp, [] { Network::FireOreReq(UserInfo::GetOpIndex(), 3104001); }));
     EXPECT_EQ(own->farmdata.minerals.size(), 2u) << "the ores wait for the own mine";
     EXPECT_FALSE(PlatformLog::Contains("ModelCtrl.AddMinerals"));
+}
+
+// The own stall takes no more shelves than it can have (it draws one tile per shelf): bought
+// ones one per "openslot" price, friend-unlocked ones one per "friends_add_shop_num:i" friends
+// of the largest friend list of the level table. A push or reply past that adds nothing.
+TEST_F(LoopbackFarm, ShelvesPushedOrBoughtStopAtWhatTheStallCanHave) {
+    struct Case {
+        const char* what;
+        const char* levels;
+        const char* stall;
+        std::int64_t type;
+        std::size_t most;
+    };
+    const Case cases[] = {
+        {"friends, 10 / 5", R"([{"id":1,"friend_open_amount":4},{"id":2,"friend_open_amount":10}])",
+         R"([{"key":"friends_add_shop_num:i","value":5}])", 4, 2},
+        {"friends, 11 / 5 rounded up", R"([{"id":1,"friend_open_amount":11}])",
+         R"([{"key":"friends_add_shop_num:i","value":5}])", 4, 3},
+        {"bought, three prices", "[]", R"([{"key":"openslot","value":"10|20|40"}])", 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserInfo::Clear();
+        ASSERT_NE(UserInfo::DecodeMyselfUserData(OwnRecord()), nullptr);
+        UserLevelInfo::Clear();
+        RoadsideShopInfo::Clear();
+        ASSERT_TRUE(UserLevelInfo::LoadText(c.levels));
+        ASSERT_TRUE(RoadsideShopInfo::LoadText(c.stall));
+        PlatformLog::StartCapture();
+        for (std::size_t i = 0; i <= c.most; ++i) {
+            if (c.type == 4) {
+                ASSERT_TRUE(Push(334, R"({"opencount":1})"));
+            } else {
+                const auto id = static_cast<std::int64_t>(3 + i);
+                ASSERT_TRUE(Exchange(farm_pb::cmdOpenRoadsideshelfRsp, [id] { Network::OpenRoadsideshelfReq(id); }));
+            }
+        }
+        const RoadsideShop& shop = UserInfo::GetUserData()->farmdata.roadsideshop;
+        EXPECT_EQ(shop.roadsideshop.size(), 2 + c.most);
+        EXPECT_EQ(shop.shelves, static_cast<std::int64_t>(2 + c.most));
+        EXPECT_EQ(shop.roadsideshop.back()->type, c.type);
+        EXPECT_TRUE(PlatformLog::Contains("would open shelf " + std::to_string(c.most + 1) + " of type " +
+                                          std::to_string(c.type)));
+    }
 }
 
 TEST_F(LoopbackFarm, EachPushOfTheSchemaIsApplied) {
