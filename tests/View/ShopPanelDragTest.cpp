@@ -475,6 +475,37 @@ TEST_F(ShopDragTest, TheProductCarriedOutIsTheOneWhoseIconWasPressedThoughTheLis
     EXPECT_FALSE(MainScene::IsMapLock());
 }
 
+// A second finger while the held icon's finger scrolls the list ends that drag: nothing is
+// carried out when the first finger then goes right, and at its release the map is unlocked,
+// the list stands where it stood and the icon is shown again.
+TEST_F(ShopDragTest, ASecondFingerDuringTheDragInThePanelEndsItWithoutCarryingAnything) {
+    ASSERT_TRUE(OpenAt(kField));
+    SceneObject* row = Row(kField);
+    SceneObject* content = Shop("ContentPanel/ProductList/Viewport/Content");
+    const float y = content->AnchoredPosition().y;
+    const Camera* cam = UIRoot::Instance().uiCamera->GetComponent<Camera>();
+    const Vec3 s = cam->WorldToScreenPoint(row->Find("Icon")->WorldPosition());
+    const Vec2 icon{s.x, s.y};
+    auto finger = [](void (*touch)(int, Vec2), int f, Vec2 at) {
+        touch(f, at);
+        HostLoop::StepFrames(1);
+    };
+    finger(GestureService::TouchBegin, 0, icon);
+    finger(GestureService::TouchMove, 0, icon + Vec2{0, 100});
+    finger(GestureService::TouchMove, 0, icon + Vec2{0, 200});
+    finger(GestureService::TouchBegin, 1, {1000, 400});
+    finger(GestureService::TouchEnd, 1, {1000, 400});
+    finger(GestureService::TouchMove, 0, icon + Vec2{300, 200});
+    EXPECT_FALSE(ShopPanel::GetDragProduct());
+    finger(GestureService::TouchEnd, 0, icon + Vec2{300, 200});
+    EXPECT_FALSE(ShopPanel::IsDragging());
+    EXPECT_FALSE(MainScene::IsMapLock());
+    EXPECT_TRUE(ShopPanel::IsOpen());
+    EXPECT_EQ(content->AnchoredPosition().y, y);
+    EXPECT_TRUE(row->Find("Icon")->ActiveSelf());
+    EXPECT_EQ(Sent(farm_pb::cmdPlaceHabitatReq).size(), 0u);
+}
+
 // Going home decodes the own record anew and frees the one the shown decorations were read
 // from; the opening that scrolls to the last placed decoration keeps its list, whose rows then
 // draw from the record now held.
