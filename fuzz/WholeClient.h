@@ -126,8 +126,8 @@ inline void CloseEverything() {
     }
 }
 
-inline const Setup& Once() {
-    static const Setup setup = [] {
+inline Setup& Once() {
+    static Setup setup = [] {
         Setup s;
         PlatformLog::SetEcho(std::getenv("WHOLE_CLIENT_FUZZ_LOG") != nullptr);
         auto env = AppEnvironment::Get();

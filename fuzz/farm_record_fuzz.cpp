@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static wholeclient::Setup& s = const_cast<wholeclient::Setup&>(wholeclient::Once());
+    static wholeclient::Setup& s = wholeclient::Once();
     static const std::string demo = s.demo.SerializeAsString();
     wholeclient::Restore(s);
     fuzzinput::Input in(data, size);

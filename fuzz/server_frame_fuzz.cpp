@@ -55,8 +55,8 @@ using fuzzinput::Fail;
 using fuzzinput::Input;
 using fuzzinput::Request;
 
-const Setup& Once() {
-    static const Setup setup = [] {
+Setup& Once() {
+    static Setup setup = [] {
         Setup s;
         // The client's log is quiet unless asked for (to follow what a crashing input does).
         PlatformLog::SetEcho(std::getenv("SERVER_FRAME_FUZZ_LOG") != nullptr);
@@ -95,7 +95,7 @@ void Login(const Setup& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Setup& s = const_cast<Setup&>(Once());
+    static Setup& s = Once();
     if (!SocketService::IsConnected()) {  // nothing a frame does should end it, but stay usable
         ::close(s.peer);
         s.peer = ConnectSilentPeer();
