@@ -178,8 +178,9 @@ def points(name, cells):
 # them: clear of the demo farm (columns 6 to 32), west of the river band. The carts, the ship and
 # the wharf hang under "Layer_4" and the stall under "Layer_3", where the scene looks them up by
 # path; every building is filed into its own layer when it is made.
-SCENE_PLACES = {2301001: (2, -40, 20), 2301002: (2, -20, 12), 2301003: (2, -14, -6), 2301004: (4, -26, -14),
-                2301005: (2, -44, 40), 2301006: (4, -50, -20), 2301007: (4, -56, -26), 2301008: (3, -32, 2),
+# The stall and the order board stand where the new-player guide's camera shows them.
+SCENE_PLACES = {2301001: (2, -40, 20), 2301002: (2, -20, 12), 2301003: (2, -14, 12), 2301004: (4, -26, -14),
+                2301005: (2, -44, 40), 2301006: (4, -50, -20), 2301007: (4, -56, -26), 2301008: (3, -13, 1),
                 2301009: (2, -6, 16), 2301010: (2, -20, -20), 2301011: (2, -32, -8), 2301012: (2, -44, -2),
                 2301013: (2, -50, 8), 2301014: (2, -26, 26), 2301015: (2, -14, 22)}
 
@@ -369,10 +370,11 @@ def scene_prefab(buildings, wastelands):
                                                            {"type": "SkeletonAnimator", "animation": "idle", "loop": True}]}]},
         image("TutorialArrow", "tutorial_arrow", active=False) | {"rect": {"size": [80, 80]}},
         rotate_recycle_operate(),
-        # The guide's field slots: one marker per cell a new field goes on.
+        # The guide's field slots: one marker per cell a new field goes on, beside the new farm's
+        # two fields in the view the farm opens with.
         {"name": "TutorialPlantField", "active": False,
-         "children": [image("Slot_%d" % k, "tutorial_field_slot") | {"rect": {"anchoredPosition": cell_pos(x, 8), "size": [120, 60]}}
-                      for k, x in enumerate((16, 18), 1)]},
+         "children": [image("Slot_%d" % k, "tutorial_field_slot") | {"rect": {"anchoredPosition": cell_pos(x, 5), "size": [120, 60]}}
+                      for k, x in enumerate((-18, -16), 1)]},
         {"name": "Cloud", "children": [{"name": "Effect", "children": [image("cloud_%d" % k, "cloud_%d" % k, active=False) | {"rect": {"size": [360 + 120 * k, 200]}}
                                                                         for k in (1, 2, 3)]},
                                        {"name": "Panel", "children": [{"name": "lane_%d" % k, "rect": {"anchoredPosition": [-3400, 1400 - 700 * k], "size": [10, 10]}}

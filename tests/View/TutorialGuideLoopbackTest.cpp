@@ -186,19 +186,10 @@ protected:
         return {s.x, s.y};
     }
     static bool OnScreen(Vec2 p) { return p.x > 0 && p.x < 1334 && p.y > 0 && p.y < 750; }
-    // The camera over a farm object. The new farm's fields, slots and workshop lie outside the
-    // view the scene starts with, and the guide refuses panning, so the run puts the camera
-    // where the player's finger is to go.
-    void LookAt(const BaseModel* m) {
+    // The player never moves the camera (the guide refuses panning): every tap lands where the
+    // guide's own camera left the view.
+    static void TapModel(const BaseModel* m) {
         ASSERT_TRUE(m);
-        const Vec2 at = m->AnchoredPos();
-        MainScene::SetCameraPosition({at.x, at.y, -650});
-        CoroutineRunner::Start(this, MainScene::CheckModelInScreen(0));
-        Frames(3);
-    }
-    void TapModel(const BaseModel* m) {
-        ASSERT_TRUE(m);
-        if (!OnScreen(ScreenOf(m))) LookAt(m);
         ASSERT_TRUE(OnScreen(ScreenOf(m))) << m->id << " is off the screen";
         fingers::TapAt(ScreenOf(m));
     }
@@ -277,12 +268,12 @@ TEST_F(GuideRunLoopbackTest, ANewPlayerPlaysTheWholeGuideToItsGift) {
     ASSERT_EQ(StageOf(TutorialIndex::PlantField), 1);
 
     // 2. Two fields from the shop onto the guide's slots.
-    LookAt(fields[1]);
     ASSERT_TRUE(Click("FullScreenRoot/MainMenu/ShopPanel/SwitchButton"));
     Advance(0.7);
     ASSERT_TRUE(ShopPanel::IsOpen());
-    for (CellCoord slot : {CellCoord{16, 8}, CellCoord{18, 8}}) {
+    for (CellCoord slot : {CellCoord{-18, 5}, CellCoord{-16, 5}}) {
         ASSERT_TRUE(MainScene::IsOnAssignPos(slot));
+        ASSERT_TRUE(OnScreen(ScreenOfCell(slot))) << slot.x << "," << slot.y << " is off the screen";
         DragFieldTo(slot);
         Advance(0.7);
     }

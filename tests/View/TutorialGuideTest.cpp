@@ -98,8 +98,8 @@ protected:
         farm.buildings.push_back(Placed(2, 2101001, 14, 8, kind == Farm::AllPlanted));
         farm.buildings.push_back(Placed(3, 2102003, 6, 18));
         if (kind == Farm::SlotsTaken) {
-            farm.buildings.push_back(Placed(4, 2101001, 16, 8));
-            farm.buildings.push_back(Placed(5, 2101001, 18, 8));
+            farm.buildings.push_back(Placed(4, 2101001, -18, 5));
+            farm.buildings.push_back(Placed(5, 2101001, -16, 5));
         }
         return farm;
     }
@@ -291,17 +291,17 @@ TEST_F(GuideTest, TheTalkWindowCountsOncePerOpening) {
 
 TEST_F(GuideTest, FieldSlotsAreKnownFromTheFirstPlantFieldRun) {
     Build(Farm::Crops);
-    EXPECT_FALSE(MainScene::IsOnAssignPos({16, 8}));
+    EXPECT_FALSE(MainScene::IsOnAssignPos({-18, 5}));
     Progress(Stage::PlantField, 0);
     Run();
     Advance(0.5);
-    EXPECT_TRUE(MainScene::IsOnAssignPos({16, 8}));
-    EXPECT_TRUE(MainScene::IsOnAssignPos({18, 8}));
-    EXPECT_FALSE(MainScene::IsOnAssignPos({17, 8}));
+    EXPECT_TRUE(MainScene::IsOnAssignPos({-18, 5}));
+    EXPECT_TRUE(MainScene::IsOnAssignPos({-16, 5}));
+    EXPECT_FALSE(MainScene::IsOnAssignPos({-17, 5}));
     EXPECT_TRUE(World("TutorialPlantField")->ActiveSelf());
     EXPECT_TRUE(World("TutorialPlantField")->Child(0)->ActiveSelf());
     // The shop places fields only on the slots in this stage, and anything else anywhere.
-    EXPECT_TRUE(ShopPanel::TutorialFieldDropAllowed(2101001, {16, 8}));
+    EXPECT_TRUE(ShopPanel::TutorialFieldDropAllowed(2101001, {-18, 5}));
     EXPECT_TRUE(ShopPanel::TutorialFieldDropAllowed(2104001, {20, 20}));
     EXPECT_FALSE(ShopPanel::TutorialFieldDropAllowed(2101001, {20, 20}));
     EXPECT_TRUE(World("SceneToast")->ActiveSelf());
