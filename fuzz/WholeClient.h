@@ -136,13 +136,16 @@ inline Setup& Once() {
         AppEnvironment::Set(env);
         AssetLoader::SetRoot(env.assetsDir);
         AssetLoader::SetDebug(true);
-        DataCtrl::InitAllDataInfo();
-        Pass(2);
         StringConfig::SettStringValue(StringConfig::English);
         Game::LoadScreenModules();
+        // The pool chain starts the configuration chain once its pools are there, as at start-up:
+        // the building table pools the farm objects' prefabs, which needs the pools.
         PoolCtrl::InitPoolInstance();
-        for (int i = 0; i < 200 && (PoolCtrl::PoolCount() == 0 || PoolCtrl::ArrivedPools() < PoolCtrl::PoolCount()); ++i)
+        for (int i = 0; i < 200 && (PoolCtrl::PoolCount() == 0 || PoolCtrl::ArrivedPools() < PoolCtrl::PoolCount() ||
+                                    DataCtrl::InitIndex() <= DataCtrl::ChainLength());
+             ++i)
             Pass(1);
+        if (DataCtrl::InitIndex() <= DataCtrl::ChainLength()) fuzzinput::Fail("the configuration chain did not end");
         TimerCtrl::New();
         ModelCtrl::Init();
         IconCtrl::Init();

@@ -13,6 +13,8 @@ bool m_musicOn = true;
 
 void PlaySound(std::string_view clip, float volume, bool loop, const SceneObject* source) {
     if (!m_soundOn || clip.empty()) return;
+    // Only the latest are kept: the record is read back, and a long session plays without end.
+    if (m_played.size() >= kKeptSounds) m_played.erase(m_played.begin(), m_played.end() - (kKeptSounds - 1));
     m_played.push_back({std::string(clip), volume, loop, source ? source->Name() : std::string()});
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The sound service without an audio device: it records what plays, so the state can be read
-// back. One-shot sounds, one looped (or not) music track, the click sounds of buttons and drag
-// buttons, and the player's on/off switches for sound and music (kept for the run).
+// back. One-shot sounds (the latest kKeptSounds of them and of the clicks are kept), one looped
+// (or not) music track, the click sounds of buttons and drag buttons, and the player's on/off
+// switches for sound and music (kept for the run).
 //
 // With sound off, one-shot and click sounds are not played (nothing is recorded); with music
 // off, the music stays chosen but is silent, and turning music on again makes it heard.
@@ -46,6 +47,7 @@ bool IsMusicOn();
 void SetMusicOn(bool on);
 
 // Read-back.
+inline constexpr std::size_t kKeptSounds = 512;
 const std::vector<PlayedSound>& Played();  // one-shot and click sounds, in order
 void ClearPlayed();
 const std::optional<MusicState>& Music();  // the chosen music, heard or not

@@ -1785,6 +1785,7 @@ ConsumeList MaterialsOf(const OrderEntry& order) {
 
 bool m_shipLookOut = true;  // the running departure's look: "model_out", else "model_empty_out"
 std::int64_t shipCDTime = 0;
+CoroutineRunner::CoroutineId m_shipCDTask = 0;  // the watch of shipCDTime
 
 // Exactly that one of the ship's three looks shows (none for an empty reference).
 void ShowShipLook(const ObjectRef& look) {
@@ -1999,7 +2000,9 @@ void MainScene::SetBoatorderdataCDTime() {
     } else {
         shipCDTime = boat->starttime + GlobalInt("boat_order_loading_goods_time") + 1;
     }
-    if (shipCDTime > TimerCtrl::GetCurTime()) CoroutineRunner::Start(&m_taskOwner, ShipCDTime());
+    // One watch at a time: a running one reads the new time on its next second.
+    if (shipCDTime > TimerCtrl::GetCurTime() && !CoroutineRunner::IsRunning(m_shipCDTask))
+        m_shipCDTask = CoroutineRunner::Start(&m_taskOwner, ShipCDTime());
 }
 
 Coroutine MainScene::ShipCDTime() {

@@ -41,3 +41,22 @@ TEST(SoundService, RecordsSoundsMusicAndClicksUnderTheSwitches) {
     SoundService::StopMusic();
     EXPECT_FALSE(SoundService::MusicAudible());
 }
+
+// The read-back keeps the latest sounds only: a long session of clicks does not grow it.
+TEST(SoundService, KeepsTheLatestSoundsOnly) {
+    SoundService::Reset();
+    auto play = [](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) SoundService::PlaySound("sound_" + std::to_string(i));
+    };
+    const std::size_t kept = SoundService::kKeptSounds;
+    play(0, kept);
+    ASSERT_EQ(SoundService::Played().size(), kept);
+    EXPECT_EQ(SoundService::Played().front().clip, "sound_0");
+    play(kept, 2 * kept);
+    const std::size_t afterTwo = SoundService::Played().size();
+    play(2 * kept, 10 * kept);
+    EXPECT_EQ(SoundService::Played().size(), afterTwo);
+    EXPECT_EQ(afterTwo, kept);
+    EXPECT_EQ(SoundService::Played().front().clip, "sound_" + std::to_string(9 * kept));
+    EXPECT_EQ(SoundService::Played().back().clip, "sound_" + std::to_string(10 * kept - 1));
+}
