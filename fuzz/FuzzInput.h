@@ -16,6 +16,8 @@
 
 #include "Logic/Network.h"
 #include "User/UserInfo.h"
+#include "platform/AppEnvironment.h"
+#include "platform/AssetLoader.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SocketService.h"
@@ -25,6 +27,18 @@ namespace fuzzinput {
 [[noreturn]] inline void Fail(const std::string& why) {
     PlatformLog::Write(PlatformLog::Level::Error, "fuzz set-up: " + why);
     std::abort();
+}
+
+// A developer build on this tree's assets, its log quiet unless `logVariable` is set (to follow
+// what a crashing input does).
+inline void UseTreeAssets(const char* logVariable) {
+    PlatformLog::SetEcho(std::getenv(logVariable) != nullptr);
+    auto env = AppEnvironment::Get();
+    env.assetsDir = FARM_DEFAULT_ASSETS_DIR;
+    env.isDebug = true;
+    AppEnvironment::Set(env);
+    AssetLoader::SetRoot(env.assetsDir);
+    AssetLoader::SetDebug(true);
 }
 
 // Connects the client to a socket of our own on 127.0.0.1 that accepts and never answers.

@@ -129,13 +129,7 @@ inline void CloseEverything() {
 inline Setup& Once() {
     static Setup setup = [] {
         Setup s;
-        PlatformLog::SetEcho(std::getenv("WHOLE_CLIENT_FUZZ_LOG") != nullptr);
-        auto env = AppEnvironment::Get();
-        env.assetsDir = FARM_DEFAULT_ASSETS_DIR;
-        env.isDebug = true;
-        AppEnvironment::Set(env);
-        AssetLoader::SetRoot(env.assetsDir);
-        AssetLoader::SetDebug(true);
+        fuzzinput::UseTreeAssets("WHOLE_CLIENT_FUZZ_LOG");
         StringConfig::SettStringValue(StringConfig::English);
         Game::LoadScreenModules();
         // The pool chain starts the configuration chain once its pools are there, as at start-up:
@@ -152,7 +146,7 @@ inline Setup& Once() {
         MapCtrl::Init();
         SoundCtrl::InitSound();
         std::string error;
-        auto demo = PlayerFixture::LoadDemoPlayer(env.assetsDir, &error);
+        auto demo = PlayerFixture::LoadDemoPlayer(AppEnvironment::Get().assetsDir, &error);
         if (!demo) fuzzinput::Fail(error);
         s.demo = std::move(*demo);
         for (const auto& m : MessageTable::All())

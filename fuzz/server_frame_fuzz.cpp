@@ -58,18 +58,11 @@ using fuzzinput::Request;
 Setup& Once() {
     static Setup setup = [] {
         Setup s;
-        // The client's log is quiet unless asked for (to follow what a crashing input does).
-        PlatformLog::SetEcho(std::getenv("SERVER_FRAME_FUZZ_LOG") != nullptr);
-        auto env = AppEnvironment::Get();
-        env.assetsDir = FARM_DEFAULT_ASSETS_DIR;
-        env.isDebug = true;
-        AppEnvironment::Set(env);
-        AssetLoader::SetRoot(env.assetsDir);
-        AssetLoader::SetDebug(true);
+        fuzzinput::UseTreeAssets("SERVER_FRAME_FUZZ_LOG");
         DataCtrl::InitAllDataInfo();
         HostLoop::StepFrames(2);
         std::string error;
-        auto demo = PlayerFixture::LoadDemoPlayer(env.assetsDir, &error);
+        auto demo = PlayerFixture::LoadDemoPlayer(AppEnvironment::Get().assetsDir, &error);
         if (!demo) Fail(error);
         s.demo = std::move(*demo);
         s.loginTime = 1700100000;
