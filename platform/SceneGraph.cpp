@@ -467,7 +467,7 @@ public:
         copy->m_position = src.m_position;
         copy->m_euler = src.m_euler;
         copy->m_scale = src.m_scale;
-        if (src.m_rect) copy->m_rect = std::make_unique<RectData>(*src.m_rect);
+        copy->m_rect = src.m_rect;
         copy->m_components.reserve(src.m_components.size());
         for (auto& c : src.m_components) copy->Attach(c->Clone(), c->m_type);
         copy->m_children.reserve(src.m_children.size());
@@ -617,7 +617,7 @@ void SceneObject::SetWorldPosition(Vec3 p) { SetLocalPosition(m_parent ? m_paren
 RectData& SceneObject::EnsureRect() {
     if (!m_rect) {
         Vec3 p = m_position;
-        m_rect = std::make_unique<RectData>();
+        m_rect.emplace();
         SetLocalPosition(p);
     }
     return *m_rect;

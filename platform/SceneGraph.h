@@ -304,9 +304,9 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const;
 
     // layout rectangle (objects made from a prefab node with "rect", or by EnsureRect)
-    bool HasRect() const { return m_rect != nullptr; }
+    bool HasRect() const { return m_rect.has_value(); }
     RectData& EnsureRect();
-    const RectData* Rect() const { return m_rect.get(); }
+    const RectData* Rect() const { return m_rect ? &*m_rect : nullptr; }
     Vec2 AnchoredPosition() const;
     Vec3 AnchoredPosition3D() const;
     void SetAnchoredPosition(Vec2 p);
@@ -367,12 +367,13 @@ private:
     Vec3 AnchorReference() const;  // the anchors' reference point in the parent's space
 
     std::uint64_t m_id;
+    // The position first, held in place: a farm's culling pass reads it for every farm object.
+    std::optional<RectData> m_rect;
+    Vec3 m_position;  // local position, when the object has no layout rectangle
     std::string m_name;
     SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
-    std::unique_ptr<RectData> m_rect;
-    Vec3 m_position;  // local position, when the object has no layout rectangle
     Vec3 m_euler;
     Vec3 m_scale = Vec3::One();
     int m_layer = 0;

@@ -556,7 +556,16 @@ void RecycleAllSceneModel() {
 
 void ModelInScreenCheck(Vec2 cameraPos, Vec2 view, bool) {
     const ModelList& list = ListOf(List::ScreenCheck);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->InScreenCheck(cameraPos, view.x / 2, view.y / 2);
+    // The pass reads one scene object per farm object, scattered over the heap: fetch a few
+    // objects ahead so their reads overlap instead of waiting one after another.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) list[i + 2 * kAhead]->PrefetchScreenCheck();
+        if (i + kAhead < n)
+            if (const SceneObject* ahead = list[i + kAhead]->m_tObj) __builtin_prefetch(ahead);
+        list[i]->InScreenCheck(cameraPos, view.x / 2, view.y / 2);
+    }
 }
 
 void ShowLayer3Model() {

@@ -118,6 +118,12 @@ public:
     // extents (config `dist_check`) lie outside the view around the camera, shows it again
     // inside. A model without the four extents is never culled.
     virtual void InScreenCheck(Vec2 cameraPos, float halfWidth, float halfHeight);
+    // Asks the memory for what InScreenCheck reads of this model, ahead of the culling pass.
+    void PrefetchScreenCheck() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_isShow);
+        __builtin_prefetch(&m_dist);
+    }
 
     // ---- life in the registry ---------------------------------------------------------------
     // Starts a timed task owned by this model (stopped when the registry drops it).
