@@ -12,6 +12,11 @@
 // right carries a preview of the object over the farm; the drop pays, places the object with a
 // fresh operation index, counts it and sends its place request; the reply binds the server's
 // id to that object.
+//
+// This header is the shop's one surface. The panel (set-up, tabs, rows, badges, carousel, the
+// guide's arrow) lives in ShopPanel.cpp, the drag to place (touch handlers, preview, drop,
+// payment, placement, joins) in ShopPanelDrag.cpp; ShopPanelShared.h holds what those two use of
+// each other.
 #include <cstdint>
 #include <optional>
 #include <string>
