@@ -22,12 +22,12 @@
 #include "Data/StringConfig.h"
 #include "Logic/Network.h"
 #include "Model/AnimalModel.h"
-#include "Model/DecorateModel.h"
 #include "Model/FruitTreeModel.h"
 #include "Model/HabitatModel.h"
 #include "Model/MillModel.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
+#include "View/DecorateJoins.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
@@ -473,47 +473,17 @@ bool TutorialFieldDropAllowed(int64_t id, CellCoord cell) {
 // ---- joins of fences and water ----------------------------------------------------------------
 
 void ShowDecorateWallPart(SceneObject* object, int part, bool show) {
-    if (!object) return;
-    if (part == 1) PageNodes::SetActive(object->Find("model_right"), show);
-    if (part == 2) PageNodes::SetActive(object->Find("model_left"), show);
+    DecorateJoins::ShowFenceJoint(object, part, show);
 }
 
 void ProcessDecorateWall(SceneObject* object, int64_t id, std::optional<CellCoord> previous,
                          std::optional<CellCoord> current) {
-    if (previous && current && *previous == *current) return;
-    if (previous && !ModelCtrl::FindSameDecorateModelByCell(id, 0, *previous, 1)) {
-        const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(id, 0, *previous, 1);
-        if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, false);
-        if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, false);
-    }
-    if (current && object) {
-        const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(id, 0, *current, 1);
-        if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, true);
-        if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, true);
-        ShowDecorateWallPart(object, 2, n[ModelCtrl::LeftFront] != nullptr);
-        ShowDecorateWallPart(object, 1, n[ModelCtrl::RightFront] != nullptr);
-    }
+    DecorateJoins::MoveFence(DecorateJoins::Preview(id, object), previous, current);
 }
 
 void ProcessDecorateWater(SceneObject* object, int64_t id, std::optional<CellCoord> previous,
                           std::optional<CellCoord> current) {
-    if (previous && current && *previous == *current) return;
-    if (previous) {
-        if (ModelCtrl::FindSameDecorateModelByCell(id, 0, *previous, 2)) {
-            previous.reset();
-        } else {
-            for (DecorateModel* piece : ModelCtrl::FindDecorateModelByCell(id, 0, *previous, 2))
-                if (piece)
-                    ModelCtrl::CheckDecorateWaterStatus(piece, nullptr, {piece->rect.x, piece->rect.y}, previous,
-                                                        std::nullopt);
-        }
-    }
-    if (object && current) {
-        for (DecorateModel* piece : ModelCtrl::FindDecorateModelByCell(id, 0, *current, 2))
-            if (piece)
-                ModelCtrl::CheckDecorateWaterStatus(piece, nullptr, {piece->rect.x, piece->rect.y}, previous, current);
-        ModelCtrl::CheckDecorateWaterStatus(nullptr, object, *current, previous, std::nullopt);
-    }
+    DecorateJoins::MoveWater(DecorateJoins::Preview(id, object), previous, current);
 }
 
 // ---- reading the state --------------------------------------------------------------------------
