@@ -40,6 +40,7 @@
 #include "View/AchievementCompleteTips.h"
 #include "View/LoginWindow.h"
 #include "View/ChatPanel.h"
+#include "View/DecorateJoins.h"
 #include "View/DialogPanel.h"
 #include "View/CommunityWindow.h"
 #include "View/FriendPanel.h"
@@ -406,11 +407,7 @@ SceneObject* TakeObject(const std::string& pool, std::int64_t id) {
 // A new fence piece joins its same-id neighbours: those behind it show their joint toward it,
 // it shows its own joints toward those in front of it.
 void JoinFence(DecorateModel& piece) {
-    const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(piece.id, piece.objId, piece.rect, 1);
-    if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, true);
-    if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, true);
-    piece.ShowConnect1Part(2, n[ModelCtrl::LeftFront] != nullptr);
-    piece.ShowConnect1Part(1, n[ModelCtrl::RightFront] != nullptr);
+    DecorateJoins::MoveFence(DecorateJoins::Placed(piece), std::nullopt, CellCoord{piece.rect.x, piece.rect.y});
 }
 
 void AddCrop(HabitatModel* field, const PlacedBuilding& r, const Parasite& p) {
@@ -2353,41 +2350,16 @@ void MainScene::RecycleModelClick() {
 
 void MainScene::ProcessDecorateWall(DecorateModel* piece, std::optional<CellCoord> previous,
                                     std::optional<CellCoord> current) {
-    if (!piece || (previous && current && *previous == *current)) return;
-    if (previous && !ModelCtrl::FindSameDecorateModelByCell(piece->id, piece->objId, *previous, 1)) {
-        const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, *previous, 1);
-        if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, false);
-        if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, false);
-    }
-    if (current) {
-        const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, *current, 1);
-        if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, true);
-        if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, true);
-        piece->ShowConnect1Part(2, n[ModelCtrl::LeftFront] != nullptr);
-        piece->ShowConnect1Part(1, n[ModelCtrl::RightFront] != nullptr);
-    }
+    if (piece) DecorateJoins::MoveFence(DecorateJoins::Placed(*piece), previous, current);
 }
 
 void MainScene::ProcessDecorateWater(DecorateModel* piece, std::optional<CellCoord> previous,
                                      std::optional<CellCoord> current) {
-    if (!piece || (previous && current && *previous == *current)) return;
-    auto reshape = [&](CellCoord cell, std::optional<CellCoord> empty, std::optional<CellCoord> exist) {
-        for (DecorateModel* n : ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, cell, 2))
-            if (n) ModelCtrl::CheckDecorateWaterStatus(n, nullptr, AnchorCell(*n), empty, exist, piece);
-    };
-    if (previous && ModelCtrl::FindSameDecorateModelByCell(piece->id, piece->objId, *previous, 2)) previous.reset();
-    if (previous) reshape(*previous, previous, std::nullopt);
-    if (current) {
-        reshape(*current, previous, current);
-        ModelCtrl::CheckDecorateWaterStatus(piece, nullptr, *current, previous, std::nullopt, piece);
-    }
+    if (piece) DecorateJoins::MoveWater(DecorateJoins::Placed(*piece), previous, current);
 }
 
 void MainScene::RecycleWaterDecorate(DecorateModel* piece) {
-    if (!piece) return;
-    const CellCoord cell = AnchorCell(*piece);
-    for (DecorateModel* n : ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, cell, 2))
-        if (n) ModelCtrl::CheckDecorateWaterStatus(n, nullptr, AnchorCell(*n), cell, std::nullopt, piece);
+    if (piece) DecorateJoins::LeaveWater(DecorateJoins::Placed(*piece), AnchorCell(*piece));
 }
 
 // ---- the status panel ----------------------------------------------------------------------------

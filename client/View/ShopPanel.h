@@ -12,6 +12,11 @@
 // right carries a preview of the object over the farm; the drop pays, places the object with a
 // fresh operation index, counts it and sends its place request; the reply binds the server's
 // id to that object.
+//
+// This header is the shop's one surface. The panel (set-up, tabs, rows, badges, carousel, the
+// guide's arrow) lives in ShopPanel.cpp, the drag to place (touch handlers, preview, drop,
+// payment, placement, joins) in ShopPanelDrag.cpp; ShopPanelShared.h holds what those two use of
+// each other.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,10 +81,6 @@ std::int64_t GetTotalUnLock();
 
 Coroutine TutorialStatusUpdate();
 Coroutine DelayShowTutorialArrow();
-// The guide's rule for a field (2101001) dropped on `cell` while PlantField is 1: refused, with
-// the scene toast "请摆放到指定位置" at the cell, unless the cell is one of the guide's field
-// slots (MainScene::IsOnAssignPos). Every other drop is allowed.
-bool TutorialFieldDropAllowed(std::int64_t id, CellCoord cell);
 
 void DecorateTypeMoveClick(SceneObject* button);
 void DecorateGroupMove(bool isLeft);
@@ -104,6 +105,10 @@ void On_DragEnd(const Gesture& g);
 void AddTouchEventListener();
 void RemoveTouchEventListener();
 bool IsDragging();
+// The guide's rule for a field (2101001) dropped on `cell` while PlantField is 1: refused, with
+// the scene toast "请摆放到指定位置" at the cell, unless the cell is one of the guide's field
+// slots (MainScene::IsOnAssignPos). Every other drop is allowed.
+bool TutorialFieldDropAllowed(std::int64_t id, CellCoord cell);
 
 // Each places its product, then pays for it (a decoration from stock free), counts it, sends its
 // request and redraws its row; a product that cannot be created is neither paid nor sent.

@@ -583,6 +583,67 @@ TEST_F(ShopDragTest, AFenceJoinsAConfirmedNeighbourWhileOverItsCellAndTakesTheJo
     EXPECT_EQ(Count(kFence), 0);
 }
 
+// The carried piece's own joints and shape are drawn on the preview, which has no model yet.
+TEST_F(ShopDragTest, TheCarriedFenceShowsItsOwnJointsTowardTheConfirmedPiecesInFrontOfIt) {
+    constexpr std::int64_t kFence = 2104007;
+    const CellCoord over{-12, -9}, away{-15, -8};
+    RecordList<PlacedBuilding> farm;
+    farm.push_back(Placed(711, kFence, -12, -10));  // in front of `over` on its left
+    farm.push_back(Placed(712, kFence, -11, -9));   // in front of it on its right
+    Build(std::move(farm), kFree);
+    ASSERT_TRUE(OpenAt(kFence));
+    Press(kFence);
+    DragOut(ScreenOf(away));
+    SceneObject* preview = ShopPanel::GetDragProduct();
+    ASSERT_TRUE(preview);
+    auto shown = [preview](const char* joint) {
+        const SceneObject* j = preview->Find(joint);
+        return j && j->ActiveSelf();
+    };
+    EXPECT_FALSE(shown("model_left"));
+    EXPECT_FALSE(shown("model_right"));
+    Gesture g;
+    g.position = ScreenOf(over);
+    ShopPanel::On_Drag(g);
+    EXPECT_TRUE(shown("model_left"));
+    EXPECT_TRUE(shown("model_right"));
+    g.position = ScreenOf(away);
+    ShopPanel::On_Drag(g);
+    EXPECT_FALSE(shown("model_left"));
+    EXPECT_FALSE(shown("model_right"));
+    Release(ScreenOf(away));
+}
+
+TEST_F(ShopDragTest, TheCarriedPondTakesTheShapeOfTheWaterAroundItAndLeavesItsNeighboursAsTheyWere) {
+    const CellCoord beside{-12, -9}, away{-15, -8};
+    RecordList<PlacedBuilding> farm;
+    farm.push_back(Placed(721, kPond, -12, -10));  // in front of `beside` on its left
+    Build(std::move(farm), kFree);
+    SceneObject* standing = ModelAt({-12, -10}, ModelCtrl::List::Decorate)->m_tObj;
+    auto shape = [](const SceneObject* o) {
+        for (int k = 1; k <= 16; ++k)
+            if (const SceneObject* s = o->Find("model_" + std::to_string(k)); s && s->ActiveSelf()) return k;
+        return 0;
+    };
+    const int alone = shape(standing);
+    ASSERT_TRUE(OpenAt(kPond));
+    Press(kPond);
+    DragOut(ScreenOf(away));
+    SceneObject* preview = ShopPanel::GetDragProduct();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(shape(preview), alone);  // no water around either
+    Gesture g;
+    g.position = ScreenOf(beside);
+    ShopPanel::On_Drag(g);
+    EXPECT_NE(shape(preview), alone);
+    EXPECT_NE(shape(standing), alone);
+    g.position = ScreenOf(away);
+    ShopPanel::On_Drag(g);
+    EXPECT_EQ(shape(preview), alone);
+    EXPECT_EQ(shape(standing), alone);
+    Release(ScreenOf(away));
+}
+
 // ---- the guide's field ------------------------------------------------------------------------------
 
 TEST_F(ShopDragTest, DuringThePlantFieldStageAFieldOffTheGuidesSlotsIsRefusedAndTheGuideRunsAgain) {
