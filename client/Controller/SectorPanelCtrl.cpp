@@ -77,7 +77,6 @@ bool m_isDragging = false;
 Vec2 startPosition;
 std::optional<Vec2> m_curTouchPos;
 std::int64_t m_dragProductAmout = 0;
-std::optional<Vec2> lateDragPosition;  // the workshop's recipe drop reads it
 bool isHarvestFruit = false;
 int touchListenerIndex = 0;
 std::uint64_t m_releaseSerial = 0;  // a newer press or release cancels a pending release clear
@@ -713,7 +712,6 @@ void On_DragStart(const Gesture& g) {
 void On_Drag(const Gesture& g) {
     if (!goSlectItem || !m_isDragAvailable) return;
     m_isDragging = true;
-    lateDragPosition = g.position;
     if ((g.position - startPosition).Length() < kDragDeadZone) return;
     const CellCoord cell = MainScene::GetCellPosByScreenPos(g.position);
     const Vec2 window = MainScene::GetWindowPosByScreenPos(g.position);
@@ -737,10 +735,9 @@ void On_Drag(const Gesture& g) {
     }
 }
 
-void On_DragEnd(const Gesture& g) {
+void On_DragEnd(const Gesture&) {
     if (!goCurPanel || !m_isDragAvailable || !m_isDragging) return;
     m_isDragging = false;
-    lateDragPosition = g.position;
     if (m_operType == SectorOperType::Mill) MillDragEnd();
 }
 
@@ -754,7 +751,6 @@ void On_TouchUp(const Gesture& g) {
     ++m_releaseSerial;
     if (SceneObject* dragIcon = m_dragIcon.Get()) dragIcon->SetActive(false);
     m_isDragging = false;
-    lateDragPosition.reset();
     if (m_operType == SectorOperType::Habitat) ShowCurPageInfo();
     if (isHarvestFruit) {
         isHarvestFruit = false;
@@ -881,12 +877,12 @@ namespace {
 constexpr std::int64_t kDiamond = 10001;
 const int m_millOwner = 0;  // owner of the workshop part's timed tasks
 
-MillModel* m_millModel = nullptr;  // the panel's workshop (compared only; read through m_millRef)
-ModelCtrl::ModelRef m_millRef;
-bool m_kindMill = false;           // the panel's kind is Mill (it stays so after a close)
 bool m_millShown = false;          // the workshop part is shown
 bool m_overSlots = false;          // the finger is over a slot's icon, background or lock
-bool m_dragging = false;           // a recipe is being dragged
+// A recipe's drag began and its end has not come. Not the panel's m_isDragging: this one is set
+// at the drag's start, which comes on a move of its own, and the slots hear the next move before
+// the panel's drag handler does (the finger reaching the slots previews the recipe at once).
+bool m_recipeDrag = false;
 bool m_inside = false;             // the last drag point was inside the workshop
 int m_previewCount = 0;
 ObjectRef m_previewSlot;
@@ -903,8 +899,12 @@ struct MillBuyData {
 
 SceneObject* MillRoot() { return m_millPanel.Get(); }
 
-// The panel's workshop while it still stands on the farm on screen.
-MillModel* PanelMill() { return static_cast<MillModel*>(m_millRef.Get()); }
+// The panel's object as its workshop: while the panel's kind is Mill and the workshop still
+// stands on the farm on screen.
+MillModel* PanelMill() {
+    BaseModel* model = m_operType == SectorOperType::Mill ? selectModel.Get() : nullptr;
+    return model && model->mType == ModelType::Mill ? static_cast<MillModel*>(model) : nullptr;
+}
 
 SceneObject* Part(SceneObject* slot, std::string_view path) { return slot ? slot->Find(path) : nullptr; }
 
@@ -990,8 +990,8 @@ void OpenDiamondStore() { UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow:
 
 // A dialog's answer for the workshop noted when it opened: only while it is still the panel's.
 std::function<void()> ForNotedMill(void (*then)()) {
-    return [mill = ModelCtrl::ModelRef(m_millModel), then] {
-        if (!mill.Get() || mill.Get() != m_millModel) {
+    return [mill = ModelCtrl::ModelRef(PanelMill()), then] {
+        if (!mill.Get() || mill.Get() != PanelMill()) {
             logWarn("SectorPanelCtrl: the workshop of the dialog left the farm on screen, nothing done");
             return;
         }
@@ -1012,9 +1012,6 @@ void DrawRunning(SceneObject* slot) {
 }  // namespace
 
 void ShowMillPart(MillModel* mill) {
-    m_millModel = mill;
-    m_millRef = ModelCtrl::ModelRef(mill);
-    m_kindMill = true;
     m_millShown = true;
     m_overSlots = m_inside = false;
     if (SceneObject* part = MillRoot()) part->SetActive(true);
@@ -1029,17 +1026,12 @@ void HideMillPart() {
     ProductInfoTips::HideObj();
 }
 
-void EndMillPart() {
-    HideMillPart();
-    m_kindMill = false;
-    m_millModel = nullptr;
-    m_millRef = {};
-}
+void EndMillPart() { HideMillPart(); }
 
 bool IsMillPartShown() { return m_millShown; }
 
 void ShowMillInfo(MillModel* model) {
-    if (!model || model != m_millModel || !PanelMill()) return;
+    if (!model || model != PanelMill()) return;
     const MillModel& mill = *model;
     if (SceneObject* root = MillRoot())
         PageNodes::SetText(root->Find("Name"), mill.info ? StringConfig::GetStringByKey(mill.info->name) : "");
@@ -1099,7 +1091,7 @@ void ShowMillInfo(MillModel* model) {
 }
 
 void UpdateMillCDTime() {
-    const MillModel* mill = m_kindMill ? PanelMill() : nullptr;
+    const MillModel* mill = PanelMill();
     if (!mill || mill->processing.empty() || m_slots.empty()) return;
     SceneObject* slot = m_slots.front().Get();
     const std::int64_t remaining = HeadRemaining(*mill);
@@ -1196,12 +1188,12 @@ void ProductIconRelease() { ProductInfoTips::HideObj(); }
 
 void ProcessedSlotEnter() {
     m_overSlots = true;
-    if (m_dragging) ShowProcessedSlot();
+    if (m_recipeDrag) ShowProcessedSlot();
 }
 
 void ProcessedSlotExit() {
     m_overSlots = false;
-    if (m_dragging && m_previewCount == 1) HideProcessedSlot();
+    if (m_recipeDrag && m_previewCount == 1) HideProcessedSlot();
 }
 
 void ShowProcessedSlot() {
@@ -1244,7 +1236,7 @@ bool GetMillInside() {
 
 void MillDragStart(std::int64_t recipeId) {
     m_dragRecipe = recipeId;
-    m_dragging = true;
+    m_recipeDrag = true;
     m_previewCount = 0;
 }
 
@@ -1262,7 +1254,7 @@ void MillDragMove(Vec2 screenPos) {
 }
 
 void MillDragEnd() {
-    m_dragging = false;
+    m_recipeDrag = false;
     HideProcessedSlot();
 }
 
@@ -1271,7 +1263,7 @@ bool MillRecipeTouchUp(std::int64_t recipeId, bool available, Vec2 screenPos) {
     const bool inside = GetMillInside();
     m_lastDragPoint.reset();
     MillModel* mill = PanelMill();
-    if (!m_kindMill || !m_millShown || !available || !mill || !(overSlots || inside)) return false;
+    if (!m_millShown || !available || !mill || !(overSlots || inside)) return false;
     const WorkShopRecord* recipe = WorkShopInfo::GetItemById(recipeId);
     if (!recipe) {
         logWarn("SectorPanelCtrl: recipe " + std::to_string(recipeId) + " has no workshop record, nothing queued");
