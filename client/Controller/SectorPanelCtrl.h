@@ -12,6 +12,10 @@
 //
 // The workshop's part of the panel ("MillPanel") shows the workshop's queue: a recipe dragged
 // from the panel drops on the workshop or its slots.
+//
+// Where it lives: SectorPanelCtrl.cpp the panel (layouts, pages, held icon, touch handlers, the
+// sweep's steps, the buy pop-up's callbacks, and the panel's state); SectorPanelMillQueue.cpp the
+// workshop queue part; SectorPanelState.h what the queue part reads of the panel's state.
 #include <any>
 #include <cstdint>
 #include <optional>
