@@ -55,7 +55,7 @@ struct Layout {
 };
 
 // ---- nodes --------------------------------------------------------------------------------------
-ObjectRef m_root, m_sectorItems, m_millPanel;
+ObjectRef m_sectorItems, m_millPanel;
 ObjectRef m_dragIcon, m_dragIconImage, m_dragCount, m_dragNum;
 std::array<Layout, kMaxSlots + 1> m_layouts;  // by size, [1] to [5]
 
@@ -470,7 +470,6 @@ SceneObject* MillRoot() { return m_millPanel.Get(); }
 // ---- the panel ----------------------------------------------------------------------------------
 
 void InitPanel(SceneObject* root) {
-    m_root = ObjectRef(root);
     MainScene::SetCurDragModelCell(std::nullopt);
     if (!root) return;
     auto need = [](SceneObject* base, std::string_view path) {
@@ -517,7 +516,7 @@ void InitPanel(SceneObject* root) {
 
 SceneObject* ShowPanel(int panelType, SectorOperType operateType, Vec2 pos, BaseModel* model, SectorPages allPageInfo,
                        float curZoom) {
-    g_lastShow = ShowRequest{panelType, operateType, pos, model, allPageInfo};
+    g_lastShow = ShowRequest{panelType, operateType, model, allPageInfo};
     if (panelType < 1 || panelType > kMaxSlots) {
         logWarn("SectorPanelCtrl: a panel of " + std::to_string(panelType) + " slots is drawn with " +
                 std::to_string(std::clamp(panelType, 1, kMaxSlots)));

@@ -94,7 +94,6 @@ bool IsDragAvailable();
 struct ShowRequest {
     int panelType = 0;
     SectorOperType operateType = SectorOperType::None;
-    Vec2 pos;
     BaseModel* model = nullptr;
     SectorPages pages;
 };
