@@ -43,19 +43,19 @@ namespace {
 constexpr std::int64_t kDiamond = 10001;
 const int m_millOwner = 0;  // owner of the workshop part's timed tasks
 
-bool m_millShown = false;          // the workshop part is shown
-bool m_overSlots = false;          // the finger is over a slot's icon, background or lock
+bool m_millShown = false;  // the workshop part is shown
+bool m_overSlots = false;  // the finger is over a slot's icon, background or lock
 // A recipe's drag began and its end has not come. Not the panel's m_isDragging (in
 // SectorPanelCtrl.cpp): this one is set at the drag's start, which comes on a move of its own,
 // and the slots hear the next move before the panel's drag handler does (the finger reaching the
 // slots previews the recipe at once).
 bool m_recipeDrag = false;
-bool m_inside = false;             // the last drag point was inside the workshop
+bool m_inside = false;  // the last drag point was inside the workshop
 int m_previewCount = 0;
 ObjectRef m_previewSlot;
-std::optional<Vec2> m_lastDragPoint;  // of this touch
-std::vector<ObjectRef> m_slots;       // slot 1 first
-std::int64_t m_dragRecipe = 0;        // the recipe a drag holds (its icon is the preview)
+std::optional<Vec2> lateDragPosition;  // a held recipe's last drag point; its touch up forgets it
+std::vector<ObjectRef> m_slots;        // slot 1 first
+std::int64_t m_dragRecipe = 0;         // the recipe a drag holds (its icon is the preview)
 
 // The data the buy-missing-materials pop-up hands back.
 struct MillBuyData {
@@ -385,8 +385,8 @@ void HideProcessedSlot() {
 
 bool GetMillInside() {
     const MillModel* mill = PanelMill();
-    if (!m_lastDragPoint || !mill) return false;
-    const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(*m_lastDragPoint);
+    if (!lateDragPosition || !mill) return false;
+    const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(*lateDragPosition);
     if (!point) return false;
     const CellCoord cell = MapCtrl::GetClosestCellCoord(*point);
     return mill->rect.IsInside(cell.x, cell.y);
@@ -399,7 +399,7 @@ void MillDragStart(std::int64_t recipeId) {
 }
 
 void MillDragMove(Vec2 screenPos) {
-    m_lastDragPoint = screenPos;
+    lateDragPosition = screenPos;
     if (!m_millShown) return;
     const bool inside = GetMillInside();
     if (inside && !m_inside) {
@@ -419,7 +419,7 @@ void MillDragEnd() {
 bool MillRecipeTouchUp(std::int64_t recipeId, bool available, Vec2 screenPos) {
     const bool overSlots = m_overSlots;
     const bool inside = GetMillInside();
-    m_lastDragPoint.reset();
+    lateDragPosition.reset();
     MillModel* mill = PanelMill();
     if (!m_millShown || !available || !mill || !(overSlots || inside)) return false;
     const WorkShopRecord* recipe = WorkShopInfo::GetItemById(recipeId);
