@@ -134,11 +134,7 @@ std::vector<HarvestItem> AsHarvestItems(const std::vector<RewardItem>& rewards) 
     return items;
 }
 
-}  // namespace
-
 void StartGuide() { CoroutineRunner::Start(&m_taskOwner, MainScene::UpdateTutorialStatus()); }
-
-namespace {
 
 bool GuideBelow(TutorialIndex stage, std::int64_t step) { return UserInfo::GetTutorialDataIndex(stage) < step; }
 
@@ -466,6 +462,8 @@ MillModel* PanelMill() {
 }
 
 SceneObject* MillRoot() { return m_millPanel.Get(); }
+
+void StartPanelGuide() { StartGuide(); }
 
 // ---- the panel ----------------------------------------------------------------------------------
 

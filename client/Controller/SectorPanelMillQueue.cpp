@@ -314,7 +314,7 @@ void ClearCDCB() {
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken) == 1) {
         speedUp();
         UserInfo::UpdateTutorialData(TutorialIndex::ProduceFeedQuicken, 2);
-        StartGuide();
+        StartPanelGuide();
         return;
     }
     const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(HeadRemaining(*mill)));
@@ -437,13 +437,13 @@ bool MillRecipeTouchUp(std::int64_t recipeId, bool available, Vec2 screenPos) {
             data.cbdata = MillBuyData{recipeId, recipe, ModelCtrl::ModelRef(mill)};
             data.callback = &ProcessMaterialBuyCb;
             MaterialBuyWindow::Show(std::move(data));
-            if (guideFeed) StartGuide();
+            if (guideFeed) StartPanelGuide();
         } else {
             CommonUtils::DeductionConsume(recipe->consume);
             MillProcessStart(mill, recipeId, recipe);
             if (guideFeed) {
                 UserInfo::UpdateTutorialData(TutorialIndex::ProduceFeed, 2);
-                StartGuide();
+                StartPanelGuide();
             }
         }
     } else {
