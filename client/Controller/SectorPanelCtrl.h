@@ -12,6 +12,10 @@
 //
 // The workshop's part of the panel ("MillPanel") shows the workshop's queue: a recipe dragged
 // from the panel drops on the workshop or its slots.
+//
+// Where it lives: SectorPanelCtrl.cpp the panel (layouts, pages, held icon, touch handlers, the
+// sweep's steps, the buy pop-up's callbacks, and the panel's state); SectorPanelMillQueue.cpp the
+// workshop queue part; SectorPanelState.h what the queue part reads of the panel's state.
 #include <any>
 #include <cstdint>
 #include <optional>
@@ -90,7 +94,6 @@ bool IsDragAvailable();
 struct ShowRequest {
     int panelType = 0;
     SectorOperType operateType = SectorOperType::None;
-    Vec2 pos;
     BaseModel* model = nullptr;
     SectorPages pages;
 };
