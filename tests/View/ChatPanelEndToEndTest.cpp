@@ -20,10 +20,10 @@
 #include "Logic/Game.h"
 #include "Logic/Network.h"
 #include "Support/DemoPlayerFile.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "View/ChatPanel.h"
 #include "View/MainMenu.h"
@@ -51,16 +51,11 @@ protected:
         ASSERT_TRUE(SystemUnlockInfo::LoadText(ReadFile(data + "data_common/systemunlock.json")));
         ASSERT_TRUE(GolbalDataInfo::LoadText(ReadFile(data + "data_common/global_data.json")));
         ASSERT_TRUE(ProFileInfo::LoadText(ReadFile(data + "data_common/profile.json")));
-        auto player = PlayerFixture::Load(m_fixture);
-        ASSERT_TRUE(player);
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*player), nullptr);
+        ASSERT_TRUE(testsupport::LoadOwnRecord(m_fixture));
         TimerCtrl::New();
         TimerCtrl::SetCurTime(static_cast<std::int64_t>(std::time(nullptr)));  // the server's clock
         Game::LoadScreenModules();
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
         UIPage::ShowPage(MainMenu::kPageName);  // its set-up sets the chat panel up
         ASSERT_TRUE(PumpUntil([] { return MainMenu::Instance() && MainMenu::Instance()->rootObject; }));
     }

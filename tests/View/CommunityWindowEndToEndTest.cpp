@@ -16,10 +16,10 @@
 #include "Logic/Game.h"
 #include "Logic/Network.h"
 #include "Support/DemoPlayerFile.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "View/CommunityWindow.h"
 #include "View/DialogPanel.h"
@@ -48,14 +48,9 @@ protected:
             ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_common/systemunlock.json")));
         ASSERT_TRUE(
             ProFileInfo::LoadText(ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_common/profile.json")));
-        auto player = PlayerFixture::Load(m_fixture);
-        ASSERT_TRUE(player);
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*player), nullptr);
+        ASSERT_TRUE(testsupport::LoadOwnRecord(m_fixture));
         Game::LoadScreenModules();
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
     }
     void TearDown() override {
         SocketService::Reset();

@@ -13,10 +13,10 @@
 #include "Logic/Network.h"
 #include "Support/DemoPlayerFile.h"
 #include "Support/FarmBuilder.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "View/MainMenu.h"
 #include "View/Toast.h"
@@ -40,16 +40,11 @@ protected:
         ASSERT_TRUE(server.Ready());
         ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
         StringConfig::SettStringValue(StringConfig::English);
-        auto player = PlayerFixture::Load(m_fixture);
-        ASSERT_TRUE(player);
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*player), nullptr);
+        ASSERT_TRUE(testsupport::LoadOwnRecord(m_fixture));
         TimerCtrl::New();
         TimerCtrl::SetCurTime(1000);
         Game::LoadScreenModules();
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
         UIPage::ShowPage(MainMenu::kPageName);
         ASSERT_TRUE(PumpUntil([] { return MainMenu::Instance() && MainMenu::Instance()->rootObject; }));
     }

@@ -24,7 +24,7 @@
 #include "Support/FarmBuilder.h"
 #include "Support/Fingers.h"
 #include "Support/LoopbackPeer.h"
-#include "Support/PopupFixture.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/TestServerProcess.h"
 #include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
@@ -49,47 +49,21 @@ namespace {
 
 constexpr const char* kNewPlayer = FARM_SOURCE_DIR "/assets/fixtures/new_player.json";
 
-class GuideLoopbackTest : public PopupFixture {
+class GuideLoopbackTest : public LoopbackFarmFixture {
 protected:
     void SetUp() override {
-        PopupFixture::SetUp();
-        PlatformLog::SetEcho(false);
-        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
-        std::string error;
-        auto own = PlayerFixture::Load(kNewPlayer, &error);  // what the server serves
-        ASSERT_TRUE(own) << error;
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*own), nullptr);
-        ASSERT_TRUE(server.Ready());
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(testsupport::PumpUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_NO_FATAL_FAILURE(LoopbackFarmFixture::SetUp());
+        ASSERT_TRUE(testsupport::LoadOwnRecord(kNewPlayer));  // what the server serves
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
         MainScene::SetSceneEnterEnd();
         BeforeScene();
         UIPage::RegisterClass<OrderBoard>(OrderBoard::kPageName);
         UIPage::RegisterClass<TutorialRewardWindow>(TutorialRewardWindow::kPageName);
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::IsLoadEnd());
-    }
-    void TearDown() override {
-        SocketService::Reset();
-        ModelCtrl::Reset();
-        PoolCtrl::Reset();
-        DataCtrl::Reset();
-        UserInfo::Clear();
-        PopupFixture::TearDown();
+        ASSERT_TRUE(ShowFarmScene());
     }
     // What a derived fixture puts up before the farm scene comes (and its build starts the guide).
     virtual void BeforeScene() {}
-    bool LoadOwnFarm() {
-        bool answered = false;
-        EventHub::Subscription sub(MessageTable::MessageEventName(farm_pb::cmdLookupOtherdataRsp),
-                                   [&](const EventArgs&) { answered = true; });
-        CommonUtils::VisitOtherFarm(0);
-        return testsupport::PumpUntil([&] { return answered; });
-    }
+    bool LoadOwnFarm() { return Visit(0); }
 
     TestServerProcess server{"", {"--fixture", kNewPlayer}};
 };
