@@ -10,10 +10,8 @@
 
 #include "Common/MessageTable.h"
 #include "Common/farm_pb.h"
-#include "Controller/DataCtrl.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
-#include "Controller/PoolCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
@@ -23,10 +21,9 @@
 #include "Model/MillModel.h"
 #include "Support/FarmBuilder.h"
 #include "Support/Fingers.h"
+#include "Support/GuideLoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
-#include "Support/LoopbackFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/FriendPanel.h"
@@ -43,30 +40,10 @@
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
-#include "platform/SocketService.h"
 
 namespace {
 
-constexpr const char* kNewPlayer = FARM_SOURCE_DIR "/assets/fixtures/new_player.json";
-
-class GuideLoopbackTest : public LoopbackFarmFixture {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LoopbackFarmFixture::SetUp());
-        ASSERT_TRUE(testsupport::LoadOwnRecord(kNewPlayer));  // what the server serves
-        ASSERT_TRUE(testsupport::ConnectToServer(server));
-        MainScene::SetSceneEnterEnd();
-        BeforeScene();
-        UIPage::RegisterClass<OrderBoard>(OrderBoard::kPageName);
-        UIPage::RegisterClass<TutorialRewardWindow>(TutorialRewardWindow::kPageName);
-        ASSERT_TRUE(ShowFarmScene());
-    }
-    // What a derived fixture puts up before the farm scene comes (and its build starts the guide).
-    virtual void BeforeScene() {}
-    bool LoadOwnFarm() { return Visit(0); }
-
-    TestServerProcess server{"", {"--fixture", kNewPlayer}};
-};
+using GuideLoopbackTest = GuideLoopbackFixture;
 
 TEST_F(GuideLoopbackTest, TheNewPlayersFirstStepIsStoredAndServedAgain) {
     Advance(2);  // the build's run: the wave, then the talk window
@@ -136,7 +113,7 @@ namespace {
 // The whole guide as a new player plays it, with the HUD over the farm and the player's fingers
 // injected through the gesture service and the buttons: every stage is reached by the act that
 // finishes the one before, and the server hears every stage write in order.
-class GuideRunLoopbackTest : public GuideLoopbackTest {
+class GuideRunLoopbackTest : public GuideLoopbackFixture {
 protected:
     static constexpr std::int64_t kNow = 1700003600;  // an hour after the new farm was laid out
     static constexpr std::int64_t kField = 2101001, kWheatSeed = 3105001, kSickle = 3104001, kFeed = 3102011;
