@@ -69,14 +69,6 @@ protected:
         HudFixture::TearDown();
     }
 
-    static std::unique_ptr<PlacedBuilding> Placed(std::int64_t objId, std::int64_t id, int x, int y) {
-        auto record = std::make_unique<PlacedBuilding>();
-        record->base.objId = objId;
-        record->base.buildingId = id;
-        record->x = x;
-        record->y = y;
-        return record;
-    }
     static void Grow(PlacedBuilding& on, std::int64_t objId, std::int64_t id, std::int64_t since) {
         auto p = std::make_unique<Parasite>();
         p->objId = objId;

@@ -46,14 +46,6 @@ protected:
         farm.buildings.push_back(Placed(1, 2101001, 12, 8));
         BuildAndLookAt(farm, 2101001);
     }
-    static std::unique_ptr<PlacedBuilding> Placed(std::int64_t objId, std::int64_t id, int x, int y) {
-        auto record = std::make_unique<PlacedBuilding>();
-        record->base.objId = objId;
-        record->base.buildingId = id;
-        record->x = x;
-        record->y = y;
-        return record;
-    }
     // Builds the farm and places the camera over its first object of that id (`field`).
     void BuildAndLookAt(const FarmData& farm, std::int64_t id, ModelCtrl::List list = ModelCtrl::List::Habitat) {
         MainScene::CreateUserScene(farm);
