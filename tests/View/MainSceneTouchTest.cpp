@@ -20,7 +20,6 @@
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
-#include "View/AchievementCompleteTips.h"
 #include "View/MainScene.h"
 #include "platform/GestureService.h"
 #include "platform/HostLoop.h"
@@ -35,12 +34,8 @@ class MainSceneTouchTest : public HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
-        UIPage::RegisterClass<AchievementCompleteTips>(AchievementCompleteTips::kPageName);
         PlatformLog::StartCapture();
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::Instance() && MainScene::Instance()->rootObject);
+        ASSERT_TRUE(ShowFarmScene());
         SetGuide(TutorialIndex::TutorialReward, 1);  // the guide has ended
         FarmData farm;  // one field
         farm.buildings.push_back(Placed(1, 2101001, 12, 8));
