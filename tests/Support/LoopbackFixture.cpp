@@ -1,5 +1,6 @@
 #include "Support/LoopbackFixture.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "Common/MessageTable.h"
@@ -9,16 +10,19 @@
 #include "Controller/PoolCtrl.h"
 #include "Controller/UIPage.h"
 #include "Logic/Network.h"
+#include "Support/DemoPlayerFile.h"
 #include "Support/FarmBuilder.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/TestServerProcess.h"
 #include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
+#include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "platform/EventHub.h"
 #include "platform/PlatformLog.h"
 #include "platform/SocketService.h"
+#include "platform/TouchManager.h"
 
 namespace testsupport {
 
@@ -89,4 +93,32 @@ void LoopbackFarmFixture::TearDown() {
 
 bool LoopbackFarmFixture::Visit(std::int64_t uid) {
     return testsupport::AwaitReply(farm_pb::cmdLookupOtherdataRsp, [uid] { CommonUtils::VisitOtherFarm(uid); });
+}
+
+DemoPlayerLoopbackFixture::DemoPlayerLoopbackFixture(int level, const std::string& tag)
+    : m_fixture(testsupport::DemoPlayerAtLevel(level, tag)), server("", {"--fixture", m_fixture}) {}
+
+void DemoPlayerLoopbackFixture::SetUp() {
+    PopupFixture::SetUp();
+    PlatformLog::SetEcho(false);
+}
+
+void DemoPlayerLoopbackFixture::TearDown() {
+    PopupFixture::TearDown();
+    std::error_code ec;
+    std::filesystem::remove(m_fixture, ec);
+}
+
+void DemoPlayerLoopbackFixture::Disconnect() {
+    SocketService::Reset();
+    Network::ResetForTests();
+    EventHub::Clear();
+    TouchManager::Reset();
+}
+
+::testing::AssertionResult DemoPlayerLoopbackFixture::ShowHud() {
+    UIPage::ShowPage(MainMenu::kPageName);
+    if (!testsupport::PumpUntil([] { return MainMenu::Instance() && MainMenu::Instance()->rootObject; }))
+        return ::testing::AssertionFailure() << "the HUD did not come up";
+    return ::testing::AssertionSuccess();
 }

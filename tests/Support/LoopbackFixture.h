@@ -1,9 +1,10 @@
 #pragma once
 // The client against farm-testserver on loopback, for the end-to-end tests: the client's socket
 // connected to a server process's game port, the own record read from a file the server serves
-// too, a reply awaited; and the fixture of the farm scene's end-to-end tests (the repository's
-// assets under the scene, its registry undone afterwards). Each test's fixture keeps its own
-// server as a member, started with the test's own arguments.
+// too, a reply awaited; the fixture of the farm scene's end-to-end tests (the repository's
+// assets under the scene, its registry undone afterwards), whose tests keep their own server as
+// a member, started with the test's own arguments; and the fixture of the pages' end-to-end
+// tests, whose server serves the demo player at another level.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,8 +12,7 @@
 #include <string>
 
 #include "Support/PopupFixture.h"
-
-class TestServerProcess;
+#include "Support/TestServerProcess.h"
 
 namespace testsupport {
 
@@ -42,4 +42,23 @@ protected:
     // Looks the farm up on the server (0: the own one) and runs the loop until its reply was
     // handled; the reply rebuilds the farm when the scene page is up.
     static bool Visit(std::int64_t uid);
+};
+
+// A page against the loopback server serving the demo player at another level (written to a
+// file for the server's --fixture, and removed afterwards), the log quiet.
+class DemoPlayerLoopbackFixture : public PopupFixture {
+protected:
+    // `tag` keeps the files of different tests apart.
+    DemoPlayerLoopbackFixture(int level, const std::string& tag);
+    void SetUp() override;
+    void TearDown() override;
+
+    // What the connection leaves for the next test let go: the socket, the dispatch's start,
+    // the event listeners and the touch state.
+    static void Disconnect();
+    // The HUD page shown (its set-up sets up the panels it holds), once its prefab arrived.
+    static ::testing::AssertionResult ShowHud();
+
+    std::string m_fixture;
+    TestServerProcess server;
 };
