@@ -24,7 +24,6 @@
 #include "Support/HudFixture.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
-#include "View/AchievementCompleteTips.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/ProductInfoTips.h"
@@ -52,14 +51,10 @@ class SectorPanelCtrlTest : public HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
-        UIPage::RegisterClass<AchievementCompleteTips>(AchievementCompleteTips::kPageName);
         UIPage::RegisterClass<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
         UIPage::RegisterClass<ProductInfoTips>(ProductInfoTips::kPageName);
         PlatformLog::StartCapture();
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::Instance() && MainScene::Instance()->rootObject);
+        ASSERT_TRUE(ShowFarmScene());
         SetGuide(TutorialIndex::TutorialReward, 1);  // the guide has ended
         MainScene::SetSceneEnterEnd();
         TimerCtrl::SetCurTime(1'000'000);
@@ -69,14 +64,6 @@ protected:
         HudFixture::TearDown();
     }
 
-    static std::unique_ptr<PlacedBuilding> Placed(std::int64_t objId, std::int64_t id, int x, int y) {
-        auto record = std::make_unique<PlacedBuilding>();
-        record->base.objId = objId;
-        record->base.buildingId = id;
-        record->x = x;
-        record->y = y;
-        return record;
-    }
     static void Grow(PlacedBuilding& on, std::int64_t objId, std::int64_t id, std::int64_t since) {
         auto p = std::make_unique<Parasite>();
         p->objId = objId;

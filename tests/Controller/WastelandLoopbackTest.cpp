@@ -4,59 +4,27 @@
 
 #include <set>
 
-#include "Common/MessageTable.h"
-#include "Common/farm_pb.h"
-#include "Controller/DataCtrl.h"
 #include "Controller/ModelCtrl.h"
-#include "Controller/PoolCtrl.h"
-#include "Logic/Network.h"
 #include "Support/FarmBuilder.h"
-#include "Support/LoopbackPeer.h"
-#include "Support/PopupFixture.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
-#include "Utils/CommonUtils.h"
-#include "platform/EventHub.h"
-#include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
-#include "platform/SocketService.h"
 
 namespace {
 
-class WastelandLoopbackTest : public PopupFixture {
+class WastelandLoopbackTest : public LoopbackFarmFixture {
 protected:
     void SetUp() override {
-        PopupFixture::SetUp();
-        PlatformLog::SetEcho(false);
-        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
+        ASSERT_NO_FATAL_FAILURE(LoopbackFarmFixture::SetUp());
         FarmBuilder::SetUpScene(FarmBuilder::DemoSceneNodes());
-        std::string error;
-        auto own = PlayerFixture::LoadDemoPlayer(FARM_SOURCE_DIR "/assets", &error);  // what the server serves
-        ASSERT_TRUE(own) << error;
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*own), nullptr);
-        ASSERT_TRUE(server.Ready());
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(testsupport::PumpUntil([] { return SocketService::IsConnected(); }));
-    }
-    void TearDown() override {
-        SocketService::Reset();
-        ModelCtrl::Reset();
-        PoolCtrl::Reset();
-        DataCtrl::Reset();
-        UserInfo::Clear();
-        PopupFixture::TearDown();
+        ASSERT_TRUE(testsupport::LoadOwnRecord());  // what the server serves
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
     }
 
     // Looks the farm up on the server and builds what its reply put on screen.
     bool Visit(std::int64_t uid) {
-        bool answered = false;
-        EventHub::Subscription sub(MessageTable::MessageEventName(farm_pb::cmdLookupOtherdataRsp),
-                                   [&](const EventArgs&) { answered = true; });
-        CommonUtils::VisitOtherFarm(uid);
-        if (!testsupport::PumpUntil([&] { return answered; })) return false;
+        if (!LoopbackFarmFixture::Visit(uid)) return false;
         FarmBuilder::Build(UserInfo::GetCurUserData()->farmdata);
         return true;
     }

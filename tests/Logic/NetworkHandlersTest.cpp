@@ -16,6 +16,7 @@
 #include "Data/StringConfig.h"
 #include "Data/UserLevelInfo.h"
 #include "Logic/Network.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
 #include "User/FriendInfo.h"
@@ -107,11 +108,7 @@ protected:
         ASSERT_TRUE(StringConfig::LoadText(R"([{"strkey":"err_203","chinese":"金币不足","english":"Not enough gold"}])"));
         ASSERT_TRUE(AchievementInfo::LoadText(R"([{"id":4001,"name":"a","type":1,"level":1,"value1":10,"progressvalue":1}])"));
         ASSERT_NE(UserInfo::DecodeMyselfUserData(OwnRecord()), nullptr);
-        ASSERT_TRUE(server.Ready());
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);  // again after an earlier test's reset
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
         // The client's connect can complete before the server has taken the connection; a push
         // sent before then would reach no one.
         ASSERT_TRUE(PumpUntil([&] { return server.Control("state").find("connections=1") != std::string::npos; }));
@@ -125,10 +122,7 @@ protected:
 
     // Runs `send`, then the loop until `count` frames of `replyId` have been handled.
     bool Exchange(std::uint16_t replyId, const std::function<void()>& send, int count = 1) {
-        int seen = 0;
-        EventHub::Subscription sub(MessageTable::MessageEventName(replyId), [&](const EventArgs&) { ++seen; });
-        send();
-        return PumpUntil([&] { return seen >= count; });
+        return testsupport::AwaitReply(replyId, send, count);
     }
     // Runs `send` with the server swallowing the replies of `replyId`, until the server has
     // received the request: its reply never comes.

@@ -3,35 +3,16 @@
 // orders left) leaves the other buyers where they are.
 #include <gtest/gtest.h>
 
-#include "Controller/DataCtrl.h"
 #include "Controller/ModelCtrl.h"
-#include "Controller/PoolCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Model/HabitatModel.h"
 #include "Model/NpcModel.h"
-#include "Support/FarmBuilder.h"
 #include "Support/LoginRoadFixture.h"
-#include "platform/TweenService.h"
 
 namespace {
 
-class BuyersLoopback : public LoginRoadFixture {
+class BuyersLoopback : public LoginRoadFarmFixture {
 protected:
-    void SetUp() override {
-        LoginRoadFixture::SetUp();
-        StartClient();
-        ASSERT_TRUE(ReachFarm());
-        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
-        FarmBuilder::SetUpScene(FarmBuilder::DemoSceneNodes());
-        FarmBuilder::Build(*UserInfo::GetFarmData());
-    }
-    void TearDown() override {
-        ModelCtrl::Reset();
-        TweenService::Reset();
-        PoolCtrl::Reset();
-        DataCtrl::Reset();
-        LoginRoadFixture::TearDown();
-    }
     static NpcModel* Buyer(int id) { return static_cast<NpcModel*>(ModelCtrl::GetNpcModelById(id)); }
     static std::size_t Orders() { return UserInfo::GetCurNpcData() ? UserInfo::GetCurNpcData()->size() : 0; }
 };

@@ -3,39 +3,20 @@
 // operation index as the action panel plants it, and the plant reply binds what it returns.
 #include <gtest/gtest.h>
 
-#include "Controller/DataCtrl.h"
 #include "Controller/ModelCtrl.h"
-#include "Controller/PoolCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Model/CropTreeModel.h"
 #include "Model/HabitatModel.h"
 #include "Support/FarmBuilder.h"
 #include "Support/LoginRoadFixture.h"
-#include "platform/TweenService.h"
 
 namespace {
 
 constexpr int kPlantCropsRsp = 206;
 constexpr std::int64_t kWheat = 3105001;
 
-class CropPlantingLoopback : public LoginRoadFixture {
+class CropPlantingLoopback : public LoginRoadFarmFixture {
 protected:
-    void SetUp() override {
-        LoginRoadFixture::SetUp();
-        StartClient();
-        ASSERT_TRUE(ReachFarm());
-        // The farm scene's part: the repository's pools and tables, the world map and its layers.
-        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
-        FarmBuilder::SetUpScene(FarmBuilder::DemoSceneNodes());
-        FarmBuilder::Build(*UserInfo::GetFarmData());
-    }
-    void TearDown() override {
-        ModelCtrl::Reset();
-        TweenService::Reset();
-        PoolCtrl::Reset();
-        DataCtrl::Reset();
-        LoginRoadFixture::TearDown();
-    }
 
     // What the action panel does: a crop with a fresh index on the field, then the request.
     CropTreeModel* Plant(HabitatModel* field) {

@@ -14,9 +14,9 @@
 #include "Model/MillModel.h"
 #include "Model/MineModel.h"
 #include "Support/FarmBuilder.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "platform/AssetLoader.h"
 #include "platform/CoroutineRunner.h"
@@ -37,17 +37,10 @@ protected:
         PlatformLog::StartCapture();
         PlatformLog::SetEcho(false);
         ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
-        std::string error;
-        auto player = PlayerFixture::LoadDemoPlayer(FARM_SOURCE_DIR "/assets", &error);
-        ASSERT_TRUE(player) << error;
-        ASSERT_TRUE(UserInfo::DecodeMyselfUserData(*player));
+        ASSERT_TRUE(testsupport::LoadOwnRecord());
         FarmBuilder::SetUpScene(FarmBuilder::DemoSceneNodes());
         TimerCtrl::SetCurTime(kNow);
-        ASSERT_TRUE(server.Ready());
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
     }
     void TearDown() override {
         SocketService::Reset();

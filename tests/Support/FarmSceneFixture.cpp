@@ -18,17 +18,6 @@ void FarmSceneFixture::SetUp() {
     MainScene::SetSceneEnterEnd();
 }
 
-std::unique_ptr<PlacedBuilding> FarmSceneFixture::Placed(std::int64_t objId, std::int64_t id, int x, int y,
-                                                         std::int64_t buildtime) {
-    auto record = std::make_unique<PlacedBuilding>();
-    record->base.objId = objId;
-    record->base.buildingId = id;
-    record->base.buildtime = buildtime;
-    record->x = x;
-    record->y = y;
-    return record;
-}
-
 void FarmSceneFixture::BuildAndLook(const FarmData& farm, CellCoord cell) {
     MainScene::CreateUserScene(farm);
     const Vec2 at = *MapCtrl::GetPosByCellCoord(cell.x, cell.y);

@@ -16,9 +16,6 @@ class FarmSceneFixture : public HudFixture {
 protected:
     void SetUp() override;
 
-    // A farm record of config `id` anchored at (x, y).
-    static std::unique_ptr<PlacedBuilding> Placed(std::int64_t objId, std::int64_t id, int x, int y,
-                                                  std::int64_t buildtime = 0);
     // Builds the farm, looks at the cell and forgets what was sent so far.
     void BuildAndLook(const FarmData& farm, CellCoord cell);
     static Gesture At(Vec2 screenPos);

@@ -75,6 +75,17 @@ bool HudFixture::ShowFarmScene() {
     return MainScene::Instance() && MainScene::Instance()->rootObject;
 }
 
+std::unique_ptr<PlacedBuilding> HudFixture::Placed(std::int64_t objId, std::int64_t id, int x, int y,
+                                                   std::int64_t buildtime) {
+    auto record = std::make_unique<PlacedBuilding>();
+    record->base.objId = objId;
+    record->base.buildingId = id;
+    record->base.buildtime = buildtime;
+    record->x = x;
+    record->y = y;
+    return record;
+}
+
 void HudFixture::SetGuide(TutorialIndex stage, std::int64_t step) {
     const auto id = static_cast<std::int64_t>(stage);
     UserInfo::GetUserData()->tutorialdata[std::to_string(id)] = TutorialNode{id, step};

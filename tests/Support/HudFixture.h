@@ -32,6 +32,9 @@ protected:
     static bool ShowFarmScene();
     // Sets a guide stage in the own record (no request).
     static void SetGuide(TutorialIndex stage, std::int64_t step);
+    // A farm record entry of config `id` anchored at (x, y), with its server id.
+    static std::unique_ptr<PlacedBuilding> Placed(std::int64_t objId, std::int64_t id, int x, int y,
+                                                  std::int64_t buildtime = 0);
 
     // A node of the HUD by path under its root, and its text ("<no text>" without one).
     static SceneObject* Hud(std::string_view path);

@@ -1,7 +1,8 @@
 #pragma once
 // The whole client road against farm-testserver on loopback: the server runs as a child
 // process, the client's frames run on the manual clock while the socket and HTTP exchanges
-// happen for real; each pass of the loop is one frame of 1/30 s.
+// happen for real; each pass of the loop is one frame of 1/30 s. LoginRoadFarmFixture goes on
+// to the farm: signed in, and the demo farm built from the record the login brought.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,9 @@
 #include <memory>
 #include <thread>
 
+#include "Controller/DataCtrl.h"
+#include "Controller/ModelCtrl.h"
+#include "Controller/PoolCtrl.h"
 #include "Controller/ThirdPluginCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
@@ -19,6 +23,7 @@
 #include "Data/StringConfig.h"
 #include "Logic/Game.h"
 #include "Logic/Network.h"
+#include "Support/FarmBuilder.h"
 #include "Support/TestServerProcess.h"
 #include "User/UserInfo.h"
 #include "View/DialogPanel.h"
@@ -35,6 +40,7 @@
 #include "platform/SocketService.h"
 #include "platform/ThirdPluginMgr.h"
 #include "platform/TickService.h"
+#include "platform/TweenService.h"
 
 class LoginRoadFixture : public ::testing::Test {
 protected:
@@ -157,4 +163,25 @@ protected:
 
     std::unique_ptr<TestServerProcess> server;
     std::string m_assets;
+};
+
+// The road signed in to the farm, then the farm scene's part: the repository's pools and tables,
+// the world map and its layers, and the farm built from the record the login brought.
+class LoginRoadFarmFixture : public LoginRoadFixture {
+protected:
+    void SetUp() override {
+        LoginRoadFixture::SetUp();
+        StartClient();
+        ASSERT_TRUE(ReachFarm());
+        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
+        FarmBuilder::SetUpScene(FarmBuilder::DemoSceneNodes());
+        FarmBuilder::Build(*UserInfo::GetFarmData());
+    }
+    void TearDown() override {
+        ModelCtrl::Reset();
+        TweenService::Reset();
+        PoolCtrl::Reset();
+        DataCtrl::Reset();
+        LoginRoadFixture::TearDown();
+    }
 };

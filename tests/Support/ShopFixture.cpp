@@ -30,15 +30,6 @@ void ShopFixture::TearDown() {
     HudFixture::TearDown();
 }
 
-std::unique_ptr<PlacedBuilding> ShopFixture::Placed(std::int64_t objId, std::int64_t id, int x, int y) {
-    auto record = std::make_unique<PlacedBuilding>();
-    record->base.objId = objId;
-    record->base.buildingId = id;
-    record->x = x;
-    record->y = y;
-    return record;
-}
-
 void ShopFixture::Build(RecordList<PlacedBuilding> buildings, CellCoord lookAt) {
     FarmData* farm = UserInfo::GetFarmData();
     farm->buildings = std::move(buildings);

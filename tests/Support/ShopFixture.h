@@ -22,8 +22,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A farm record entry (anchor cell, server id).
-    static std::unique_ptr<PlacedBuilding> Placed(std::int64_t objId, std::int64_t id, int x, int y);
     // Builds the own farm on screen from these objects and looks at the cell.
     void Build(RecordList<PlacedBuilding> buildings, CellCoord lookAt = {0, 0});
 

@@ -1,9 +1,5 @@
 #include "Support/TradingFixture.h"
 
-#include <chrono>
-#include <thread>
-
-#include "Common/MessageTable.h"
 #include "Controller/TimerCtrl.h"
 #include "Data/GolbalDataInfo.h"
 #include "Data/ItemInfo.h"
@@ -12,14 +8,20 @@
 #include "Data/UserLevelInfo.h"
 #include "Logic/Game.h"
 #include "Logic/Network.h"
+#include "Support/LoopbackFixture.h"
+#include "Support/LoopbackPeer.h"
 #include "Support/PlayerState.h"
 #include "User/FriendInfo.h"
 #include "User/UserInfo.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
-#include "platform/EventHub.h"
-#include "platform/HostLoop.h"
 #include "platform/SocketService.h"
+
+namespace {
+
+constexpr double kWaitSeconds = 5;  // the longest a wait for the peer or the server runs
+
+}  // namespace
 
 void TradingFixture::SetUp() {
     PopupFixture::SetUp();
@@ -63,21 +65,15 @@ void TradingFixture::TearDown() {
     PopupFixture::TearDown();
 }
 
-bool TradingFixture::RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        HostLoop::StepFrames(1);
-        std::this_thread::yield();
-    }
-    return true;
-}
+bool TradingFixture::RunUntil(const std::function<bool()>& done) { return testsupport::PumpUntil(done, kWaitSeconds); }
 
 bool TradingFixture::Await(std::uint16_t replyId, const std::function<void()>& act) {
-    int seen = 0;
-    EventHub::Subscription sub(MessageTable::MessageEventName(replyId), [&](const EventArgs&) { ++seen; });
-    act();
-    return RunUntil([&] { return seen > 0; });
+    return testsupport::AwaitReply(replyId, act, 1, kWaitSeconds);
+}
+
+::testing::AssertionResult TradingFixture::ConnectToServer(const TestServerProcess& server) {
+    SocketService::Reset();
+    return testsupport::ConnectToServer(server, kWaitSeconds);
 }
 
 void TradingFixture::SetClock(std::int64_t seconds) { TimerCtrl::SetCurTime(seconds); }

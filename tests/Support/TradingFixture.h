@@ -2,6 +2,8 @@
 // A fixture for the trading screens (stall, listing and change popups, phone booth): the real
 // prefabs, the manual clock at a fixed second, small stall, level, item and text tables, and
 // an own record with a stall and a booth. Requests go to a recording peer on loopback.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +15,8 @@
 #include "Support/PopupFixture.h"
 #include "Support/RecordingPeer.h"
 #include "User/UserData.h"
+
+class TestServerProcess;
 
 class TradingFixture : public PopupFixture {
 protected:
@@ -68,6 +72,9 @@ protected:
     static bool RunUntil(const std::function<bool()>& done);
     // Runs `act`, then the loop until a frame of `replyId` was handled (a loopback server's).
     static bool Await(std::uint16_t replyId, const std::function<void()>& act);
+    // Leaves the recording peer for the loopback server: the client's socket connected to its
+    // game port.
+    static ::testing::AssertionResult ConnectToServer(const TestServerProcess& server);
     // Runs the loop until `n` frames arrived at the peer in all.
     bool WaitFrames(std::size_t n) { return peer->WaitFrames(n); }
     std::size_t FrameCount() { return peer->Frames().size(); }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,18 +19,14 @@
 #include "Logic/Game.h"
 #include "Logic/Network.h"
 #include "Support/DemoPlayerFile.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
-#include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "View/ChatPanel.h"
 #include "View/MainMenu.h"
 #include "platform/AssetLoader.h"
-#include "platform/EventHub.h"
 #include "platform/PlatformLog.h"
-#include "platform/SocketService.h"
-#include "platform/TouchManager.h"
 #include "platform/UiWidgets.h"
 
 namespace {
@@ -39,11 +34,11 @@ namespace {
 using testsupport::PumpUntil;
 using testsupport::ReadFile;
 
-class ChatEndToEnd : public PopupFixture {
+class ChatEndToEnd : public DemoPlayerLoopbackFixture {
 protected:
+    ChatEndToEnd() : DemoPlayerLoopbackFixture(16, "chat") {}
     void SetUp() override {
-        PopupFixture::SetUp();
-        PlatformLog::SetEcho(false);
+        DemoPlayerLoopbackFixture::SetUp();
         AssetLoader::SetDebug(true);
         ASSERT_TRUE(server.Ready());
         const std::string data = FARM_SOURCE_DIR "/assets/BundleData/";
@@ -51,33 +46,22 @@ protected:
         ASSERT_TRUE(SystemUnlockInfo::LoadText(ReadFile(data + "data_common/systemunlock.json")));
         ASSERT_TRUE(GolbalDataInfo::LoadText(ReadFile(data + "data_common/global_data.json")));
         ASSERT_TRUE(ProFileInfo::LoadText(ReadFile(data + "data_common/profile.json")));
-        auto player = PlayerFixture::Load(m_fixture);
-        ASSERT_TRUE(player);
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*player), nullptr);
+        ASSERT_TRUE(testsupport::LoadOwnRecord(m_fixture));
         TimerCtrl::New();
         TimerCtrl::SetCurTime(static_cast<std::int64_t>(std::time(nullptr)));  // the server's clock
         Game::LoadScreenModules();
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
-        UIPage::ShowPage(MainMenu::kPageName);  // its set-up sets the chat panel up
-        ASSERT_TRUE(PumpUntil([] { return MainMenu::Instance() && MainMenu::Instance()->rootObject; }));
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
+        ASSERT_TRUE(ShowHud());  // its set-up sets the chat panel up
     }
     void TearDown() override {
-        SocketService::Reset();
-        Network::ResetForTests();
-        EventHub::Clear();
-        TouchManager::Reset();
+        Disconnect();
         UserInfo::Clear();
         TimerCtrl::Reset();
         GolbalDataInfo::Clear();
         StringConfig::Clear();
         SystemUnlockInfo::Clear();
         ProFileInfo::Clear();
-        PopupFixture::TearDown();
-        std::error_code ec;
-        std::filesystem::remove(m_fixture, ec);
+        DemoPlayerLoopbackFixture::TearDown();
     }
 
     static SceneObject* Chat(std::string_view path) {
@@ -100,9 +84,6 @@ protected:
     }
     static bool Until(const std::function<bool()>& done) { return PumpUntil(done, 10); }
     static std::int64_t CommunityId() { return UserInfo::GetUserBaseData()->communityId; }
-
-    std::string m_fixture = testsupport::DemoPlayerAtLevel(16, "chat");
-    TestServerProcess server{"", {"--fixture", m_fixture}};
 };
 
 TEST_F(ChatEndToEnd, HistoryPushesOwnMessagesAndCommunityChat) {

@@ -4,7 +4,6 @@
 #include <google/protobuf/util/json_util.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,30 +15,26 @@
 #include "Logic/Game.h"
 #include "Logic/Network.h"
 #include "Support/DemoPlayerFile.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
-#include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "View/CommunityWindow.h"
 #include "View/DialogPanel.h"
 #include "View/MainScene.h"
 #include "platform/AssetLoader.h"
-#include "platform/EventHub.h"
 #include "platform/PlatformLog.h"
-#include "platform/SocketService.h"
-#include "platform/TouchManager.h"
 
 namespace {
 
 using testsupport::PumpUntil;
 using testsupport::ReadFile;
 
-class CommunityEndToEnd : public PopupFixture {
+class CommunityEndToEnd : public DemoPlayerLoopbackFixture {
 protected:
+    CommunityEndToEnd() : DemoPlayerLoopbackFixture(16, "community") {}
     void SetUp() override {
-        PopupFixture::SetUp();
-        PlatformLog::SetEcho(false);
+        DemoPlayerLoopbackFixture::SetUp();
         AssetLoader::SetDebug(true);
         ASSERT_TRUE(server.Ready());
         ASSERT_TRUE(StringConfig::LoadText(
@@ -48,27 +43,17 @@ protected:
             ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_common/systemunlock.json")));
         ASSERT_TRUE(
             ProFileInfo::LoadText(ReadFile(FARM_SOURCE_DIR "/assets/BundleData/data_common/profile.json")));
-        auto player = PlayerFixture::Load(m_fixture);
-        ASSERT_TRUE(player);
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*player), nullptr);
+        ASSERT_TRUE(testsupport::LoadOwnRecord(m_fixture));
         Game::LoadScreenModules();
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
     }
     void TearDown() override {
-        SocketService::Reset();
-        Network::ResetForTests();
-        EventHub::Clear();
-        TouchManager::Reset();
+        Disconnect();
         UserInfo::Clear();
         StringConfig::Clear();
         SystemUnlockInfo::Clear();
         ProFileInfo::Clear();
-        PopupFixture::TearDown();
-        std::error_code ec;
-        std::filesystem::remove(m_fixture, ec);
+        DemoPlayerLoopbackFixture::TearDown();
     }
 
     // What the community hall's tap does once its system is open.
@@ -92,9 +77,6 @@ protected:
         dialog->ClickSubmit();
         return Until([] { return !CommunityWindow::IsActive() && CommunityId() == 0; });
     }
-
-    std::string m_fixture = testsupport::DemoPlayerAtLevel(16, "community");
-    TestServerProcess server{"", {"--fixture", m_fixture}};
 };
 
 TEST_F(CommunityEndToEnd, FoundSearchLookUpJoinAndLeave) {

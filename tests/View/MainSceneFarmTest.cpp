@@ -35,12 +35,8 @@ class MainSceneFarmTest : public HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
-        UIPage::RegisterClass<AchievementCompleteTips>(AchievementCompleteTips::kPageName);
         PlatformLog::StartCapture();
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::Instance() && MainScene::Instance()->rootObject);
+        ASSERT_TRUE(ShowFarmScene());
     }
     void TearDown() override {
         PlatformLog::StopCapture();

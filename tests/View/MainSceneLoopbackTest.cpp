@@ -5,22 +5,16 @@
 
 #include "Common/MessageTable.h"
 #include "Common/farm_pb.h"
-#include "Controller/DataCtrl.h"
 #include "Controller/ModelCtrl.h"
-#include "Controller/PoolCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
-#include "Controller/UIPage.h"
 #include "Data/WorkShopInfo.h"
-#include "Logic/Network.h"
 #include "Model/FruitTreeModel.h"
 #include "Model/MillModel.h"
 #include "Support/FarmBuilder.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
-#include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
-#include "Utils/CommonUtils.h"
 #include "View/MainScene.h"
 #include "platform/AppEnvironment.h"
 #include "platform/EventHub.h"
@@ -31,41 +25,13 @@
 
 namespace {
 
-class MainSceneLoopbackTest : public PopupFixture {
+class MainSceneLoopbackTest : public LoopbackFarmFixture {
 protected:
     void SetUp() override {
-        PopupFixture::SetUp();
-        PlatformLog::SetEcho(false);
-        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
-        std::string error;
-        auto own = PlayerFixture::LoadDemoPlayer(FARM_SOURCE_DIR "/assets", &error);  // what the server serves
-        ASSERT_TRUE(own) << error;
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*own), nullptr);
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::IsLoadEnd());
-        ASSERT_TRUE(server.Ready());
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(testsupport::PumpUntil([] { return SocketService::IsConnected(); }));
-    }
-    void TearDown() override {
-        SocketService::Reset();
-        ModelCtrl::Reset();
-        PoolCtrl::Reset();
-        DataCtrl::Reset();
-        UserInfo::Clear();
-        PopupFixture::TearDown();
-    }
-    // Looks the farm up; its reply rebuilds the farm on screen.
-    bool Visit(std::int64_t uid) {
-        bool answered = false;
-        EventHub::Subscription sub(MessageTable::MessageEventName(farm_pb::cmdLookupOtherdataRsp),
-                                   [&](const EventArgs&) { answered = true; });
-        CommonUtils::VisitOtherFarm(uid);
-        return testsupport::PumpUntil([&] { return answered; });
+        ASSERT_NO_FATAL_FAILURE(LoopbackFarmFixture::SetUp());
+        ASSERT_TRUE(testsupport::LoadOwnRecord());  // what the server serves
+        ASSERT_TRUE(ShowFarmScene());
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
     }
     static std::size_t Count(ModelCtrl::List list) { return ModelCtrl::GetList(list).size(); }
     static SceneObject* AchievementIcon() {

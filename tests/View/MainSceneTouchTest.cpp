@@ -20,7 +20,6 @@
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
-#include "View/AchievementCompleteTips.h"
 #include "View/MainScene.h"
 #include "platform/GestureService.h"
 #include "platform/HostLoop.h"
@@ -35,24 +34,12 @@ class MainSceneTouchTest : public HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
-        UIPage::RegisterClass<AchievementCompleteTips>(AchievementCompleteTips::kPageName);
         PlatformLog::StartCapture();
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::Instance() && MainScene::Instance()->rootObject);
+        ASSERT_TRUE(ShowFarmScene());
         SetGuide(TutorialIndex::TutorialReward, 1);  // the guide has ended
         FarmData farm;  // one field
         farm.buildings.push_back(Placed(1, 2101001, 12, 8));
         BuildAndLookAt(farm, 2101001);
-    }
-    static std::unique_ptr<PlacedBuilding> Placed(std::int64_t objId, std::int64_t id, int x, int y) {
-        auto record = std::make_unique<PlacedBuilding>();
-        record->base.objId = objId;
-        record->base.buildingId = id;
-        record->x = x;
-        record->y = y;
-        return record;
     }
     // Builds the farm and places the camera over its first object of that id (`field`).
     void BuildAndLookAt(const FarmData& farm, std::int64_t id, ModelCtrl::List list = ModelCtrl::List::Habitat) {

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Common/MessageTable.h"
-#include "Logic/Network.h"
 #include "Support/TestServerProcess.h"
 #include "Support/TradingFixture.h"
 #include "User/UserInfo.h"
 #include "View/MailBoxWindow.h"
 #include "View/RoadsideStallWindow.h"
 #include "platform/SceneGraph.h"
-#include "platform/SocketService.h"
 
 namespace {
 
@@ -19,11 +17,7 @@ class NewspaperRoad : public TradingFixture {
 protected:
     void SetUp() override {
         TradingFixture::SetUp();
-        ASSERT_TRUE(server.Ready());
-        SocketService::Reset();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(RunUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_TRUE(ConnectToServer(server));
     }
     TestServerProcess server;
 };

@@ -12,12 +12,11 @@
 #include "Data/OrderListInfo.h"
 #include "Data/StorageInfo.h"
 #include "Data/WastelandInfo.h"
-#include "Logic/Network.h"
 #include "Support/DemoPlayerFile.h"
 #include "Support/LoginRoadFixture.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/TestServerProcess.h"
 #include "Support/TradingFixture.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "View/DialogPanel.h"
 #include "View/MainScene.h"
@@ -25,7 +24,6 @@
 #include "View/StorageWindow.h"
 #include "View/WastelandOpenWindow.h"
 #include "platform/EventHub.h"
-#include "platform/SocketService.h"
 
 namespace {
 
@@ -52,14 +50,9 @@ protected:
         ASSERT_TRUE(server.Ready());
         ASSERT_TRUE(GolbalDataInfo::LoadText(Table("global_data")));
         ASSERT_TRUE(OrderListInfo::LoadText(Table("orderlist")));
-        auto demo = PlayerFixture::LoadDemoPlayer(FARM_SOURCE_DIR "/assets");
-        ASSERT_TRUE(demo);
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*demo), nullptr);
+        ASSERT_TRUE(testsupport::LoadOwnRecord());
         SetClock(1700010000);
-        SocketService::Reset();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(RunUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_TRUE(ConnectToServer(server));
     }
     static void ShowBoard() {
         UIPage::ShowPage(OrderBoard::kPageName, &OrderBoard::LoadFinish);

@@ -10,28 +10,20 @@
 #include <vector>
 
 #include "Common/farm_pb.h"
-#include "Controller/DataCtrl.h"
 #include "Controller/ModelCtrl.h"
-#include "Controller/PoolCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
 #include "Controller/TimerCtrl.h"
-#include "Controller/UIPage.h"
-#include "Logic/Network.h"
 #include "Model/CropTreeModel.h"
 #include "Model/HabitatModel.h"
-#include "Support/FarmBuilder.h"
 #include "Support/Fingers.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
-#include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "View/MainScene.h"
 #include "platform/GestureService.h"
 #include "platform/HostLoop.h"
-#include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
-#include "platform/SocketService.h"
 
 namespace {
 
@@ -41,35 +33,15 @@ constexpr std::int64_t kSickle = 3104001;
 constexpr std::int64_t kGold = 10002;
 constexpr int kPlantCropsReq = 205, kHarvestCropsReq = 207;
 
-class PlantHarvestSweepLoopback : public PopupFixture {
+class PlantHarvestSweepLoopback : public LoopbackFarmFixture {
 protected:
     void SetUp() override {
-        PopupFixture::SetUp();
-        PlatformLog::SetEcho(false);
-        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
-        std::string error;
-        auto own = PlayerFixture::Load(kFixture, &error);  // the record the server serves too
-        ASSERT_TRUE(own) << error;
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*own), nullptr);
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::IsLoadEnd());
+        ASSERT_NO_FATAL_FAILURE(LoopbackFarmFixture::SetUp());
+        ASSERT_TRUE(testsupport::LoadOwnRecord(kFixture));  // the record the server serves too
+        ASSERT_TRUE(ShowFarmScene());
         MainScene::SetSceneEnterEnd();
         TimerCtrl::New();  // the game clock's tick, as the login starts it
-        ASSERT_TRUE(server.Ready());
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(testsupport::PumpUntil([] { return SocketService::IsConnected(); }));
-    }
-    void TearDown() override {
-        SocketService::Reset();
-        ModelCtrl::Reset();
-        PoolCtrl::Reset();
-        DataCtrl::Reset();
-        UserInfo::Clear();
-        PopupFixture::TearDown();
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
     }
 
     static HabitatModel* Field(std::int64_t objId) {

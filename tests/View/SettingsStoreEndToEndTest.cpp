@@ -3,28 +3,21 @@
 // and a pushed delivery of offer 602 credits 330 diamonds once, shown on the HUD after landing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "Controller/TimerCtrl.h"
 #include "Data/ErrorCode.h"
 #include "Data/StringConfig.h"
 #include "Logic/Game.h"
-#include "Logic/Network.h"
-#include "Support/DemoPlayerFile.h"
 #include "Support/FarmBuilder.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
-#include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "View/MainMenu.h"
 #include "View/Toast.h"
 #include "View/UpdateNameWindow.h"
-#include "platform/EventHub.h"
 #include "platform/PlatformLog.h"
-#include "platform/SocketService.h"
-#include "platform/TouchManager.h"
 
 namespace {
 
@@ -32,37 +25,26 @@ using testsupport::PumpUntil;
 
 constexpr const char* kRename = "PopUpRoot/UpdateNameWindow";
 
-class SettingsStoreEndToEnd : public PopupFixture {
+class SettingsStoreEndToEnd : public DemoPlayerLoopbackFixture {
 protected:
+    SettingsStoreEndToEnd() : DemoPlayerLoopbackFixture(12, "settings-store") {}
     void SetUp() override {
-        PopupFixture::SetUp();
-        PlatformLog::SetEcho(false);
+        DemoPlayerLoopbackFixture::SetUp();
         ASSERT_TRUE(server.Ready());
         ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
         StringConfig::SettStringValue(StringConfig::English);
-        auto player = PlayerFixture::Load(m_fixture);
-        ASSERT_TRUE(player);
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*player), nullptr);
+        ASSERT_TRUE(testsupport::LoadOwnRecord(m_fixture));
         TimerCtrl::New();
         TimerCtrl::SetCurTime(1000);
         Game::LoadScreenModules();
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(PumpUntil([] { return SocketService::IsConnected(); }));
-        UIPage::ShowPage(MainMenu::kPageName);
-        ASSERT_TRUE(PumpUntil([] { return MainMenu::Instance() && MainMenu::Instance()->rootObject; }));
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
+        ASSERT_TRUE(ShowHud());
     }
     void TearDown() override {
-        SocketService::Reset();
-        Network::ResetForTests();
-        EventHub::Clear();
-        TouchManager::Reset();
+        Disconnect();
         TimerCtrl::Reset();
         UserInfo::Clear();
-        PopupFixture::TearDown();
-        std::error_code ec;
-        std::filesystem::remove(m_fixture, ec);
+        DemoPlayerLoopbackFixture::TearDown();
     }
     static std::string Name() { return UserInfo::GetUserBaseData()->farmname; }
     static std::string HudText(std::string_view path) {
@@ -73,9 +55,6 @@ protected:
         Node(std::string(kRename) + "/Content/InputField")->GetComponent<InputField>()->Type(name);
         ASSERT_TRUE(Click(std::string(kRename) + "/Content/DetermineBtn"));
     }
-
-    std::string m_fixture = testsupport::DemoPlayerAtLevel(12, "settings-store");
-    TestServerProcess server{"", {"--fixture", m_fixture}};
 };
 
 TEST_F(SettingsStoreEndToEnd, ARenameIsSentAndItsReplyStoresTheNameARefusedOneKeepsIt) {

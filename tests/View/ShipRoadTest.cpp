@@ -9,7 +9,6 @@
 #include "Controller/TimerCtrl.h"
 #include "Data/GolbalDataInfo.h"
 #include "Data/ItemInfo.h"
-#include "Logic/Network.h"
 #include "Support/TestServerProcess.h"
 #include "Support/TradingFixture.h"
 #include "User/UserInfo.h"
@@ -17,9 +16,7 @@
 #include "View/MaterialBuyWindow.h"
 #include "View/ShipLoadWindow.h"
 #include "View/ShipWaitWindow.h"
-#include "platform/EventHub.h"
 #include "platform/PlatformLog.h"
-#include "platform/SocketService.h"
 
 namespace {
 
@@ -50,17 +47,7 @@ protected:
             e->set_amount(static_cast<std::int32_t>(amount));
         }
         ASSERT_NE(UserInfo::DecodeMyselfUserData(u), nullptr);
-        SocketService::Reset();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(RunUntil([] { return SocketService::IsConnected(); }));
-    }
-    // Runs `act`, then the loop until a frame of `replyId` was handled.
-    bool Await(std::uint16_t replyId, const std::function<void()>& act) {
-        int seen = 0;
-        EventHub::Subscription sub(MessageTable::MessageEventName(replyId), [&](const EventArgs&) { ++seen; });
-        act();
-        return RunUntil([&] { return seen > 0; });
+        ASSERT_TRUE(ConnectToServer(server));
     }
     static BoatOrderData& OwnShip() { return *UserInfo::GetUserData()->boatorderdata; }
     static SceneObject* Tile(std::size_t i) {

@@ -9,6 +9,7 @@
 #include "Data/GolbalDataInfo.h"
 #include "Logic/Network.h"
 #include "Support/PlayerState.h"
+#include "Support/StoreProbe.h"
 #include "Support/TradingFixture.h"
 #include "User/UserInfo.h"
 #include "View/DialogPanel.h"
@@ -23,18 +24,6 @@ namespace {
 
 constexpr const char* kWait = "PopUpRoot/ShipWaitWindow/Content/";
 constexpr const char* kRank = "PopUpRoot/ShipRankWindow/Content/";
-
-// Records the page data the store opened with.
-class StoreProbe : public UIPage {
-public:
-    StoreProbe() : UIPage("UIView/popup", "popup_common", "DialogPanel", UIType::PopUp, UIMode::NeedBack, UICollider::None) {}
-    static std::unique_ptr<StoreProbe> New() { return std::make_unique<StoreProbe>(); }
-    void Refresh() override {
-        const int* tab = std::any_cast<int>(&m_data);
-        tabs.push_back(tab ? *tab : -1);
-    }
-    std::vector<int> tabs;
-};
 
 class ShipWaitTest : public TradingFixture {
 protected:

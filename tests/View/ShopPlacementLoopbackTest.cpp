@@ -7,18 +7,13 @@
 #include <string>
 
 #include "Common/farm_pb.h"
-#include "Controller/DataCtrl.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
-#include "Controller/PoolCtrl.h"
 #include "Controller/UIPage.h"
 #include "Controller/UIRoot.h"
-#include "Logic/Network.h"
-#include "Support/FarmBuilder.h"
+#include "Support/LoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
-#include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "View/InterfaceToast.h"
 #include "View/MainMenu.h"
@@ -35,16 +30,11 @@ namespace {
 
 constexpr std::int64_t kField = 2101001;
 
-class ShopPlacementLoopback : public PopupFixture {
+class ShopPlacementLoopback : public LoopbackFarmFixture {
 protected:
     void SetUp() override {
-        PopupFixture::SetUp();
-        PlatformLog::SetEcho(false);
-        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
-        std::string error;
-        auto own = PlayerFixture::LoadDemoPlayer(FARM_SOURCE_DIR "/assets", &error);  // what the server serves
-        ASSERT_TRUE(own) << error;
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*own), nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoopbackFarmFixture::SetUp());
+        ASSERT_TRUE(testsupport::LoadOwnRecord());  // what the server serves
         const auto stage = static_cast<std::int64_t>(TutorialIndex::TutorialReward);
         UserInfo::GetUserData()->tutorialdata[std::to_string(stage)] = TutorialNode{stage, 1};  // the guide is over
         UIPage::RegisterClass<InterfaceToast>(InterfaceToast::kPageName);
@@ -56,11 +46,7 @@ protected:
         ASSERT_TRUE(MainScene::IsLoadEnd());
         ASSERT_TRUE(ShopPanel::IsLoaded());
         MainScene::SetSceneEnterEnd();
-        ASSERT_TRUE(server.Ready());
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(testsupport::PumpUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_TRUE(testsupport::ConnectToServer(server));
         // The camera over the first free 2 x 2 land near the farm's centre.
         for (int r = 0; r < 20 && !free; ++r)
             for (int x = -r; x <= r && !free; ++x)
@@ -73,14 +59,6 @@ protected:
         MainScene::SetCameraPosition({at.x, at.y, -650});
         CoroutineRunner::Start(this, MainScene::CheckModelInScreen(0));
         Advance(0.05);
-    }
-    void TearDown() override {
-        SocketService::Reset();
-        ModelCtrl::Reset();
-        PoolCtrl::Reset();
-        DataCtrl::Reset();
-        UserInfo::Clear();
-        PopupFixture::TearDown();
     }
     static Vec2 ScreenOfUi(const SceneObject& node) {
         const Camera* cam = UIRoot::Instance().uiCamera->GetComponent<Camera>();

@@ -11,7 +11,6 @@
 #include "View/GoodsUpWindow.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
-#include "platform/SocketService.h"
 
 namespace {
 
@@ -21,11 +20,7 @@ class TradingRoad : public TradingFixture {
 protected:
     void SetUp() override {
         TradingFixture::SetUp();
-        ASSERT_TRUE(server.Ready());
-        SocketService::Reset();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(RunUntil([] { return SocketService::IsConnected(); }));
+        ASSERT_TRUE(ConnectToServer(server));
     }
     void Release(std::int64_t item) {
         Advance(0.4);

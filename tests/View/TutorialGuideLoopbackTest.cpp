@@ -10,10 +10,8 @@
 
 #include "Common/MessageTable.h"
 #include "Common/farm_pb.h"
-#include "Controller/DataCtrl.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
-#include "Controller/PoolCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
@@ -23,10 +21,9 @@
 #include "Model/MillModel.h"
 #include "Support/FarmBuilder.h"
 #include "Support/Fingers.h"
+#include "Support/GuideLoopbackFixture.h"
 #include "Support/LoopbackPeer.h"
-#include "Support/PopupFixture.h"
 #include "Support/TestServerProcess.h"
-#include "User/PlayerFixture.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/FriendPanel.h"
@@ -43,56 +40,10 @@
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
-#include "platform/SocketService.h"
 
 namespace {
 
-constexpr const char* kNewPlayer = FARM_SOURCE_DIR "/assets/fixtures/new_player.json";
-
-class GuideLoopbackTest : public PopupFixture {
-protected:
-    void SetUp() override {
-        PopupFixture::SetUp();
-        PlatformLog::SetEcho(false);
-        ASSERT_TRUE(FarmBuilder::LoadDemoAssets());
-        std::string error;
-        auto own = PlayerFixture::Load(kNewPlayer, &error);  // what the server serves
-        ASSERT_TRUE(own) << error;
-        ASSERT_NE(UserInfo::DecodeMyselfUserData(*own), nullptr);
-        ASSERT_TRUE(server.Ready());
-        Network::Start();
-        SocketService::SetFrameSink(Network::OnSocket);
-        SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
-        ASSERT_TRUE(testsupport::PumpUntil([] { return SocketService::IsConnected(); }));
-        MainScene::SetSceneEnterEnd();
-        BeforeScene();
-        UIPage::RegisterClass<OrderBoard>(OrderBoard::kPageName);
-        UIPage::RegisterClass<TutorialRewardWindow>(TutorialRewardWindow::kPageName);
-        UIPage::RegisterClass<MainScene>(MainScene::kPageName);
-        UIPage::ShowPage(MainScene::kPageName);
-        Advance(0.1);
-        ASSERT_TRUE(MainScene::IsLoadEnd());
-    }
-    void TearDown() override {
-        SocketService::Reset();
-        ModelCtrl::Reset();
-        PoolCtrl::Reset();
-        DataCtrl::Reset();
-        UserInfo::Clear();
-        PopupFixture::TearDown();
-    }
-    // What a derived fixture puts up before the farm scene comes (and its build starts the guide).
-    virtual void BeforeScene() {}
-    bool LoadOwnFarm() {
-        bool answered = false;
-        EventHub::Subscription sub(MessageTable::MessageEventName(farm_pb::cmdLookupOtherdataRsp),
-                                   [&](const EventArgs&) { answered = true; });
-        CommonUtils::VisitOtherFarm(0);
-        return testsupport::PumpUntil([&] { return answered; });
-    }
-
-    TestServerProcess server{"", {"--fixture", kNewPlayer}};
-};
+using GuideLoopbackTest = GuideLoopbackFixture;
 
 TEST_F(GuideLoopbackTest, TheNewPlayersFirstStepIsStoredAndServedAgain) {
     Advance(2);  // the build's run: the wave, then the talk window
@@ -162,7 +113,7 @@ namespace {
 // The whole guide as a new player plays it, with the HUD over the farm and the player's fingers
 // injected through the gesture service and the buttons: every stage is reached by the act that
 // finishes the one before, and the server hears every stage write in order.
-class GuideRunLoopbackTest : public GuideLoopbackTest {
+class GuideRunLoopbackTest : public GuideLoopbackFixture {
 protected:
     static constexpr std::int64_t kNow = 1700003600;  // an hour after the new farm was laid out
     static constexpr std::int64_t kField = 2101001, kWheatSeed = 3105001, kSickle = 3104001, kFeed = 3102011;
