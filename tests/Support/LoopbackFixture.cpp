@@ -1,5 +1,6 @@
 #include "Support/LoopbackFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -39,11 +40,21 @@ namespace {
 
 ::testing::AssertionResult ConnectToServer(const TestServerProcess& server, double maxWallSeconds) {
     if (!server.Ready()) return ::testing::AssertionFailure() << "the loopback server did not start";
+    // The server's count of accepted connections: a push asked for before the server took the
+    // connection would reach no one.
+    auto accepted = [&server] {
+        const std::string state = server.Control("state");
+        const std::size_t at = state.find("accepted=");
+        return at == std::string::npos ? -1L : std::strtol(state.c_str() + at + 9, nullptr, 10);
+    };
+    const long before = accepted();
     Network::Start();
     SocketService::SetFrameSink(Network::OnSocket);  // again after an earlier test's reset
     SocketService::Connect("127.0.0.1", static_cast<std::uint16_t>(server.GamePort()));
     if (!PumpUntil([] { return SocketService::IsConnected(); }, maxWallSeconds))
         return ::testing::AssertionFailure() << "no connection to the game port " << server.GamePort();
+    if (!PumpUntil([&] { return accepted() > before; }, maxWallSeconds))
+        return ::testing::AssertionFailure() << "the server did not take the connection";
     return ::testing::AssertionSuccess();
 }
 
