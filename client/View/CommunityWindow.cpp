@@ -12,7 +12,6 @@
 #include "Logic/Network.h"
 #include "Utils/CommonUtils.h"
 #include "View/DialogPanel.h"
-#include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "View/ProductInfoTips.h"
@@ -171,7 +170,7 @@ CommunityWindow* CommunityWindow::Instance() {
 
 bool CommunityWindow::IsActive() {
     const CommunityWindow* w = Instance();
-    return w && w->m_isOpen && w->IsOpen();
+    return w && w->m_count.Counted() && w->IsOpen();
 }
 
 SceneObject* CommunityWindow::Node(std::string_view path) const {
@@ -247,18 +246,13 @@ void CommunityWindow::LoadFinish(UIPage& page) {
 void CommunityWindow::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-        // A founding in flight stays marked across a close and a reopening: only its reply
-        // (or a new connection, on which it gets none) lets Create send again.
-    }
+    // A founding in flight stays marked across a close and a reopening: only its reply
+    // (or a new connection, on which it gets none) lets Create send again.
+    m_count.Open();
     if (!m_bound) Bind();
     if (SceneObject* content = m_content.Get()) {
         content->SetActive(true);
-        TweenService::KillTarget(content);
-        content->SetLocalScale(Vec3{0, 0, 0});
-        SceneTweens::Scale(*content, Vec3::One(), 0.3, TweenService::Ease::OutBack);
+        PageNodes::ScaleIn(content);
     }
     if (!TouchManager::IsRegistered(kPageName, GestureEvent::DragStart)) {
         TouchManager::addTouchEventListener(kPageName);
@@ -366,7 +360,7 @@ void CommunityWindow::Bind() {
 }
 
 void CommunityWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
     m_isClosing = false;
@@ -389,8 +383,7 @@ void CommunityWindow::HideObj() {
     m_ownInfo.reset();
     m_infoShown = false;
     m_curTab = ObjectRef();
-    if (m_isOpen) MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }
 
 void CommunityWindow::HideWindow() {
@@ -598,7 +591,7 @@ void CommunityWindow::ClickCreateBtn() {
     buy.type = 2;
     buy.materials = missing;
     buy.callback = [](const std::any&) {
-        if (CommunityWindow* w = Instance(); w && w->m_isOpen && !w->m_creating) w->SendCreate();
+        if (CommunityWindow* w = Instance(); w && w->m_count.Counted() && !w->m_creating) w->SendCreate();
     };
     MaterialBuyWindow::Show(std::move(buy));
 }

@@ -15,16 +15,12 @@
 #include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "View/Toast.h"
-#include "platform/SceneTweens.h"
 #include "platform/UiFuncUtil.h"
 
 namespace {
 
 using std::int64_t;
 using Kind = FriendBookItemKind;
-using Ease = TweenService::Ease;
-
-constexpr double kScaleSeconds = 0.3;
 
 // The user of the operation awaiting its reply (the last one confirmed or searched). Kept for
 // the whole run, also before the page exists.
@@ -157,10 +153,7 @@ int64_t FriendBookWindow::FriendCount() {
 void FriendBookWindow::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) Bind();
     PageNodes::ScaleIn(m_content.Get());
     if (!m_tabs.empty()) TabItemClick(m_tabs.front().Get());
@@ -297,15 +290,9 @@ void FriendBookWindow::BindRow(RowList& rows, SceneObject& row) {
 }
 
 void FriendBookWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
-    SceneObject* content = m_content.Get();
-    if (!content) {
-        AfterClose();
-        return;
-    }
-    TweenService::KillTarget(content);
-    SceneTweens::Scale(*content, Vec3{0, 0, 0}, kScaleSeconds, Ease::InBack, [this] { AfterClose(); });
+    PageNodes::ScaleOut(m_content.Get(), [this] { AfterClose(); });
 }
 
 void FriendBookWindow::AfterClose() {
@@ -313,8 +300,7 @@ void FriendBookWindow::AfterClose() {
     if (rootObject) rootObject->SetActive(false);
     m_currentTab = ObjectRef();
     m_isClosing = false;
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }
 
 void FriendBookWindow::SetFriendCount() {
@@ -411,7 +397,7 @@ void FriendBookWindow::FriendUpdate(int64_t socialop, int64_t uid) {
     switch (socialop) {
         case 2: return;  // FriendInfo has rebuilt the lists and redrawn the strip and badges
         case 4:
-            if (FriendBookWindow* book = Instance(); book && book->m_isOpen) book->ShowSearchResult();
+            if (FriendBookWindow* book = Instance(); book && book->m_count.Counted()) book->ShowSearchResult();
             protocolUid = 0;
             return;
         case 6:

@@ -16,16 +16,13 @@
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/DialogPanel.h"
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "View/TopUpWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/GestureService.h"
 #include "platform/SceneGraph.h"
-#include "platform/SceneTweens.h"
 #include "platform/TouchManager.h"
-#include "platform/TweenService.h"
 #include "platform/UiFuncUtil.h"
 #include "platform/UiWidgets.h"
 
@@ -54,7 +51,8 @@ struct Panel {
 };
 
 struct State {
-    bool bound = false, open = false, opening = false, closing = false;
+    bool bound = false, opening = false, closing = false;
+    PageNodes::PopupCount count;
     int registered = 0;  // the gesture registration (once for the run)
     int p = 0, saved = 0;
     int64_t closeTime = 0;
@@ -464,9 +462,7 @@ Coroutine DelayStart() {
     }
     if (SceneObject* book = m.book.Get()) {
         book->SetActive(true);
-        TweenService::KillTarget(book);
-        book->SetLocalScale({0, 0, 0});
-        SceneTweens::Scale(*book, Vec3::One(), 0.3, TweenService::Ease::OutBack);
+        PageNodes::ScaleIn(book);
     }
     for (const ObjectRef* n : {&m.leftNext, &m.rightNext, &m.left, &m.right})
         if (SceneObject* o = n->Get()) o->SetLocalScale(Vec3::One());
@@ -479,8 +475,7 @@ void HideObj() {
     if (MailBoxWindow* page = PageOf(); page && page->rootObject) page->rootObject->SetActive(false);
     m.saved = m.p;
     m.closing = false;
-    MainScene::DecreasePopWindowIndex();
-    m.open = false;
+    m.count.Close();
 }
 
 Panel FindPanel(SceneObject* content, std::string_view name) {
@@ -545,10 +540,7 @@ bool MailBoxWindow::IsActive() {
 
 void MailBoxWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         Bind(page);
@@ -607,17 +599,11 @@ void MailBoxWindow::HidePanel() {
         ReleasePage();
         return;
     }
-    if (m.animating || m.pageDragged || m.closing || !m.open) return;
+    if (m.animating || m.pageDragged || m.closing || !m.count.Counted()) return;
     m.closing = true;
     m.dragStart.reset();
     m.closeTime = TimerCtrl::GetCurTime();
-    SceneObject* book = m.book.Get();
-    if (!book) {
-        HideObj();
-        return;
-    }
-    TweenService::KillTarget(book);
-    SceneTweens::Scale(*book, Vec3{0, 0, 0}, 0.3, TweenService::Ease::InBack, [] { HideObj(); });
+    PageNodes::ScaleOut(m.book.Get(), [] { HideObj(); });
 }
 
 // ---- gestures ------------------------------------------------------------------------------

@@ -105,10 +105,7 @@ void PlayerInfoWindow::ChangPlayerIcon(std::int64_t iconid) {
 void PlayerInfoWindow::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) Bind();
     SceneObject* pick = m_tabs.size() > 1 && UserInfo::IsExistWaitRewardAchi() ? m_tabs[1].Get()
                         : m_tabs.empty()                                       ? nullptr
@@ -409,7 +406,7 @@ void PlayerInfoWindow::GetAchieveItemRelease(SceneObject&) {
 // ---- closing -----------------------------------------------------------------------------------
 
 void PlayerInfoWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
     m_isClosing = false;
@@ -418,6 +415,5 @@ void PlayerInfoWindow::HidePanel() {
 void PlayerInfoWindow::HideObj() {
     SelectTab(nullptr);
     if (rootObject) rootObject->SetActive(false);
-    if (m_isOpen) MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }

@@ -47,7 +47,7 @@ struct Purchase {
 
 struct StallState {
     bool bound = false;
-    bool open = false;
+    PageNodes::PopupCount count;
     StallOperationType op = StallOperationType::None;
     int64_t pendingShelf = 0;  // the shelf tapped last (for the record; replies use their notes)
     int friendPosition = 0;
@@ -254,10 +254,7 @@ bool RoadsideStallWindow::IsActive() {
 
 void RoadsideStallWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         SceneObject* content = PageNodes::Find(page, "Content");
@@ -588,10 +585,7 @@ void RoadsideStallWindow::RoadsideshopOpenshelvesEvent(int64_t) {
 
 void RoadsideStallWindow::HidePanel() {
     HideObj();
-    if (m.open) {
-        MainScene::DecreasePopWindowIndex();
-        m.open = false;
-    }
+    m.count.Close();
     if (!UserInfo::IsHomeFarm() && UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther) == 3) {
         UserInfo::UpdateTutorialData(TutorialIndex::VisitOther, 4);
         CoroutineRunner::Start(Page(), [] { return MainScene::UpdateTutorialStatus(); });

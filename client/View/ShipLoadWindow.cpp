@@ -32,7 +32,7 @@ constexpr int64_t kAtWharf = 11;
 
 struct LoadState {
     bool bound = false;
-    bool open = false;
+    PageNodes::PopupCount count;
     bool closing = false;
     int64_t owner = 0;
     std::vector<ObjectRef> tiles;
@@ -311,10 +311,7 @@ ShipTotals ShipLoadWindow::TimeBonus(const ShipTotals& totals, int64_t secondsLe
 
 void ShipLoadWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         SceneObject* content = PageNodes::Find(page, "Content");
@@ -562,14 +559,13 @@ void ShipLoadWindow::SetSailPlay() {
 }
 
 void ShipLoadWindow::HidePanel() {
-    if (m.closing || !m.open) return;
+    if (m.closing || !m.count.Counted()) return;
     m.closing = true;
     if (m.play) CoroutineRunner::Stop(m.play);
     m.play = 0;
     if (ShipLoadWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
     PageNodes::SetActive(m.detail.Get(), false);
-    MainScene::DecreasePopWindowIndex();
-    m.open = false;
+    m.count.Close();
     for (const char* part : {"Gold", "Exp", "Points"}) PageNodes::SetText(Total(part), "");
     m.op = BoatUpdateType::Idle;
     m.selected = ObjectRef();

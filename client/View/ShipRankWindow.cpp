@@ -23,7 +23,7 @@ constexpr std::string_view kOwnRow = "OwnItem";
 
 struct RankState {
     bool bound = false;
-    bool open = false;
+    PageNodes::PopupCount count;
     bool closing = false;
     int64_t ownUid = 0;
     ObjectRef tab;  // the current tab (none while closed)
@@ -85,10 +85,7 @@ bool ShipRankWindow::IsActive() {
 
 void ShipRankWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         SceneObject* content = PageNodes::Find(page, "Content");
@@ -174,14 +171,13 @@ void ShipRankWindow::OnClickItem(SceneObject& row) {
 }
 
 void ShipRankWindow::HidePanel() {
-    if (m.closing || !m.open) return;
+    if (m.closing || !m.count.Counted()) return;
     m.closing = true;
     if (SceneObject* tab = m.tab.Get()) PageNodes::SetActive(tab->Find("Focus"), false);
     m.tab = ObjectRef();
-    MainScene::DecreasePopWindowIndex();
+    m.count.Close();
     if (ShipRankWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
     ResetMark();
-    m.open = false;
     m.closing = false;
     MainScene::ShipRankShake();
 }

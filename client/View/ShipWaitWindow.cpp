@@ -18,8 +18,6 @@
 #include "View/TopUpWindow.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/SceneGraph.h"
-#include "platform/SceneTweens.h"
-#include "platform/TweenService.h"
 
 namespace {
 
@@ -29,7 +27,7 @@ constexpr int64_t kAtSea = 10;
 
 struct WaitState {
     bool bound = false;
-    bool open = false;
+    PageNodes::PopupCount count;
     bool closing = false;
     int64_t deadline = 0;
     bool skipSent = false;  // a skip waits for its reply: a second one would pay twice
@@ -58,8 +56,7 @@ int64_t SecondsLeft() {
 
 void HideObj() {
     if (ShipWaitWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
-    MainScene::DecreasePopWindowIndex();
-    m.open = false;
+    m.count.Close();
     m.closing = false;
     m.deadline = 0;
 }
@@ -113,10 +110,7 @@ int64_t ShipWaitWindow::Deadline() { return m.deadline; }
 
 void ShipWaitWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         SceneObject* content = PageNodes::Find(page, "Content");
@@ -161,7 +155,7 @@ void ShipWaitWindow::SetInfo() {
 }
 
 void ShipWaitWindow::ClickArrive() {
-    if (m.closing || !m.open || m.skipSent) return;
+    if (m.closing || !m.count.Counted() || m.skipSent) return;
     // Priced by the record held, also before the look-up reply set the deadline; a ship with
     // no return time ahead has nothing to skip.
     const int64_t left = SecondsLeft();
@@ -196,14 +190,8 @@ void ShipWaitWindow::BoatRequestArrival() {
 void ShipWaitWindow::SkipFailed() { m.skipSent = false; }
 
 void ShipWaitWindow::HidePanel() {
-    if (m.closing || !m.open) return;
+    if (m.closing || !m.count.Counted()) return;
     m.closing = true;
     m.deadline = 0;
-    SceneObject* content = m.content.Get();
-    if (!content) {
-        HideObj();
-        return;
-    }
-    TweenService::KillTarget(content);
-    SceneTweens::Scale(*content, Vec3{0, 0, 0}, 0.3, TweenService::Ease::InBack, [] { HideObj(); });
+    PageNodes::ScaleOut(m.content.Get(), [] { HideObj(); });
 }

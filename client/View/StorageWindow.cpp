@@ -12,7 +12,6 @@
 #include "Logic/Network.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
-#include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "View/ProductInfoTips.h"
@@ -68,7 +67,7 @@ StorageWindow* StorageWindow::Instance() { return UIPage::FindPage<StorageWindow
 
 bool StorageWindow::IsActive() {
     const StorageWindow* w = Instance();
-    return w && w->m_isOpen;
+    return w && w->m_count.Counted();
 }
 
 SceneObject* StorageWindow::Node(std::string_view path) const { return PageNodes::Find(m_content.Get(), path, assetname); }
@@ -102,10 +101,7 @@ void StorageWindow::LoadFinish(UIPage& page) {
 
 void StorageWindow::OnShow() {
     if (!rootObject) return;
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) Bind();
     m_curTab = m_firstTab;
     const int* page = std::any_cast<int>(&m_data);
@@ -251,7 +247,7 @@ void StorageWindow::MaterialItemBuyClick(SceneObject& buyButton) {
     for (const StorageMaterial& m : *materials) {
         if (m.itemid != item) continue;
         MaterialBuyWindow::BuyMissing(item, m.amount, [] {
-            if (StorageWindow* w = Instance(); w && w->m_isOpen) w->ShowMaterialsContent();
+            if (StorageWindow* w = Instance(); w && w->m_count.Counted()) w->ShowMaterialsContent();
         });
         return;
     }
@@ -274,11 +270,10 @@ void StorageWindow::UpgradeBtnClick() {
 }
 
 void StorageWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     if (SceneObject* tab = m_curTab.Get()) PageNodes::SetActive(tab->Find("Focus"), false);
     if (rootObject) rootObject->SetActive(false);
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
     m_isClosing = false;
 }

@@ -16,7 +16,6 @@
 #include "View/ChangGoodsWindow.h"
 #include "View/GoodsUpWindow.h"
 #include "View/MainMenu.h"
-#include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "platform/CoroutineRunner.h"
@@ -40,7 +39,7 @@ struct Countdown {
 
 struct BoothState {
     bool bound = false;
-    bool open = false;
+    PageNodes::PopupCount count;
     bool closing = false;
     BoothOperationType op = BoothOperationType::None;
     std::string tab;  // the current tab ("" while closed)
@@ -377,10 +376,7 @@ std::size_t TelephoneBoothWindow::CountdownEntries() { return m.countdowns.size(
 
 void TelephoneBoothWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         SceneObject* content = PageNodes::Find(page, "Content");
@@ -599,7 +595,7 @@ void TelephoneBoothWindow::PressName(SceneObject& name) {
 void TelephoneBoothWindow::ReleaseName() { PageNodes::SetActive(m.nameTip.Get(), false); }
 
 void TelephoneBoothWindow::HidePanel() {
-    if (m.closing || !m.open) return;
+    if (m.closing || !m.count.Counted()) return;
     m.closing = true;
     m.countdowns.clear();
     StopDetailCountdown();
@@ -607,6 +603,5 @@ void TelephoneBoothWindow::HidePanel() {
     m.tab.clear();
     if (TelephoneBoothWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
     m.closing = false;
-    MainScene::DecreasePopWindowIndex();
-    m.open = false;
+    m.count.Close();
 }
