@@ -129,10 +129,8 @@ void DonateWindow::ProductIconPress(SceneObject& button, const std::vector<Donat
         const std::string name = std::to_string(i + 1);
         SceneObject* row = grid->Find(name);
         if (!row) {
-            row = &SceneGraph::Clone(*templ, grid);
+            row = &PageNodes::CopyRow(*templ, grid, true);
             row->SetName(name);
-            row->SetLocalScale(Vec3::One());
-            row->SetLocalPosition(Vec3{});
         }
         row->SetActive(true);
         PageNodes::SetText(row->Find("Name"), entries[i].name);

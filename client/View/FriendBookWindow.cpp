@@ -259,9 +259,7 @@ void FriendBookWindow::FillList(RowList& rows, const FriendList* entries) {
     for (const auto& e : *entries) {
         if (rows.kind == Kind::Formal && IsSystemNpc(e->ubase.uid)) continue;  // the built-in friend has no row
         if (used == rows.pool.size()) {
-            SceneObject& copy = SceneGraph::Clone(*rows.pool.front().Get(), list);
-            copy.SetLocalScale(Vec3::One());
-            rows.pool.emplace_back(&copy);
+            rows.pool.emplace_back(&PageNodes::CopyRow(*rows.pool.front().Get(), list));
         }
         SceneObject* row = rows.pool[used++].Get();
         if (!row) continue;

@@ -155,9 +155,7 @@ void MakeTiles(std::size_t count) {
         SceneObject* templ = m.goodsTemplate.Get();
         SceneObject* list = m.goodsList.Get();
         if (!templ || !list) return;
-        SceneObject& tile = SceneGraph::Clone(*templ, list);
-        tile.SetLocalScale(Vec3::One());
-        tile.SetLocalPosition(Vec3{});
+        SceneObject& tile = PageNodes::CopyRow(*templ, list, true);
         UiFuncUtil::AddUIButtonOnclick(&tile, [](SceneObject& t) { GoodsUpWindow::SelectGoods(t); });
         PageNodes::BindPress(&tile, [](SceneObject& t) { GoodsUpWindow::ProductIconPress(t); },
                              [](SceneObject&) { GoodsUpWindow::ProductIconRelease(); });

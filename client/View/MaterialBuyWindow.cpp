@@ -138,10 +138,7 @@ void MaterialBuyWindow::OnShow() {
 
 void MaterialBuyWindow::FillRows(SceneObject* rowsParent, const ConsumeList& materials) {
     if (!rowsParent || rowsParent->ChildCount() == 0) return;
-    while (rowsParent->ChildCount() < materials.size()) {
-        SceneObject& copy = SceneGraph::Clone(*rowsParent->Child(0), rowsParent);
-        copy.SetLocalScale(Vec3::One());
-    }
+    while (rowsParent->ChildCount() < materials.size()) PageNodes::CopyRow(*rowsParent->Child(0), rowsParent);
     for (std::size_t i = 0; i < rowsParent->ChildCount(); ++i) {
         SceneObject* row = rowsParent->Child(i);
         const bool used = i < materials.size();

@@ -176,16 +176,11 @@ void OrderBoard::ShowEmptySelection() {
 
 void OrderBoard::FillMaterials(const OrderEntry& order) {
     SceneObject* list = Node("ItemContent/Materials");
-    SceneObject* templ = list ? list->Child(0) : nullptr;
-    if (!templ) return;
+    if (!list || list->ChildCount() == 0) return;
     bool present = true;
     for (std::size_t i = 0; i < order.materials.size(); ++i) {
         const ItemCount& m = order.materials[i];
-        SceneObject* row = list->Child(i);
-        if (!row) {
-            row = &SceneGraph::Clone(*templ, list);
-            row->SetLocalScale(Vec3::One());
-        }
+        SceneObject* row = PageNodes::ListRow(list, i);
         row->SetName(std::to_string(m.itemid));
         row->SetActive(true);
         const std::int64_t own = UserInfo::GetAmountInBackpack(m.itemid);
@@ -201,7 +196,7 @@ void OrderBoard::FillMaterials(const OrderEntry& order) {
             },
             [](SceneObject&) { ProductInfoTips::HideObj(); });
     }
-    for (std::size_t i = order.materials.size(); i < list->ChildCount(); ++i) list->Child(i)->SetActive(false);
+    PageNodes::HideRowsFrom(list, order.materials.size());
     m_materialsPresent = present;
 }
 

@@ -140,6 +140,24 @@ bool PopupCount::Close() {
     return true;
 }
 
+SceneObject& CopyRow(const SceneObject& templ, SceneObject* parent, bool atOrigin) {
+    SceneObject& row = SceneGraph::Clone(templ, parent);
+    row.SetLocalScale(Vec3::One());
+    if (atOrigin) row.SetLocalPosition(Vec3{});
+    return row;
+}
+
+SceneObject* ListRow(SceneObject* list, std::size_t index, bool atOrigin) {
+    if (!list || list->ChildCount() == 0) return nullptr;
+    while (list->ChildCount() <= index) CopyRow(*list->Child(0), list, atOrigin);
+    return list->Child(index);
+}
+
+void HideRowsFrom(SceneObject* list, std::size_t index) {
+    if (!list) return;
+    for (; index < list->ChildCount(); ++index) list->Child(index)->SetActive(false);
+}
+
 void BindClick(SceneObject* node, std::function<void()> onClick) {
     if (!node) return;
     UiFuncUtil::AddUIButtonOnclick(node, [fn = std::move(onClick)](SceneObject&) {

@@ -2,6 +2,7 @@
 // Small helpers the shared pop-ups use on their prefab nodes: finding a node (a missing one is
 // logged with the page's name and the path, never dereferenced), setting a text, binding a
 // click or a press.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -73,6 +74,16 @@ public:
 private:
     bool m_counted = false;
 };
+
+// A row made from a template: a copy of `templ` added last under `parent`, at scale 1 (a copy
+// of a template seen scaled would keep that scale); with `atOrigin` also at the parent's
+// origin. The caller names, fills and shows it.
+SceneObject& CopyRow(const SceneObject& templ, SceneObject* parent, bool atOrigin = false);
+// The row at `index` of a list whose first child is its template: the child there, or copies of
+// the template (as CopyRow makes them) added up to it. Null without a list or a template.
+SceneObject* ListRow(SceneObject* list, std::size_t index, bool atOrigin = false);
+// Hides the list's rows from `index` on (the rows a shorter fill leaves over).
+void HideRowsFrom(SceneObject* list, std::size_t index);
 
 // Binds a click of the node's Button (added when missing); replaces an earlier binding.
 void BindClick(SceneObject* node, std::function<void()> onClick);

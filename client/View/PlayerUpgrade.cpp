@@ -128,10 +128,7 @@ std::vector<PlayerUpgrade::Flight> PlayerUpgrade::SetUnLockItem(bool gained) {
     SceneObject* item = m_template.Get();
     for (std::size_t i = 0; i < entries.size() && item; ++i) {
         if (i >= m_rows.size()) {
-            SceneObject& made = SceneGraph::Clone(*item, item->Parent());
-            made.SetLocalScale(Vec3::One());
-            made.SetLocalPosition(Vec3{});
-            m_rows.emplace_back(&made);
+            m_rows.emplace_back(&PageNodes::CopyRow(*item, item->Parent(), true));
         }
         SceneObject* row = m_rows[i].Get();
         if (!row) continue;

@@ -176,9 +176,7 @@ SceneObject* MakeTile(int64_t n) {
         SceneObject* templ = m.tileTemplate.Get();
         SceneObject* list = m.shelfList.Get();
         if (!templ || !list) return nullptr;
-        SceneObject& tile = SceneGraph::Clone(*templ, list);
-        tile.SetLocalScale(Vec3::One());
-        tile.SetLocalPosition(Vec3{});
+        SceneObject& tile = PageNodes::CopyRow(*templ, list, true);
         UiFuncUtil::AddUIButtonOnclick(&tile, [](SceneObject& t) { RoadsideStallWindow::ClickStallCommodityItem(t); });
         m.tiles.emplace_back(&tile);
     }

@@ -350,8 +350,7 @@ void ShipLoadWindow::SetInfo() {
                 SceneObject* templ = m.tileTemplate.Get();
                 SceneObject* list = m.tileList.Get();
                 if (!templ || !list) break;
-                SceneObject& tile = SceneGraph::Clone(*templ, list);
-                tile.SetLocalScale(Vec3::One());
+                SceneObject& tile = PageNodes::CopyRow(*templ, list);
                 PageNodes::BindClick(&tile, [ref = ObjectRef(&tile)] {
                     if (SceneObject* t = ref.Get()) ClickItem(*t);
                 });

@@ -147,19 +147,6 @@ void StorageWindow::ShowCapacity() {
     slider->SetValue(static_cast<float>(static_cast<double>(count) / static_cast<double>(capacity)));
 }
 
-SceneObject* StorageWindow::RowAt(SceneObject* list, std::size_t i) {
-    if (!list || list->ChildCount() == 0) return nullptr;
-    if (SceneObject* row = list->Child(i)) return row;
-    SceneObject& row = SceneGraph::Clone(*list->Child(0), list);
-    row.SetLocalScale(Vec3::One());
-    return &row;
-}
-
-void StorageWindow::HideRowsFrom(SceneObject* list, std::size_t i) {
-    if (!list) return;
-    for (; i < list->ChildCount(); ++i) list->Child(i)->SetActive(false);
-}
-
 void StorageWindow::ShowStorageContent() {
     ShowCapacity();
     PageNodes::SetActive(Node("StorageContent"), true);
@@ -177,7 +164,7 @@ void StorageWindow::TabItemClick(SceneObject& tab) {
     const auto entries = TabEntries(tab.Name());
     std::size_t i = 0;
     for (const auto& [item, amount] : entries) {
-        SceneObject* row = RowAt(list, i++);
+        SceneObject* row = PageNodes::ListRow(list, i++);
         if (!row) break;
         row->SetName(std::to_string(item));
         row->SetActive(true);
@@ -185,7 +172,7 @@ void StorageWindow::TabItemClick(SceneObject& tab) {
         PageNodes::SetText(row->Find("Num"), std::to_string(amount));
         BindTip(row->Find("Icon"), item);
     }
-    HideRowsFrom(list, i);
+    PageNodes::HideRowsFrom(list, i);
 }
 
 void StorageWindow::ShowUpgradeContent() {
@@ -207,7 +194,7 @@ void StorageWindow::ShowMaterialsContent() {
     std::size_t i = 0;
     if (materials) {
         for (const StorageMaterial& m : *materials) {
-            SceneObject* row = RowAt(list, i++);
+            SceneObject* row = PageNodes::ListRow(list, i++);
             if (!row) break;
             row->SetName(std::to_string(m.itemid));
             row->SetActive(true);
@@ -228,7 +215,7 @@ void StorageWindow::ShowMaterialsContent() {
             PageNodes::BindClick(buy, [this, buy] { MaterialItemBuyClick(*buy); });
         }
     }
-    HideRowsFrom(list, i);
+    PageNodes::HideRowsFrom(list, i);
     enough = enough && AllInStore(*materials);
     SceneObject* button = Node("UpgradeContent/UpgradeBtn");
     PageNodes::SetGrey(button, !enough);

@@ -59,8 +59,6 @@ private:
     void OnShow();
     void Bind();
     void ShowCapacity();
-    static SceneObject* RowAt(SceneObject* list, std::size_t i);
-    static void HideRowsFrom(SceneObject* list, std::size_t i);
 
     bool m_bound = false;
     PageNodes::PopupCount m_count;

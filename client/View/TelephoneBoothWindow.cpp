@@ -168,9 +168,7 @@ void LoadMyDemand() {
             SceneObject* templ = m.slotTemplate.Get();
             SceneObject* list = m.slotList.Get();
             if (!templ || !list) return;
-            SceneObject& slot = SceneGraph::Clone(*templ, list);
-            slot.SetLocalScale(Vec3::One());
-            slot.SetLocalPosition(Vec3{});
+            SceneObject& slot = PageNodes::CopyRow(*templ, list, true);
             PageNodes::BindClick(slot.Find("Body"), [ref = ObjectRef(&slot)] {
                 if (SceneObject* s = ref.Get()) TelephoneBoothWindow::ClickItem(*s->Find("Body"));
             });

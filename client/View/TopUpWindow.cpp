@@ -99,16 +99,14 @@ void TopUpWindow::SetItemInfo(std::int64_t currency) {
         if (ExchangeInfo::CurrencyOf(offer) != currency) continue;
         SceneObject* row = used < list->ChildCount() ? list->Child(used) : nullptr;
         if (!row) {
-            row = &SceneGraph::Clone(*templ, list);
-            row->SetLocalScale(Vec3::One());
-            row->SetLocalPosition(Vec3{});
+            row = &PageNodes::CopyRow(*templ, list, true);
         }
         ++used;
         row->SetName(std::to_string(offer.id));
         row->SetActive(true);
         SetRow(*row, offer, currency);
     }
-    for (std::size_t i = used; i < list->ChildCount(); ++i) PageNodes::SetActive(list->Child(i), false);
+    PageNodes::HideRowsFrom(list, used);
 }
 
 void TopUpWindow::SetRow(SceneObject& row, const ExchangeRecord& offer, std::int64_t currency) {

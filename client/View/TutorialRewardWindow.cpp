@@ -48,7 +48,7 @@ void TutorialRewardWindow::MakeRows() {
     const ConsumeList items = CommonUtils::ReadItemCounts(gift ? gift->AsText() : "", "global guide_gift");
     // The copies first: filling a row renames its icon, which a copy made later would carry.
     SceneObject* first = holder->Child(0);
-    while (holder->ChildCount() < items.size()) SceneGraph::Clone(*first, holder);
+    while (holder->ChildCount() < items.size()) PageNodes::CopyRow(*first, holder);
     for (std::size_t k = 0; k < items.size(); ++k) {
         SceneObject* row = holder->Child(k);
         row->SetActive(true);
@@ -61,7 +61,7 @@ void TutorialRewardWindow::MakeRows() {
         PageNodes::SetText(PageNodes::Find(row, "Text", assetname), std::to_string(items[k].count));
         MainMenu::SetShowFlyIcon(row->WorldPosition(), items[k].itemid, items[k].count);
     }
-    for (std::size_t k = items.size(); k < holder->ChildCount(); ++k) holder->Child(k)->SetActive(false);
+    PageNodes::HideRowsFrom(holder, items.size());
 }
 
 void TutorialRewardWindow::ShowPanel() {

@@ -107,11 +107,7 @@ void WastelandOpenWindow::RefreshContent() {
             continue;
         }
         if (!list || list->ChildCount() == 0) continue;
-        SceneObject* row = list->Child(used);
-        if (!row) {
-            row = &SceneGraph::Clone(*list->Child(0), list);
-            row->SetLocalScale(Vec3::One());
-        }
+        SceneObject* row = PageNodes::ListRow(list, used);
         ++used;
         row->SetName(std::to_string(m.itemid));
         row->SetActive(true);
@@ -126,7 +122,7 @@ void WastelandOpenWindow::RefreshContent() {
         PageNodes::BindClick(buy, [this, buy] { MaterialItemBuyClick(*buy); });
     }
     if (list)
-        for (std::size_t i = used; i < list->ChildCount(); ++i) list->Child(i)->SetActive(false);
+        PageNodes::HideRowsFrom(list, used);
     // An item named twice needs its amounts together.
     enough = enough && CommonUtils::CheckConsumeEnough(*costs).empty();
     SceneObject* confirm = Node("ConfirmBtn");
