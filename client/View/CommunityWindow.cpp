@@ -1,7 +1,6 @@
 #include "View/CommunityWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <random>
 
 #include "Common/functions.h"
@@ -96,19 +95,10 @@ std::string TextOrEmpty(std::string_view key) {
 }
 std::string Fill(std::string_view key, std::string_view v0,
                  std::optional<std::string_view> v1 = std::nullopt) {
-    std::string s = StringConfig::ReplaceAll(Str(key), "{0}", v0);
-    return v1 ? StringConfig::ReplaceAll(std::move(s), "{1}", *v1) : s;
+    return v1 ? PageNodes::FillText(Str(key), {v0, *v1}) : PageNodes::FillText(Str(key), {v0});
 }
 // A text naming a player or a community: the name shown as it stands.
 std::string FillName(std::string_view key, std::string_view name) { return PageNodes::FillPlayerText(Str(key), {name}); }
-
-// A whole number read from a node's name; nothing for any other name.
-std::optional<std::int64_t> NumberOf(std::string_view name) {
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), v);
-    if (ec != std::errc() || end != name.data() + name.size()) return std::nullopt;
-    return v;
-}
 
 // The text cut to `limit` whole characters.
 std::string Cut(std::string text, int limit) {
@@ -317,7 +307,7 @@ void CommunityWindow::Bind() {
     if (SceneObject* swatches = Node("ColorSelect/Colors"))
         for (std::size_t i = 0; i < swatches->ChildCount(); ++i) {
             SceneObject* s = swatches->Child(i);
-            SetTint(s, NumberOf(s->Name()).value_or(0));
+            SetTint(s, PageNodes::WholeNumber(s->Name()).value_or(0));
             PageNodes::BindClick(s, [this, s] { ClickColorBtn(*s); });
         }
     click("ColorSelect/Bg", &CommunityWindow::ClickCloseColorBtn);
@@ -713,7 +703,7 @@ void CommunityWindow::ClickSelectColor(SceneObject& button) {
 }
 
 void CommunityWindow::ClickColorBtn(SceneObject& swatch) {
-    const auto index = NumberOf(swatch.Name());
+    const auto index = PageNodes::WholeNumber(swatch.Name());
     if (m_colorPart == ColorPart::None || !index || !IconColor(*index)) return;
     m_edit.color[m_colorPart == ColorPart::Symbol ? 0 : 1] = *index;
     DrawEditor();
@@ -813,7 +803,7 @@ void CommunityWindow::ProductIconRelease() {
 }
 
 void CommunityWindow::ClickSearchItem(SceneObject& row) {
-    const auto id = NumberOf(row.Name());
+    const auto id = PageNodes::WholeNumber(row.Name());
     if (!id || !m_searchInfo) return;
     // The entry takes Join when its look-up is shown, not at the tap: a second tap before the
     // reply must not send Join to a community the player never saw.
@@ -904,7 +894,7 @@ void CommunityWindow::SetInfoItem(SceneObject& row, const CommunityMember& m) {
 }
 
 void CommunityWindow::ClickCommunityInfoItem(SceneObject& row) {
-    const auto uid = NumberOf(row.Name());
+    const auto uid = PageNodes::WholeNumber(row.Name());
     if (!uid || *uid == UserInfo::GetUID().value_or(0) || m_searchInfo) return;
     const auto it =
         std::find_if(m_members.begin(), m_members.end(), [&](const auto& m) { return m.ubase.uid == *uid; });
@@ -1013,7 +1003,7 @@ void CommunityWindow::ShowAppointmentRows() {
 }
 
 void CommunityWindow::ClickHooks(SceneObject& button) {
-    const auto rank = NumberOf(button.Name());
+    const auto rank = PageNodes::WholeNumber(button.Name());
     const std::int64_t own = OwnRank();
     if (!rank || (*rank >= own && own != memberType::Leader)) return;
     if (SceneObject* hooks = Node("Appointment/Content/Hooks"))

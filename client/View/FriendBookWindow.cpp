@@ -1,6 +1,5 @@
 #include "View/FriendBookWindow.h"
 
-#include <charconv>
 #include <string>
 
 #include "Common/functions.h"
@@ -28,7 +27,7 @@ int64_t protocolUid = 0;
 
 const std::string& Str(std::string_view key) { return StringConfig::GetStringByKey(key); }
 
-std::string Fill(std::string_view key, std::string_view v0) { return StringConfig::ReplaceAll(Str(key), "{0}", v0); }
+std::string Fill(std::string_view key, std::string_view v0) { return PageNodes::FillText(Str(key), {v0}); }
 
 bool IsSystemNpc(int64_t uid) {
     const std::optional<int64_t> npc = FriendInfo::SystemNpcFriend();
@@ -134,10 +133,7 @@ std::optional<int64_t> FriendBookWindow::ReadUserId(std::string_view text) {
     if (text.empty()) return std::nullopt;
     for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;
-    int64_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return v;
+    return PageNodes::WholeNumber(text);
 }
 
 int64_t FriendBookWindow::FriendCount() {
@@ -303,8 +299,8 @@ void FriendBookWindow::AfterClose() {
 
 void FriendBookWindow::SetFriendCount() {
     if (!m_bound) return;
-    const std::string text = StringConfig::ReplaceAll(Fill("friendbook_friend_count", std::to_string(FriendCount())),
-                                                      "{1}", std::to_string(FriendLimit()));
+    const std::string text =
+        PageNodes::FillText(Str("friendbook_friend_count"), {std::to_string(FriendCount()), std::to_string(FriendLimit())});
     PageNodes::SetText(m_countText.Get(), text);
 }
 

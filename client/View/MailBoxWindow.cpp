@@ -1,7 +1,6 @@
 #include "View/MailBoxWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "Common/functions.h"
@@ -712,9 +711,8 @@ MailBoxWindow::DragArea MailBoxWindow::DragAreaOf(Vec2 bookSize, Vec2 screen) {
 std::optional<int64_t> MailBoxWindow::SellerOf(std::string_view name) {
     const std::size_t cut = name.find('_');
     if (cut == std::string_view::npos || cut == 0) return std::nullopt;
-    int64_t uid = 0;
-    const auto r = std::from_chars(name.data(), name.data() + cut, uid);
-    if (r.ec != std::errc{} || r.ptr != name.data() + cut || uid <= 0) return std::nullopt;
+    const std::optional<int64_t> uid = PageNodes::WholeNumber(name.substr(0, cut));
+    if (!uid || *uid <= 0) return std::nullopt;
     return uid;
 }
 

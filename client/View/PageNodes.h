@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/VectorMath.h"
 
@@ -26,12 +27,22 @@ void SetText(SceneObject* node, std::string_view text);
 // Other players' texts (farm names, community names, chat lines) are never read as markup.
 // A node that shows only such a text takes it here: shown as it stands, markup off.
 void SetPlayerText(SceneObject* node, std::string_view text);
+// A text whose placeholders "{0}", "{1}", ... take `values` in order, as they stand (numbers,
+// system texts, names escaped already). One pass: a value holding "{1}" stays as it is;
+// placeholders without a value stay too.
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values);
 // A system text whose placeholders "{0}", "{1}", ... take other players' texts, in order: each
 // is shown as it stands (its markup escaped) while the system text's own markup still works.
 // One pass: a value holding "{1}" stays as it is; placeholders without a value stay too.
 std::string FillPlayerText(std::string_view text, std::initializer_list<std::string_view> values);
 // Sets such a text, filled, on a node with markup on (whatever the prefab says).
 void SetTextNaming(SceneObject* node, std::string_view text, std::initializer_list<std::string_view> values);
+// A whole number written as the whole text ("12", "-3"); nothing for anything else ("", "1a").
+std::optional<std::int64_t> WholeNumber(std::string_view text);
+// The whole numbers of a row's name cut at each '_' ("12_3" gives 12 and 3); nothing when a
+// part is not one.
+std::optional<std::vector<std::int64_t>> NameNumbers(std::string_view name);
+
 // Shows or hides a node; nothing for a null node.
 void SetActive(SceneObject* node, bool on);
 // Sets the sprite of a node's Image component by texture name.

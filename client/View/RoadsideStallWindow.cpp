@@ -1,7 +1,6 @@
 #include "View/RoadsideStallWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <string>
 #include <vector>
@@ -327,9 +326,9 @@ std::optional<RoadsideStallWindow::TileName> RoadsideStallWindow::ParseTileName(
         number = name.substr(0, cut);
         out.idle = true;
     }
-    const auto* end = number.data() + number.size();
-    const auto r = std::from_chars(number.data(), end, out.shelf);
-    if (r.ec != std::errc{} || r.ptr != end || out.shelf < 1) return std::nullopt;
+    const std::optional<int64_t> shelf = PageNodes::WholeNumber(number);
+    if (!shelf || *shelf < 1) return std::nullopt;
+    out.shelf = *shelf;
     return out;
 }
 
@@ -426,10 +425,9 @@ std::optional<int64_t> RoadsideStallWindow::ShelfPrice(int64_t shelf) {
     const std::string text = r.value->AsText();
     const auto parts = SplitText::Split(text, '|');
     if (static_cast<std::size_t>(shelf) > parts.size()) return std::nullopt;
-    int64_t price = 0;
     const std::string_view part = parts[static_cast<std::size_t>(shelf - 1)];
-    const auto res = std::from_chars(part.data(), part.data() + part.size(), price);
-    if (res.ec != std::errc{} || res.ptr != part.data() + part.size()) {
+    const std::optional<int64_t> price = PageNodes::WholeNumber(part);
+    if (!price) {
         logWarn("RoadsideStallWindow: \"openslot\" entry " + std::to_string(shelf) + " (\"" + std::string(part) +
                 "\") is no price");
         return std::nullopt;

@@ -1,6 +1,5 @@
 #include "View/ShipLoadWindow.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -86,15 +85,9 @@ struct TileKey {
 };
 std::optional<TileKey> KeyOf(const SceneObject* tile) {
     if (!tile) return std::nullopt;
-    const std::string_view name = tile->Name();
-    const auto cut = name.find('_');
-    if (cut == std::string_view::npos) return std::nullopt;
-    TileKey k;
-    const auto a = std::from_chars(name.data(), name.data() + cut, k.objid);
-    const auto b = std::from_chars(name.data() + cut + 1, name.data() + name.size(), k.state);
-    if (a.ec != std::errc{} || a.ptr != name.data() + cut || b.ec != std::errc{} || b.ptr != name.data() + name.size())
-        return std::nullopt;
-    return k;
+    const auto parts = PageNodes::NameNumbers(tile->Name());
+    if (!parts || parts->size() != 2) return std::nullopt;
+    return TileKey{(*parts)[0], (*parts)[1]};
 }
 
 BoatBox* BoxIn(BoatOrderData& ship, int64_t objid) {

@@ -1,6 +1,5 @@
 #include "View/ShipRankWindow.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -149,10 +148,9 @@ void ShipRankWindow::SetRankData(int64_t type, const google::protobuf::RepeatedP
 }
 
 void ShipRankWindow::OnClickItem(SceneObject& row) {
-    const std::string_view name = row.Name();
-    int64_t uid = 0;
-    const auto r = std::from_chars(name.data(), name.data() + name.size(), uid);
-    if (r.ec != std::errc{} || r.ptr != name.data() + name.size() || uid == m.ownUid) return;
+    const std::optional<int64_t> read = PageNodes::WholeNumber(row.Name());
+    if (!read || *read == m.ownUid) return;
+    const int64_t uid = *read;
     if (m.marked != 0 && m.marked != uid) {
         PageNodes::SetActive(row.Find("Look"), false);
         m.taps = 1;

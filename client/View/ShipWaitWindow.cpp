@@ -1,7 +1,6 @@
 #include "View/ShipWaitWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -87,11 +86,9 @@ void StartCountdown() {
 void PressSlot(SceneObject& icon) {
     const SceneObject* slot = icon.Parent();
     if (!slot) return;
-    const std::string_view name = slot->Name();
-    int64_t item = 0;
-    const auto r = std::from_chars(name.data(), name.data() + name.size(), item);
-    if (r.ec != std::errc{} || r.ptr != name.data() + name.size()) return;
-    ProductInfoTips::Show(ProductTipData{ProductTipType::ProductInfo, item, icon.WorldPosition(), {}});
+    const std::optional<int64_t> item = PageNodes::WholeNumber(slot->Name());
+    if (!item) return;
+    ProductInfoTips::Show(ProductTipData{ProductTipType::ProductInfo, *item, icon.WorldPosition(), {}});
 }
 
 }  // namespace

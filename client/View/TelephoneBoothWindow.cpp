@@ -1,7 +1,6 @@
 #include "View/TelephoneBoothWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "Common/functions.h"
@@ -69,13 +68,6 @@ PhoneboothItem* OwnRequest(int64_t objId) {
     for (auto& i : booth->items)
         if (i->objId == objId) return i.get();
     return nullptr;
-}
-
-std::optional<int64_t> ParseId(std::string_view text) {
-    int64_t v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
-    return v;
 }
 
 void SetName(SceneObject* node, std::string_view name) {
@@ -423,7 +415,7 @@ void TelephoneBoothWindow::ClickItem(SceneObject& body) {
         UIPage::ShowPage(GoodsUpWindow::kPageName, &GoodsUpWindow::LoadFinish);
         return;
     }
-    const std::optional<int64_t> objId = ParseId(slot->Name());
+    const std::optional<int64_t> objId = PageNodes::WholeNumber(slot->Name());
     PhoneboothItem* item = objId ? OwnRequest(*objId) : nullptr;
     if (!item) {
         logWarn("TelephoneBoothWindow: a slot named \"" + slot->Name() + "\" names no request");
@@ -548,12 +540,8 @@ void TelephoneBoothWindow::LoadAssistFriendList(const google::protobuf::Repeated
 
 void TelephoneBoothWindow::ClickAssistItem(SceneObject& row) {
     if (m.closing) return;
-    const std::string_view name = row.Name();
-    const auto cut = name.find('_');
-    if (cut == std::string_view::npos) return;
-    const auto uid = ParseId(name.substr(0, cut));
-    const auto objId = ParseId(name.substr(cut + 1));
-    HelpEntry* e = uid && objId ? HelpOf(*uid, *objId) : nullptr;
+    const auto parts = PageNodes::NameNumbers(row.Name());
+    HelpEntry* e = parts && parts->size() == 2 ? HelpOf((*parts)[0], (*parts)[1]) : nullptr;
     if (!e) return;
     m.curAssist = static_cast<std::size_t>(e - m.help.data());
     SetAssistFriendInfo(*e);
@@ -578,7 +566,7 @@ void TelephoneBoothWindow::ClickAssistFriend() {
 void TelephoneBoothWindow::PressName(SceneObject& name) {
     SceneObject* tip = m.nameTip.Get();
     SceneObject* slot = name.Parent() ? name.Parent()->Parent() : nullptr;
-    const std::optional<int64_t> objId = slot ? ParseId(slot->Name()) : std::nullopt;
+    const std::optional<int64_t> objId = slot ? PageNodes::WholeNumber(slot->Name()) : std::nullopt;
     const PhoneboothItem* item = objId ? OwnRequest(*objId) : nullptr;
     if (!tip || !item) return;
     const FriendEntry* helper = FriendInfo::GetFriendInfo(4, item->helperuid);

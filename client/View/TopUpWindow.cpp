@@ -22,13 +22,6 @@ std::string PriceNumber(double value) {
     return ec == std::errc{} ? std::string(buf, end) : std::string();
 }
 
-std::optional<std::int64_t> ReadId(std::string_view text) {
-    std::int64_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return v;
-}
-
 }  // namespace
 
 TopUpWindow::TopUpWindow()
@@ -124,7 +117,7 @@ void TopUpWindow::SetRow(SceneObject& row, const ExchangeRecord& offer, std::int
 
 void TopUpWindow::ClickBuy(SceneObject& button) {
     const SceneObject* row = button.Parent();
-    const std::optional<std::int64_t> id = row ? ReadId(row->Name()) : std::nullopt;
+    const std::optional<std::int64_t> id = row ? PageNodes::WholeNumber(row->Name()) : std::nullopt;
     const ExchangeRecord* offer = id ? ExchangeInfo::FindById(*id) : nullptr;
     if (!offer) {
         logWarn("TopUpWindow: a buy button of no offer (row \"" + (row ? row->Name() : std::string()) + "\")");

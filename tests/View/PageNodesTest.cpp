@@ -2,9 +2,63 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/SceneTestSupport.h"
 
 namespace {
+
+TEST(PageNodesFill, OnePassAndOnlyTheTextsNamingPlayersEscapeTheirValues) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string_view> values;
+        std::string plain;
+    };
+    const Case cases[] = {
+        {"{0} gave {1}", {"<b>{1}</b>", "7"}, "<b>{1}</b> gave 7"},  // a value is never read again
+        {"{1}{0}{1}", {"a", "b"}, "bab"},
+        {"{0} of {2}", {"3"}, "3 of {2}"},                            // no value: the placeholder stays
+        {"{0", {"x"}, "{0"},
+        {"{}{x}", {"x"}, "{}{x}"},
+    };
+    for (const Case& c : cases) {
+        const std::string got = c.values.size() == 1 ? PageNodes::FillText(c.text, {c.values[0]})
+                                                     : PageNodes::FillText(c.text, {c.values[0], c.values[1]});
+        EXPECT_EQ(got, c.plain) << c.text;
+    }
+    // The system text's own markup works either way; only a player's text has its markup escaped.
+    EXPECT_EQ(PageNodes::FillText("<color=red>{0}</color>", {"<b>"}), "<color=red><b></color>");
+    EXPECT_EQ(PageNodes::FillPlayerText("<color=red>{0}</color>", {"<b>{1}"}),
+              "<color=red>" + Text::EscapeMarkup("<b>{1}") + "</color>");
+}
+
+TEST(PageNodesNames, ARowNameGivesItsWholeNumbersOrNothing) {
+    struct Case {
+        std::string_view name;
+        std::optional<std::vector<std::int64_t>> numbers;
+    };
+    const Case cases[] = {
+        {"12_3", std::vector<std::int64_t>{12, 3}},
+        {"7", std::vector<std::int64_t>{7}},
+        {"-1_0_20001", std::vector<std::int64_t>{-1, 0, 20001}},
+        {"", std::nullopt},
+        {"_", std::nullopt},
+        {"1_", std::nullopt},
+        {"_1", std::nullopt},
+        {"1__2", std::nullopt},
+        {"1_idel", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PageNodes::NameNumbers(c.name), c.numbers) << c.name;
+        const bool single = c.numbers && c.numbers->size() == 1;
+        EXPECT_EQ(PageNodes::WholeNumber(c.name).has_value(), single) << c.name;
+    }
+}
 
 class PageNodesRowsTest : public SceneTest {
 protected:
