@@ -8,6 +8,7 @@
 #include "Common/functions.h"
 #include "Controller/TimerCtrl.h"
 #include "Data/GolbalDataInfo.h"
+#include "Data/ListText.h"
 #include "Data/StringConfig.h"
 #include "Data/UserLevelInfo.h"
 #include "Logic/Network.h"
@@ -64,9 +65,6 @@ std::optional<double> Global(std::string_view key) {
 }
 int64_t GlobalInt(std::string_view key) { return static_cast<int64_t>(Global(key).value_or(0)); }
 
-// Rounds up, but a product that is a whole number is not pushed up by a binary fraction.
-int64_t CeilWhole(double v) { return static_cast<int64_t>(std::ceil(v - 1e-9)); }
-
 // `sum` / the divisor under `key`, rounded up; 0 (logged) for a missing or zero divisor.
 int64_t Divided(double sum, std::string_view key) {
     const double d = Global(key).value_or(0);
@@ -74,7 +72,7 @@ int64_t Divided(double sum, std::string_view key) {
         logWarn("ShipLoadWindow: \"" + std::string(key) + "\" is missing or 0; its total is 0");
         return 0;
     }
-    return CeilWhole(sum / d);
+    return ListText::CeilWhole(sum / d);
 }
 
 bool HomeShip() { return m.owner == UserInfo::GetUID().value_or(0) && UserInfo::IsHomeFarm(); }
@@ -209,8 +207,8 @@ Coroutine PlayAnim(ShipTotals base, ShipTotals bonus, int64_t secondsLeft, int64
         const double r = step / 20.0;
         const int64_t left = departureDeadline - TimerCtrl::GetCurTime() - secondsLeft * step / 20;
         PageNodes::SetText(m.time.Get(), left > 0 ? StringConfig::GetCDTimeStr(left) : std::string());
-        DrawTotals({CeilWhole(base.gold + bonus.gold * r), CeilWhole(base.exp + bonus.exp * r),
-                    CeilWhole(base.points + bonus.points * r)});
+        DrawTotals({ListText::CeilWhole(base.gold + bonus.gold * r), ListText::CeilWhole(base.exp + bonus.exp * r),
+                    ListText::CeilWhole(base.points + bonus.points * r)});
         co_await WaitSeconds(0.1);
     }
     DrawTotals({base.gold + bonus.gold, base.exp + bonus.exp, base.points + bonus.points});
@@ -298,7 +296,7 @@ ShipTotals ShipLoadWindow::TimeBonus(const ShipTotals& totals, int64_t secondsLe
     if (secondsLeft <= 0) return {};
     const double hours = static_cast<double>((secondsLeft + 3599) / 3600);  // every started hour
     const double factor = Global("boat_order_time_reward_param").value_or(0);
-    auto bonus = [&](int64_t x) { return CeilWhole(hours * factor * static_cast<double>(x)); };
+    auto bonus = [&](int64_t x) { return ListText::CeilWhole(hours * factor * static_cast<double>(x)); };
     return {bonus(totals.gold), bonus(totals.exp), bonus(totals.points)};
 }
 
