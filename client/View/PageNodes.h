@@ -1,7 +1,9 @@
 #pragma once
-// Small helpers the shared pop-ups use on their prefab nodes: finding a node (a missing one is
-// logged with the page's name and the path, never dereferenced), setting a text, binding a
-// click or a press.
+// Small helpers the pop-ups and panels use on their prefab nodes: finding a node (a missing one
+// is logged with the page's name and the path, never dereferenced), setting a text (filled in
+// one pass, other players' texts escaped), reading the numbers a row's name carries, making rows
+// from a template, the pop-ups' scale-in and scale-out and their share of the farm scene's pop-up
+// counter, binding a click or a press.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
