@@ -190,18 +190,19 @@ std::vector<PriceSegment> ParsePriceSegments(std::string_view text, int* dropped
     return out;
 }
 
+std::int64_t CeilWhole(double value) {
+    // A tiny allowance keeps 2.0000000001 from rounding up to 3.
+    const double whole = std::ceil(value - 1e-9);
+    // Beyond what a price can hold (or no number at all): never affordable.
+    if (!(whole < 9.2e18)) return std::numeric_limits<std::int64_t>::max();
+    if (whole < -9.2e18) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(whole);
+}
+
 std::int64_t PriceForSeconds(const std::vector<PriceSegment>& segments, double seconds) {
     double m = seconds / 60.0;
-    for (const auto& s : segments) {
-        if (s.a < m && m <= s.b) {
-            // A tiny allowance keeps 2.0000000001 from rounding up to 3.
-            const double price = std::ceil((m - s.a) * s.c + s.d - 1e-9);
-            // Beyond what a price can hold (or no number at all): never affordable.
-            if (!(price < 9.2e18)) return std::numeric_limits<std::int64_t>::max();
-            if (price < -9.2e18) return std::numeric_limits<std::int64_t>::min();
-            return static_cast<std::int64_t>(price);
-        }
-    }
+    for (const auto& s : segments)
+        if (s.a < m && m <= s.b) return CeilWhole((m - s.a) * s.c + s.d);
     return 0;
 }
 

@@ -94,6 +94,10 @@ std::vector<std::vector<std::int64_t>> ParseTreeStages(std::string_view text, in
 
 // "clear_cd_diamond" "a|b|c|d;a|b|c|d": a segment that is not four numbers is dropped.
 std::vector<PriceSegment> ParsePriceSegments(std::string_view text, int* dropped = nullptr);
+// A price (or a total) worked out in floating point, rounded up to a whole number: a whole
+// number that picked up a binary fraction (2.0000000001) stays at it. Beyond what a price can
+// hold, or no number at all, it is the largest whole number (the smallest below the range).
+std::int64_t CeilWhole(double value);
 // The price of finishing a wait of `seconds` at once by the segments (0 outside them).
 std::int64_t PriceForSeconds(const std::vector<PriceSegment>& segments, double seconds);
 

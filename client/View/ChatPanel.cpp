@@ -1,7 +1,6 @@
 #include "View/ChatPanel.h"
 
 #include <algorithm>
-#include <charconv>
 #include <deque>
 #include <optional>
 #include <string>
@@ -151,18 +150,7 @@ std::int64_t GlobalNumber(std::string_view key, std::int64_t fallback) {
 // The "_"-separated whole numbers of a row's name; nothing when any field does not parse.
 std::optional<std::vector<std::int64_t>> NameFields(const SceneObject* row) {
     if (!row) return std::nullopt;
-    std::vector<std::int64_t> out;
-    std::string_view rest = row->Name();
-    while (true) {
-        const std::size_t cut = rest.find('_');
-        const std::string_view field = rest.substr(0, cut);
-        std::int64_t v = 0;
-        const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
-        if (field.empty() || ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
-        out.push_back(v);
-        if (cut == std::string_view::npos) return out;
-        rest.remove_prefix(cut + 1);
-    }
+    return PageNodes::NameNumbers(row->Name());
 }
 
 std::string AgeText(std::int64_t time) {
@@ -174,20 +162,7 @@ std::string AgeText(std::int64_t time) {
 // The text of a key with "{0}" and "{1}" filled in one pass, so a name holding "{1}" stays
 // as it is.
 std::string Fill(std::string_view key, std::string_view first, std::string_view second = {}) {
-    const std::string& text = Str(key);
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "{0}") == 0) {
-            out += first;
-            i += 2;
-        } else if (text.compare(i, 3, "{1}") == 0) {
-            out += second;
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return PageNodes::FillText(Str(key), {first, second});
 }
 
 void AddToWorld(farm_pb::MessageRecord message) {

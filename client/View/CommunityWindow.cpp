@@ -1,7 +1,6 @@
 #include "View/CommunityWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <random>
 
 #include "Common/functions.h"
@@ -12,7 +11,6 @@
 #include "Logic/Network.h"
 #include "Utils/CommonUtils.h"
 #include "View/DialogPanel.h"
-#include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "View/ProductInfoTips.h"
@@ -97,19 +95,10 @@ std::string TextOrEmpty(std::string_view key) {
 }
 std::string Fill(std::string_view key, std::string_view v0,
                  std::optional<std::string_view> v1 = std::nullopt) {
-    std::string s = StringConfig::ReplaceAll(Str(key), "{0}", v0);
-    return v1 ? StringConfig::ReplaceAll(std::move(s), "{1}", *v1) : s;
+    return v1 ? PageNodes::FillText(Str(key), {v0, *v1}) : PageNodes::FillText(Str(key), {v0});
 }
 // A text naming a player or a community: the name shown as it stands.
 std::string FillName(std::string_view key, std::string_view name) { return PageNodes::FillPlayerText(Str(key), {name}); }
-
-// A whole number read from a node's name; nothing for any other name.
-std::optional<std::int64_t> NumberOf(std::string_view name) {
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), v);
-    if (ec != std::errc() || end != name.data() + name.size()) return std::nullopt;
-    return v;
-}
 
 // The text cut to `limit` whole characters.
 std::string Cut(std::string text, int limit) {
@@ -171,7 +160,7 @@ CommunityWindow* CommunityWindow::Instance() {
 
 bool CommunityWindow::IsActive() {
     const CommunityWindow* w = Instance();
-    return w && w->m_isOpen && w->IsOpen();
+    return w && w->m_count.Counted() && w->IsOpen();
 }
 
 SceneObject* CommunityWindow::Node(std::string_view path) const {
@@ -247,18 +236,13 @@ void CommunityWindow::LoadFinish(UIPage& page) {
 void CommunityWindow::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-        // A founding in flight stays marked across a close and a reopening: only its reply
-        // (or a new connection, on which it gets none) lets Create send again.
-    }
+    // A founding in flight stays marked across a close and a reopening: only its reply
+    // (or a new connection, on which it gets none) lets Create send again.
+    m_count.Open();
     if (!m_bound) Bind();
     if (SceneObject* content = m_content.Get()) {
         content->SetActive(true);
-        TweenService::KillTarget(content);
-        content->SetLocalScale(Vec3{0, 0, 0});
-        SceneTweens::Scale(*content, Vec3::One(), 0.3, TweenService::Ease::OutBack);
+        PageNodes::ScaleIn(content);
     }
     if (!TouchManager::IsRegistered(kPageName, GestureEvent::DragStart)) {
         TouchManager::addTouchEventListener(kPageName);
@@ -323,7 +307,7 @@ void CommunityWindow::Bind() {
     if (SceneObject* swatches = Node("ColorSelect/Colors"))
         for (std::size_t i = 0; i < swatches->ChildCount(); ++i) {
             SceneObject* s = swatches->Child(i);
-            SetTint(s, NumberOf(s->Name()).value_or(0));
+            SetTint(s, PageNodes::WholeNumber(s->Name()).value_or(0));
             PageNodes::BindClick(s, [this, s] { ClickColorBtn(*s); });
         }
     click("ColorSelect/Bg", &CommunityWindow::ClickCloseColorBtn);
@@ -366,7 +350,7 @@ void CommunityWindow::Bind() {
 }
 
 void CommunityWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
     m_isClosing = false;
@@ -389,8 +373,7 @@ void CommunityWindow::HideObj() {
     m_ownInfo.reset();
     m_infoShown = false;
     m_curTab = ObjectRef();
-    if (m_isOpen) MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }
 
 void CommunityWindow::HideWindow() {
@@ -598,7 +581,7 @@ void CommunityWindow::ClickCreateBtn() {
     buy.type = 2;
     buy.materials = missing;
     buy.callback = [](const std::any&) {
-        if (CommunityWindow* w = Instance(); w && w->m_isOpen && !w->m_creating) w->SendCreate();
+        if (CommunityWindow* w = Instance(); w && w->m_count.Counted() && !w->m_creating) w->SendCreate();
     };
     MaterialBuyWindow::Show(std::move(buy));
 }
@@ -720,7 +703,7 @@ void CommunityWindow::ClickSelectColor(SceneObject& button) {
 }
 
 void CommunityWindow::ClickColorBtn(SceneObject& swatch) {
-    const auto index = NumberOf(swatch.Name());
+    const auto index = PageNodes::WholeNumber(swatch.Name());
     if (m_colorPart == ColorPart::None || !index || !IconColor(*index)) return;
     m_edit.color[m_colorPart == ColorPart::Symbol ? 0 : 1] = *index;
     DrawEditor();
@@ -820,7 +803,7 @@ void CommunityWindow::ProductIconRelease() {
 }
 
 void CommunityWindow::ClickSearchItem(SceneObject& row) {
-    const auto id = NumberOf(row.Name());
+    const auto id = PageNodes::WholeNumber(row.Name());
     if (!id || !m_searchInfo) return;
     // The entry takes Join when its look-up is shown, not at the tap: a second tap before the
     // reply must not send Join to a community the player never saw.
@@ -911,7 +894,7 @@ void CommunityWindow::SetInfoItem(SceneObject& row, const CommunityMember& m) {
 }
 
 void CommunityWindow::ClickCommunityInfoItem(SceneObject& row) {
-    const auto uid = NumberOf(row.Name());
+    const auto uid = PageNodes::WholeNumber(row.Name());
     if (!uid || *uid == UserInfo::GetUID().value_or(0) || m_searchInfo) return;
     const auto it =
         std::find_if(m_members.begin(), m_members.end(), [&](const auto& m) { return m.ubase.uid == *uid; });
@@ -1020,7 +1003,7 @@ void CommunityWindow::ShowAppointmentRows() {
 }
 
 void CommunityWindow::ClickHooks(SceneObject& button) {
-    const auto rank = NumberOf(button.Name());
+    const auto rank = PageNodes::WholeNumber(button.Name());
     const std::int64_t own = OwnRank();
     if (!rank || (*rank >= own && own != memberType::Leader)) return;
     if (SceneObject* hooks = Node("Appointment/Content/Hooks"))

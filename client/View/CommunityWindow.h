@@ -35,6 +35,7 @@
 #include "Common/farm_pb.h"
 #include "Controller/UIPage.h"
 #include "User/UserInfo.h"
+#include "View/PageNodes.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/SceneGraph.h"
 
@@ -269,7 +270,7 @@ private:
     const CommunityData* ShownCommunity() const;
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     bool m_creating = false;  // a founding is in flight
     ObjectRef m_content, m_curTab, m_searchList, m_memberList;

@@ -2,7 +2,6 @@
 
 #include "Common/functions.h"
 #include "platform/SceneTweens.h"
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 
 void DialogData::SetContent(std::string_view text, std::initializer_list<std::string_view> playerTexts) {
@@ -29,7 +28,7 @@ void DialogPanel::Show(DialogData data) {
 
 bool DialogPanel::IsUp() {
     const auto* self = UIPage::FindPage<DialogPanel>(kPageName);
-    return self && (self->m_isOpen || self->isLoadingAsset);
+    return self && (self->m_count.Counted() || self->isLoadingAsset);
 }
 
 void DialogPanel::LoadFinish(UIPage& page) {
@@ -39,10 +38,7 @@ void DialogPanel::LoadFinish(UIPage& page) {
 void DialogPanel::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) {
         m_bound = true;
         SceneObject* panel = PageNodes::Find(*this, "Panel");
@@ -59,10 +55,8 @@ void DialogPanel::OnShow() {
         PageNodes::BindClick(m_close.Get(), [this] { HidePanel(); });
     }
     if (SceneObject* panel = m_panel.Get()) {
-        TweenService::KillTarget(panel);
-        panel->SetLocalScale(Vec3{0, 0, 0});
         panel->SetAnchoredPosition3D(Vec3{0, 0, 10});
-        SceneTweens::Scale(*panel, Vec3::One(), 0.3, TweenService::Ease::OutBack);
+        PageNodes::ScaleIn(panel);
     }
     const DialogData* data = std::any_cast<DialogData>(&m_data);
     PageNodes::SetText(m_title.Get(), data ? data->title : "");
@@ -91,11 +85,10 @@ void DialogPanel::ClickConfirm() { RunAndClose(&DialogData::confirmlCB); }
 
 void DialogPanel::HidePanel() {
     // A close of a dialog that is not open would give back a count it never took.
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
     m_isClosing = false;
 }
 

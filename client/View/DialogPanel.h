@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 // The page data, built by the caller with finished texts.
@@ -55,7 +56,7 @@ public:
     // Closes the dialog (also the close button); nothing unless it is open.
     void HidePanel();
 
-    bool IsDialogOpen() const { return m_isOpen; }
+    bool IsDialogOpen() const { return m_count.Counted(); }
     // True while the dialog is open or its page is loading to show it.
     static bool IsUp();
 
@@ -64,7 +65,7 @@ private:
     void RunAndClose(std::function<void()> DialogData::*which);
     void HideObj();
 
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     bool m_bound = false;
     ObjectRef m_panel, m_submit, m_cancel, m_confirm, m_close, m_title, m_content;

@@ -2,7 +2,6 @@
 
 #include "Common/functions.h"
 #include "Logic/Network.h"
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "platform/SceneTweens.h"
 #include "platform/UiFuncUtil.h"
@@ -22,7 +21,7 @@ DonateWindow* DonateWindow::Instance() {
 
 bool DonateWindow::IsActive() {
     const DonateWindow* w = Instance();
-    return w && w->m_isOpen && w->IsOpen();
+    return w && w->m_count.Counted() && w->IsOpen();
 }
 
 SceneObject* DonateWindow::Node(std::string_view path) const {
@@ -36,10 +35,7 @@ void DonateWindow::LoadFinish(UIPage& page) {
 void DonateWindow::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) Bind();
     PageNodes::ScaleIn(m_content.Get());
     TabItemClick(Node("Tab/CommunityNeedsTab"));
@@ -133,10 +129,8 @@ void DonateWindow::ProductIconPress(SceneObject& button, const std::vector<Donat
         const std::string name = std::to_string(i + 1);
         SceneObject* row = grid->Find(name);
         if (!row) {
-            row = &SceneGraph::Clone(*templ, grid);
+            row = &PageNodes::CopyRow(*templ, grid, true);
             row->SetName(name);
-            row->SetLocalScale(Vec3::One());
-            row->SetLocalPosition(Vec3{});
         }
         row->SetActive(true);
         PageNodes::SetText(row->Find("Name"), entries[i].name);
@@ -159,7 +153,7 @@ void DonateWindow::ProductIconRelease() {
 }
 
 void DonateWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
     m_isClosing = false;
@@ -170,6 +164,5 @@ void DonateWindow::HideObj() {
         PageNodes::SetActive(PageNodes::Find(tab, "Focus", assetname), false);
     if (rootObject) rootObject->SetActive(false);
     m_curTab = ObjectRef();
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }

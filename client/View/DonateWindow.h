@@ -17,6 +17,7 @@
 
 #include "Common/farm_pb.h"
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 // One line of the item tip: a member and the member's level.
@@ -60,7 +61,7 @@ private:
     static void LayOut(SceneObject* list);
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     ObjectRef m_content, m_curTab, m_needsList, m_lastList;
 };

@@ -1,6 +1,5 @@
 #include "View/FriendBookWindow.h"
 
-#include <charconv>
 #include <string>
 
 #include "Common/functions.h"
@@ -15,16 +14,12 @@
 #include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "View/Toast.h"
-#include "platform/SceneTweens.h"
 #include "platform/UiFuncUtil.h"
 
 namespace {
 
 using std::int64_t;
 using Kind = FriendBookItemKind;
-using Ease = TweenService::Ease;
-
-constexpr double kScaleSeconds = 0.3;
 
 // The user of the operation awaiting its reply (the last one confirmed or searched). Kept for
 // the whole run, also before the page exists.
@@ -32,7 +27,7 @@ int64_t protocolUid = 0;
 
 const std::string& Str(std::string_view key) { return StringConfig::GetStringByKey(key); }
 
-std::string Fill(std::string_view key, std::string_view v0) { return StringConfig::ReplaceAll(Str(key), "{0}", v0); }
+std::string Fill(std::string_view key, std::string_view v0) { return PageNodes::FillText(Str(key), {v0}); }
 
 bool IsSystemNpc(int64_t uid) {
     const std::optional<int64_t> npc = FriendInfo::SystemNpcFriend();
@@ -138,10 +133,7 @@ std::optional<int64_t> FriendBookWindow::ReadUserId(std::string_view text) {
     if (text.empty()) return std::nullopt;
     for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;
-    int64_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return v;
+    return PageNodes::WholeNumber(text);
 }
 
 int64_t FriendBookWindow::FriendCount() {
@@ -157,10 +149,7 @@ int64_t FriendBookWindow::FriendCount() {
 void FriendBookWindow::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) Bind();
     PageNodes::ScaleIn(m_content.Get());
     if (!m_tabs.empty()) TabItemClick(m_tabs.front().Get());
@@ -266,9 +255,7 @@ void FriendBookWindow::FillList(RowList& rows, const FriendList* entries) {
     for (const auto& e : *entries) {
         if (rows.kind == Kind::Formal && IsSystemNpc(e->ubase.uid)) continue;  // the built-in friend has no row
         if (used == rows.pool.size()) {
-            SceneObject& copy = SceneGraph::Clone(*rows.pool.front().Get(), list);
-            copy.SetLocalScale(Vec3::One());
-            rows.pool.emplace_back(&copy);
+            rows.pool.emplace_back(&PageNodes::CopyRow(*rows.pool.front().Get(), list));
         }
         SceneObject* row = rows.pool[used++].Get();
         if (!row) continue;
@@ -297,15 +284,9 @@ void FriendBookWindow::BindRow(RowList& rows, SceneObject& row) {
 }
 
 void FriendBookWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
-    SceneObject* content = m_content.Get();
-    if (!content) {
-        AfterClose();
-        return;
-    }
-    TweenService::KillTarget(content);
-    SceneTweens::Scale(*content, Vec3{0, 0, 0}, kScaleSeconds, Ease::InBack, [this] { AfterClose(); });
+    PageNodes::ScaleOut(m_content.Get(), [this] { AfterClose(); });
 }
 
 void FriendBookWindow::AfterClose() {
@@ -313,14 +294,13 @@ void FriendBookWindow::AfterClose() {
     if (rootObject) rootObject->SetActive(false);
     m_currentTab = ObjectRef();
     m_isClosing = false;
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }
 
 void FriendBookWindow::SetFriendCount() {
     if (!m_bound) return;
-    const std::string text = StringConfig::ReplaceAll(Fill("friendbook_friend_count", std::to_string(FriendCount())),
-                                                      "{1}", std::to_string(FriendLimit()));
+    const std::string text =
+        PageNodes::FillText(Str("friendbook_friend_count"), {std::to_string(FriendCount()), std::to_string(FriendLimit())});
     PageNodes::SetText(m_countText.Get(), text);
 }
 
@@ -411,7 +391,7 @@ void FriendBookWindow::FriendUpdate(int64_t socialop, int64_t uid) {
     switch (socialop) {
         case 2: return;  // FriendInfo has rebuilt the lists and redrawn the strip and badges
         case 4:
-            if (FriendBookWindow* book = Instance(); book && book->m_isOpen) book->ShowSearchResult();
+            if (FriendBookWindow* book = Instance(); book && book->m_count.Counted()) book->ShowSearchResult();
             protocolUid = 0;
             return;
         case 6:

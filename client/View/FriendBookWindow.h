@@ -32,6 +32,7 @@
 #include "Common/farm_pb.h"
 #include "Controller/UIPage.h"
 #include "User/FriendInfo.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 // The kind of a row: it fixes the row's buttons and the list its user is looked up in.
@@ -75,7 +76,7 @@ public:
     static std::int64_t FriendCount();
 
     // State, for tests.
-    bool IsBookOpen() const { return m_isOpen; }
+    bool IsBookOpen() const { return m_count.Counted(); }
     SceneObject* CurrentTab() const { return m_currentTab.Get(); }
     static std::int64_t PendingUid();
 
@@ -95,7 +96,7 @@ private:
     void AfterClose();
     SceneObject* Part(std::string_view name) const;
 
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     bool m_bound = false;
     ObjectRef m_content, m_currentTab, m_search, m_idText, m_countText;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <tuple>
 #include <string>
 
@@ -155,21 +154,12 @@ void MakeTiles(std::size_t count) {
         SceneObject* templ = m.goodsTemplate.Get();
         SceneObject* list = m.goodsList.Get();
         if (!templ || !list) return;
-        SceneObject& tile = SceneGraph::Clone(*templ, list);
-        tile.SetLocalScale(Vec3::One());
-        tile.SetLocalPosition(Vec3{});
+        SceneObject& tile = PageNodes::CopyRow(*templ, list, true);
         UiFuncUtil::AddUIButtonOnclick(&tile, [](SceneObject& t) { GoodsUpWindow::SelectGoods(t); });
         PageNodes::BindPress(&tile, [](SceneObject& t) { GoodsUpWindow::ProductIconPress(t); },
                              [](SceneObject&) { GoodsUpWindow::ProductIconRelease(); });
         m.tiles.emplace_back(&tile);
     }
-}
-
-std::optional<int64_t> ItemOfName(std::string_view name) {
-    int64_t v = 0;
-    const auto r = std::from_chars(name.data(), name.data() + name.size(), v);
-    if (r.ec != std::errc{} || r.ptr != name.data() + name.size()) return std::nullopt;
-    return v;
 }
 
 }  // namespace
@@ -323,7 +313,7 @@ void GoodsUpWindow::TabItemClick(SceneObject& tab) {
 }
 
 void GoodsUpWindow::SelectGoods(SceneObject& tile) {
-    const std::optional<int64_t> id = ItemOfName(tile.Name());
+    const std::optional<int64_t> id = PageNodes::WholeNumber(tile.Name());
     const auto it = std::find_if(m.shown.begin(), m.shown.end(), [&](const BackpackEntry& e) { return id && e.itemId == *id; });
     if (it == m.shown.end()) return;
     const ConfigRecord* rec = DataCtrl::GetDataInfoById(it->itemId);
@@ -438,7 +428,7 @@ void GoodsUpWindow::SendSellgoods(TempGoodsData record) {
 }
 
 void GoodsUpWindow::ProductIconPress(SceneObject& widget) {
-    const int64_t id = m.selected ? m.selected->itemid : ItemOfName(widget.Name()).value_or(0);
+    const int64_t id = m.selected ? m.selected->itemid : PageNodes::WholeNumber(widget.Name()).value_or(0);
     if (id == 0) return;
     ProductInfoTips::Show(ProductTipData{ProductTipType::ProductInfo, id, widget.WorldPosition(), {}});
 }

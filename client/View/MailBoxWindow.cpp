@@ -1,7 +1,6 @@
 #include "View/MailBoxWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "Common/functions.h"
@@ -16,16 +15,13 @@
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/DialogPanel.h"
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "View/TopUpWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/GestureService.h"
 #include "platform/SceneGraph.h"
-#include "platform/SceneTweens.h"
 #include "platform/TouchManager.h"
-#include "platform/TweenService.h"
 #include "platform/UiFuncUtil.h"
 #include "platform/UiWidgets.h"
 
@@ -54,7 +50,8 @@ struct Panel {
 };
 
 struct State {
-    bool bound = false, open = false, opening = false, closing = false;
+    bool bound = false, opening = false, closing = false;
+    PageNodes::PopupCount count;
     int registered = 0;  // the gesture registration (once for the run)
     int p = 0, saved = 0;
     int64_t closeTime = 0;
@@ -464,9 +461,7 @@ Coroutine DelayStart() {
     }
     if (SceneObject* book = m.book.Get()) {
         book->SetActive(true);
-        TweenService::KillTarget(book);
-        book->SetLocalScale({0, 0, 0});
-        SceneTweens::Scale(*book, Vec3::One(), 0.3, TweenService::Ease::OutBack);
+        PageNodes::ScaleIn(book);
     }
     for (const ObjectRef* n : {&m.leftNext, &m.rightNext, &m.left, &m.right})
         if (SceneObject* o = n->Get()) o->SetLocalScale(Vec3::One());
@@ -479,8 +474,7 @@ void HideObj() {
     if (MailBoxWindow* page = PageOf(); page && page->rootObject) page->rootObject->SetActive(false);
     m.saved = m.p;
     m.closing = false;
-    MainScene::DecreasePopWindowIndex();
-    m.open = false;
+    m.count.Close();
 }
 
 Panel FindPanel(SceneObject* content, std::string_view name) {
@@ -545,10 +539,7 @@ bool MailBoxWindow::IsActive() {
 
 void MailBoxWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         Bind(page);
@@ -607,17 +598,11 @@ void MailBoxWindow::HidePanel() {
         ReleasePage();
         return;
     }
-    if (m.animating || m.pageDragged || m.closing || !m.open) return;
+    if (m.animating || m.pageDragged || m.closing || !m.count.Counted()) return;
     m.closing = true;
     m.dragStart.reset();
     m.closeTime = TimerCtrl::GetCurTime();
-    SceneObject* book = m.book.Get();
-    if (!book) {
-        HideObj();
-        return;
-    }
-    TweenService::KillTarget(book);
-    SceneTweens::Scale(*book, Vec3{0, 0, 0}, 0.3, TweenService::Ease::InBack, [] { HideObj(); });
+    PageNodes::ScaleOut(m.book.Get(), [] { HideObj(); });
 }
 
 // ---- gestures ------------------------------------------------------------------------------
@@ -726,9 +711,8 @@ MailBoxWindow::DragArea MailBoxWindow::DragAreaOf(Vec2 bookSize, Vec2 screen) {
 std::optional<int64_t> MailBoxWindow::SellerOf(std::string_view name) {
     const std::size_t cut = name.find('_');
     if (cut == std::string_view::npos || cut == 0) return std::nullopt;
-    int64_t uid = 0;
-    const auto r = std::from_chars(name.data(), name.data() + cut, uid);
-    if (r.ec != std::errc{} || r.ptr != name.data() + cut || uid <= 0) return std::nullopt;
+    const std::optional<int64_t> uid = PageNodes::WholeNumber(name.substr(0, cut));
+    if (!uid || *uid <= 0) return std::nullopt;
     return uid;
 }
 

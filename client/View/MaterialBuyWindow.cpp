@@ -9,7 +9,6 @@
 #include "Logic/Network.h"
 #include "User/UserInfo.h"
 #include "View/MainMenu.h"
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "View/ProductInfoTips.h"
 #include "View/TopUpWindow.h"
@@ -18,7 +17,6 @@
 
 namespace {
 
-constexpr double kScaleInSeconds = 0.3;
 
 // The diamond price of one unit, or nothing for a material that cannot be bought.
 std::optional<double> UnitPrice(std::int64_t itemId) {
@@ -80,10 +78,7 @@ std::optional<std::int64_t> MaterialBuyWindow::PriceOf(const ConsumeList& materi
 void MaterialBuyWindow::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_popup.Open();
     rootObject->SetActive(true);
     if (!m_bound) {
         m_bound = true;
@@ -96,11 +91,7 @@ void MaterialBuyWindow::OnShow() {
         m_goods = ObjectRef(PageNodes::Find(content, "GoodsOperationPanel", assetname));
         PageNodes::BindClick(PageNodes::Find(content, "CloseBtn", assetname), [this] { cancelBtnClick(); });
     }
-    if (SceneObject* content = m_content.Get()) {
-        TweenService::KillTarget(content);
-        content->SetLocalScale(Vec3{0, 0, 0});
-        SceneTweens::Scale(*content, Vec3::One(), kScaleInSeconds, TweenService::Ease::OutBack);
-    }
+    PageNodes::ScaleIn(m_content.Get());
     const auto* d = std::any_cast<MaterialBuyData>(&m_data);
     const int type = d ? d->type : 0;
     PageNodes::SetActive(m_single.Get(), type == 1);
@@ -147,10 +138,7 @@ void MaterialBuyWindow::OnShow() {
 
 void MaterialBuyWindow::FillRows(SceneObject* rowsParent, const ConsumeList& materials) {
     if (!rowsParent || rowsParent->ChildCount() == 0) return;
-    while (rowsParent->ChildCount() < materials.size()) {
-        SceneObject& copy = SceneGraph::Clone(*rowsParent->Child(0), rowsParent);
-        copy.SetLocalScale(Vec3::One());
-    }
+    while (rowsParent->ChildCount() < materials.size()) PageNodes::CopyRow(*rowsParent->Child(0), rowsParent);
     for (std::size_t i = 0; i < rowsParent->ChildCount(); ++i) {
         SceneObject* row = rowsParent->Child(i);
         const bool used = i < materials.size();
@@ -175,7 +163,7 @@ void MaterialBuyWindow::ProductIconPress(SceneObject& pressed, std::int64_t item
 void MaterialBuyWindow::ProductIconRelease() { ProductInfoTips::HideObj(); }
 
 void MaterialBuyWindow::BuyBtnClick() {
-    if (m_isClosing || !m_isOpen || !m_offered) return;
+    if (m_isClosing || !m_popup.Counted() || !m_offered) return;
     const auto* d = std::any_cast<MaterialBuyData>(&m_data);
     if (!d) return;
     // Strictly more diamonds than the price: exactly the price is not enough.
@@ -199,7 +187,7 @@ void MaterialBuyWindow::BuyBtnClick() {
 }
 
 void MaterialBuyWindow::cancelBtnClick() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_popup.Counted()) return;
     if (const auto* d = std::any_cast<MaterialBuyData>(&m_data); d && d->cancelCb) {
         auto cancel = d->cancelCb;
         cancel();
@@ -209,14 +197,13 @@ void MaterialBuyWindow::cancelBtnClick() {
 
 void MaterialBuyWindow::HidePanel() {
     // A close of a window that is not open would give back a count it never took.
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_popup.Counted()) return;
     m_isClosing = true;
     if (SceneObject* content = m_content.Get()) {
         TweenService::KillTarget(content);
         content->SetLocalScale(Vec3::One());
     }
     if (rootObject) rootObject->SetActive(false);
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_popup.Close();
     m_isClosing = false;
 }

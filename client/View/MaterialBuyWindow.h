@@ -33,6 +33,7 @@
 
 #include "Controller/UIPage.h"
 #include "Data/ListText.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 // A paid goods operation (type 3): the goods shown and the whole diamonds to pay.
@@ -83,7 +84,7 @@ public:
     // The price of the materials, or nothing when one of them cannot be bought.
     static std::optional<std::int64_t> PriceOf(const ConsumeList& materials);
 
-    bool IsWindowOpen() const { return m_isOpen; }
+    bool IsWindowOpen() const { return m_popup.Counted(); }
     // The price shown, and whether the window offers the purchase at all.
     std::int64_t Price() const { return m_price; }
     bool Offered() const { return m_offered; }
@@ -93,7 +94,7 @@ private:
     void FillRows(SceneObject* rowsParent, const ConsumeList& materials);
     void BindIcon(SceneObject* node, std::int64_t itemId);
 
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_popup;
     bool m_isClosing = false;
     bool m_bound = false;
     bool m_offered = true;

@@ -10,7 +10,6 @@
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/MainMenu.h"
-#include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "View/ProductInfoTips.h"
@@ -28,7 +27,7 @@ NpcBuyWindow* NpcBuyWindow::Instance() { return UIPage::FindPage<NpcBuyWindow>(k
 
 bool NpcBuyWindow::IsActive() {
     const NpcBuyWindow* w = Instance();
-    return w && w->m_isOpen;
+    return w && w->m_count.Counted();
 }
 
 SceneObject* NpcBuyWindow::Node(std::string_view path) const { return PageNodes::Find(m_content.Get(), path, assetname); }
@@ -47,10 +46,7 @@ void NpcBuyWindow::OnShow() {
     if (!rootObject) return;
     NpcModel* const* npc = std::any_cast<NpcModel*>(&m_data);
     m_npc = npc ? *npc : nullptr;
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) Bind();
     if (!m_npc || !m_npc->m_npcorderdata) {
         logWarn("NpcBuyWindow: shown without a buyer and its order; closed");
@@ -161,8 +157,7 @@ void NpcBuyWindow::NotSellClick() {
 }
 
 void NpcBuyWindow::HidePanel() {
-    if (!m_isOpen) return;
+    if (!m_count.Counted()) return;
     if (rootObject) rootObject->SetActive(false);
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 class NpcModel;
@@ -62,7 +63,7 @@ private:
     static bool StillWaits(const Buyer& buyer);
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     NpcModel* m_npc = nullptr;
     std::optional<Vec3> m_sellPos;  // where the gold flies from
     std::vector<ObjectRef> m_portraits;

@@ -55,7 +55,7 @@ OrderBoard* OrderBoard::Instance() { return UIPage::FindPage<OrderBoard>(kPageNa
 
 bool OrderBoard::IsOpen() {
     const OrderBoard* b = Instance();
-    return b && b->m_isOpen;
+    return b && b->m_count.Counted();
 }
 
 bool OrderBoard::IsActive(const OrderEntry& order, std::int64_t coolDown, std::int64_t now) {
@@ -76,9 +76,8 @@ void OrderBoard::LoadFinish(UIPage& page) {
 void OrderBoard::OnShow() {
     if (!rootObject) return;
     // One count per opening: a second show while open must not leave the farm locked.
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
+    if (!m_count.Counted()) {
+        m_count.Open();
         m_cartBack = EventHub::Subscription(CustomMsgId::cmdOrderStatusChange, [](const EventArgs&) {
             if (OrderBoard* b = Instance()) b->OrderStatusChange();
         });
@@ -177,16 +176,11 @@ void OrderBoard::ShowEmptySelection() {
 
 void OrderBoard::FillMaterials(const OrderEntry& order) {
     SceneObject* list = Node("ItemContent/Materials");
-    SceneObject* templ = list ? list->Child(0) : nullptr;
-    if (!templ) return;
+    if (!list || list->ChildCount() == 0) return;
     bool present = true;
     for (std::size_t i = 0; i < order.materials.size(); ++i) {
         const ItemCount& m = order.materials[i];
-        SceneObject* row = list->Child(i);
-        if (!row) {
-            row = &SceneGraph::Clone(*templ, list);
-            row->SetLocalScale(Vec3::One());
-        }
+        SceneObject* row = PageNodes::ListRow(list, i);
         row->SetName(std::to_string(m.itemid));
         row->SetActive(true);
         const std::int64_t own = UserInfo::GetAmountInBackpack(m.itemid);
@@ -202,7 +196,7 @@ void OrderBoard::FillMaterials(const OrderEntry& order) {
             },
             [](SceneObject&) { ProductInfoTips::HideObj(); });
     }
-    for (std::size_t i = order.materials.size(); i < list->ChildCount(); ++i) list->Child(i)->SetActive(false);
+    PageNodes::HideRowsFrom(list, order.materials.size());
     m_materialsPresent = present;
 }
 
@@ -278,7 +272,7 @@ void OrderBoard::DeliverOrderClick() {
     data.type = 2;
     data.materials = missing;
     data.callback = [](const std::any&) {
-        if (OrderBoard* b = Instance(); b && b->m_isOpen) b->DeliverOrder();
+        if (OrderBoard* b = Instance(); b && b->m_count.Counted()) b->DeliverOrder();
     };
     MaterialBuyWindow::Show(std::move(data));
 }
@@ -352,7 +346,7 @@ void OrderBoard::TakeFreedSlot(std::int64_t objId, const std::shared_ptr<OrderEn
     UserInfo::OrderDataSort(own->farmdata.orders);
     MainScene::RefreshOrderPanel();
     OrderBoard* board = Instance();
-    if (!board || !board->m_isOpen || !UserInfo::IsHomeFarm()) return;
+    if (!board || !board->m_count.Counted() || !UserInfo::IsHomeFarm()) return;
     board->UpdateOrderBoard();
     // The sort may have moved the selected order (a purchase for it may be open): the selection
     // follows that order. Without one, the position stays selected.
@@ -408,16 +402,15 @@ void OrderBoard::HidePanel() {
 }
 
 void OrderBoard::HideObj() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     if (SceneObject* slot = Slot(m_selectPos)) PageNodes::SetActive(slot->Find("SelectBg"), false);
     m_selectPos = 0;
     m_cartBack.Reset();
     m_countdown.Reset();
     m_arrow.Reset();
-    MainScene::DecreasePopWindowIndex();
+    m_count.Close();
     m_selected.reset();
     if (rootObject) rootObject->SetActive(false);
-    m_isOpen = false;
     m_isClosing = false;
 }

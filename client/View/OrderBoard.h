@@ -31,6 +31,7 @@
 
 #include "Controller/UIPage.h"
 #include "User/UserData.h"
+#include "View/PageNodes.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/EventHub.h"
 #include "platform/SceneGraph.h"
@@ -87,7 +88,7 @@ private:
     void StartCountdown();
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     bool m_materialsPresent = false;
     std::int64_t m_selectPos = 0;

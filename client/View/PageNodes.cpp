@@ -1,6 +1,7 @@
 #include "View/PageNodes.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "Common/functions.h"
@@ -33,7 +34,10 @@ void SetPlayerText(SceneObject* node, std::string_view text) {
     if (Text* t = node->GetComponent<Text>()) t->SetPlainText(text);
 }
 
-std::string FillPlayerText(std::string_view text, std::initializer_list<std::string_view> values) {
+namespace {
+
+// The one-pass fill of FillText and FillPlayerText: each value escaped or as it stands.
+std::string Fill(std::string_view text, std::initializer_list<std::string_view> values, bool escape) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -41,7 +45,9 @@ std::string FillPlayerText(std::string_view text, std::initializer_list<std::str
             std::size_t k = i + 1, index = 0;
             while (k < text.size() && k - i <= 3 && text[k] >= '0' && text[k] <= '9') index = index * 10 + (text[k++] - '0');
             if (k > i + 1 && k < text.size() && text[k] == '}' && index < values.size()) {
-                out += Text::EscapeMarkup(values.begin()[index]);
+                const std::string_view value = values.begin()[index];
+                if (escape) out += Text::EscapeMarkup(value);
+                else out += value;
                 i = k + 1;
                 continue;
             }
@@ -51,9 +57,38 @@ std::string FillPlayerText(std::string_view text, std::initializer_list<std::str
     return out;
 }
 
+}  // namespace
+
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values) {
+    return Fill(text, values, false);
+}
+
+std::string FillPlayerText(std::string_view text, std::initializer_list<std::string_view> values) {
+    return Fill(text, values, true);
+}
+
 void SetTextNaming(SceneObject* node, std::string_view text, std::initializer_list<std::string_view> values) {
     if (!node) return;
     if (Text* t = node->GetComponent<Text>()) t->SetRichText(FillPlayerText(text, values));
+}
+
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::vector<std::int64_t>> NameNumbers(std::string_view name) {
+    std::vector<std::int64_t> out;
+    while (true) {
+        const std::size_t cut = name.find('_');
+        const std::optional<std::int64_t> v = WholeNumber(name.substr(0, cut));
+        if (!v) return std::nullopt;
+        out.push_back(*v);
+        if (cut == std::string_view::npos) return out;
+        name.remove_prefix(cut + 1);
+    }
 }
 
 void SetActive(SceneObject* node, bool on) {
@@ -138,6 +173,24 @@ bool PopupCount::Close() {
     MainScene::DecreasePopWindowIndex();
     m_counted = false;
     return true;
+}
+
+SceneObject& CopyRow(const SceneObject& templ, SceneObject* parent, bool atOrigin) {
+    SceneObject& row = SceneGraph::Clone(templ, parent);
+    row.SetLocalScale(Vec3::One());
+    if (atOrigin) row.SetLocalPosition(Vec3{});
+    return row;
+}
+
+SceneObject* ListRow(SceneObject* list, std::size_t index, bool atOrigin) {
+    if (!list || list->ChildCount() == 0) return nullptr;
+    while (list->ChildCount() <= index) CopyRow(*list->Child(0), list, atOrigin);
+    return list->Child(index);
+}
+
+void HideRowsFrom(SceneObject* list, std::size_t index) {
+    if (!list) return;
+    for (; index < list->ChildCount(); ++index) list->Child(index)->SetActive(false);
 }
 
 void BindClick(SceneObject* node, std::function<void()> onClick) {

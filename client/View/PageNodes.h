@@ -1,13 +1,17 @@
 #pragma once
-// Small helpers the shared pop-ups use on their prefab nodes: finding a node (a missing one is
-// logged with the page's name and the path, never dereferenced), setting a text, binding a
-// click or a press.
+// Small helpers the pop-ups and panels use on their prefab nodes: finding a node (a missing one
+// is logged with the page's name and the path, never dereferenced), setting a text (filled in
+// one pass, other players' texts escaped), reading the numbers a row's name carries, making rows
+// from a template, the pop-ups' scale-in and scale-out and their share of the farm scene's pop-up
+// counter, binding a click or a press.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/VectorMath.h"
 
@@ -25,12 +29,22 @@ void SetText(SceneObject* node, std::string_view text);
 // Other players' texts (farm names, community names, chat lines) are never read as markup.
 // A node that shows only such a text takes it here: shown as it stands, markup off.
 void SetPlayerText(SceneObject* node, std::string_view text);
+// A text whose placeholders "{0}", "{1}", ... take `values` in order, as they stand (numbers,
+// system texts, names escaped already). One pass: a value holding "{1}" stays as it is;
+// placeholders without a value stay too.
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values);
 // A system text whose placeholders "{0}", "{1}", ... take other players' texts, in order: each
 // is shown as it stands (its markup escaped) while the system text's own markup still works.
 // One pass: a value holding "{1}" stays as it is; placeholders without a value stay too.
 std::string FillPlayerText(std::string_view text, std::initializer_list<std::string_view> values);
 // Sets such a text, filled, on a node with markup on (whatever the prefab says).
 void SetTextNaming(SceneObject* node, std::string_view text, std::initializer_list<std::string_view> values);
+// A whole number written as the whole text ("12", "-3"); nothing for anything else ("", "1a").
+std::optional<std::int64_t> WholeNumber(std::string_view text);
+// The whole numbers of a row's name cut at each '_' ("12_3" gives 12 and 3); nothing when a
+// part is not one.
+std::optional<std::vector<std::int64_t>> NameNumbers(std::string_view name);
+
 // Shows or hides a node; nothing for a null node.
 void SetActive(SceneObject* node, bool on);
 // Sets the sprite of a node's Image component by texture name.
@@ -73,6 +87,16 @@ public:
 private:
     bool m_counted = false;
 };
+
+// A row made from a template: a copy of `templ` added last under `parent`, at scale 1 (a copy
+// of a template seen scaled would keep that scale); with `atOrigin` also at the parent's
+// origin. The caller names, fills and shows it.
+SceneObject& CopyRow(const SceneObject& templ, SceneObject* parent, bool atOrigin = false);
+// The row at `index` of a list whose first child is its template: the child there, or copies of
+// the template (as CopyRow makes them) added up to it. Null without a list or a template.
+SceneObject* ListRow(SceneObject* list, std::size_t index, bool atOrigin = false);
+// Hides the list's rows from `index` on (the rows a shorter fill leaves over).
+void HideRowsFrom(SceneObject* list, std::size_t index);
 
 // Binds a click of the node's Button (added when missing); replaces an earlier binding.
 void BindClick(SceneObject* node, std::function<void()> onClick);

@@ -34,15 +34,6 @@ std::string Str(std::string_view key) {
     return StringConfig::GetStringByKey(key);
 }
 
-// A row made from a template: active, scale 1, at the template parent's origin.
-SceneObject* MakeRow(SceneObject& item) {
-    SceneObject& row = SceneGraph::Clone(item, item.Parent());
-    row.SetActive(true);
-    row.SetLocalScale(Vec3::One());
-    row.SetLocalPosition(Vec3{});
-    return &row;
-}
-
 std::string DescText(const AchievementRecord& info) {
     std::string text = Str(info.desc);
     if (info.value1 != 0)
@@ -105,10 +96,7 @@ void PlayerInfoWindow::ChangPlayerIcon(std::int64_t iconid) {
 void PlayerInfoWindow::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) Bind();
     SceneObject* pick = m_tabs.size() > 1 && UserInfo::IsExistWaitRewardAchi() ? m_tabs[1].Get()
                         : m_tabs.empty()                                       ? nullptr
@@ -206,7 +194,7 @@ void PlayerInfoWindow::PlayerInfoSet() {
     SceneObject* item = m_statTemplate.Get();
     for (const PlayerInfoRecord& rec : PlayerInfo::GetAllPlayerInfo()) {
         if (rec.openlv > UserInfo::GetLevel() || !item) continue;
-        if (shown >= m_statRows.size()) m_statRows.emplace_back(MakeRow(*item));
+        if (shown >= m_statRows.size()) m_statRows.emplace_back(&PageNodes::CopyRow(*item, item->Parent(), true));
         SceneObject* row = m_statRows[shown++].Get();
         row->SetActive(true);
         std::int64_t value = 0;
@@ -225,7 +213,7 @@ void PlayerInfoWindow::LoadIconInfo() {
     std::size_t made = 0;
     for (const ProFileRecord* rec : ProFileInfo::GetProInfo()) {
         if (rec->id == 1) continue;
-        SceneObject* row = made == 0 ? item : MakeRow(*item);
+        SceneObject* row = made == 0 ? item : &PageNodes::CopyRow(*item, item->Parent(), true);
         ++made;
         row->SetActive(true);
         row->SetName(std::to_string(rec->id));
@@ -409,7 +397,7 @@ void PlayerInfoWindow::GetAchieveItemRelease(SceneObject&) {
 // ---- closing -----------------------------------------------------------------------------------
 
 void PlayerInfoWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
     m_isClosing = false;
@@ -418,6 +406,5 @@ void PlayerInfoWindow::HidePanel() {
 void PlayerInfoWindow::HideObj() {
     SelectTab(nullptr);
     if (rootObject) rootObject->SetActive(false);
-    if (m_isOpen) MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }

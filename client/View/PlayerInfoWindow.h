@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 struct AchievementNode;
@@ -50,7 +51,7 @@ public:
     // The grid's fill callback: cell `index` (from 0) shows family index + 1.
     void UpdateCallback(SceneObject& grid, int index, SceneObject& cell);
 
-    bool IsOpen() const { return m_isOpen; }
+    bool IsOpen() const { return m_count.Counted(); }
 
 private:
     void OnShow();
@@ -63,7 +64,7 @@ private:
     void HideObj();
     void SelectTab(SceneObject* tab);
 
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     bool m_bound = false;
     ObjectRef m_window, m_curTab, m_infoPanel, m_achievementPanel, m_playerIcon, m_level, m_name, m_unionName,

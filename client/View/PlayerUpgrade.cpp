@@ -49,10 +49,7 @@ void PlayerUpgrade::LoadFinish(UIPage& page) {
 void PlayerUpgrade::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) {
         m_bound = true;
         SceneObject* content = PageNodes::Find(*this, "Content");
@@ -131,10 +128,7 @@ std::vector<PlayerUpgrade::Flight> PlayerUpgrade::SetUnLockItem(bool gained) {
     SceneObject* item = m_template.Get();
     for (std::size_t i = 0; i < entries.size() && item; ++i) {
         if (i >= m_rows.size()) {
-            SceneObject& made = SceneGraph::Clone(*item, item->Parent());
-            made.SetLocalScale(Vec3::One());
-            made.SetLocalPosition(Vec3{});
-            m_rows.emplace_back(&made);
+            m_rows.emplace_back(&PageNodes::CopyRow(*item, item->Parent(), true));
         }
         SceneObject* row = m_rows[i].Get();
         if (!row) continue;
@@ -155,7 +149,7 @@ std::vector<PlayerUpgrade::Flight> PlayerUpgrade::SetUnLockItem(bool gained) {
 }
 
 void PlayerUpgrade::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
     // The guide looks for its next step: PlantField after the harvests' level, the rename.
@@ -168,8 +162,7 @@ void PlayerUpgrade::HidePanel() {
 void PlayerUpgrade::HideObj() {
     if (rootObject) rootObject->SetActive(false);
     m_isClosing = false;
-    if (m_isOpen) MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }
 
 void PlayerUpgrade::ProductIconPress(SceneObject& row) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 #include "platform/VectorMath.h"
 
@@ -31,7 +32,7 @@ public:
     static void ProductIconPress(SceneObject& row);
     static void ProductIconRelease(SceneObject& row);
 
-    bool IsOpen() const { return m_isOpen; }
+    bool IsOpen() const { return m_count.Counted(); }
     std::int64_t ShownLevel() const { return m_level; }
 
     // One reward of a level-gained opening: what flies from where.
@@ -46,7 +47,7 @@ private:
     // Fills the rows; returns the rewards' flights of a level-gained opening.
     std::vector<Flight> SetUnLockItem(bool gained);
 
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     bool m_bound = false;
     std::int64_t m_level = 0;

@@ -119,14 +119,8 @@ void ProductInfoTips::ShowPanel(SceneObject* panel) {
 }
 
 SceneObject* ProductInfoTips::Row(std::size_t i) {
-    SceneObject* parent = m_rowsParent.Get();
-    if (!parent || parent->ChildCount() == 0) return nullptr;
     // A recipe with more inputs than the prefab has rows gets copies of the first row.
-    while (parent->ChildCount() <= i) {
-        SceneObject& copy = SceneGraph::Clone(*parent->Child(0), parent);
-        copy.SetLocalScale(Vec3::One());
-    }
-    return parent->Child(i);
+    return PageNodes::ListRow(m_rowsParent.Get(), i);
 }
 
 void ProductInfoTips::FillRecipe(const ProductTipData& d) {

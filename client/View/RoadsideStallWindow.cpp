@@ -1,7 +1,6 @@
 #include "View/RoadsideStallWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +46,7 @@ struct Purchase {
 
 struct StallState {
     bool bound = false;
-    bool open = false;
+    PageNodes::PopupCount count;
     StallOperationType op = StallOperationType::None;
     int64_t pendingShelf = 0;  // the shelf tapped last (for the record; replies use their notes)
     int friendPosition = 0;
@@ -176,9 +175,7 @@ SceneObject* MakeTile(int64_t n) {
         SceneObject* templ = m.tileTemplate.Get();
         SceneObject* list = m.shelfList.Get();
         if (!templ || !list) return nullptr;
-        SceneObject& tile = SceneGraph::Clone(*templ, list);
-        tile.SetLocalScale(Vec3::One());
-        tile.SetLocalPosition(Vec3{});
+        SceneObject& tile = PageNodes::CopyRow(*templ, list, true);
         UiFuncUtil::AddUIButtonOnclick(&tile, [](SceneObject& t) { RoadsideStallWindow::ClickStallCommodityItem(t); });
         m.tiles.emplace_back(&tile);
     }
@@ -254,10 +251,7 @@ bool RoadsideStallWindow::IsActive() {
 
 void RoadsideStallWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         SceneObject* content = PageNodes::Find(page, "Content");
@@ -332,9 +326,9 @@ std::optional<RoadsideStallWindow::TileName> RoadsideStallWindow::ParseTileName(
         number = name.substr(0, cut);
         out.idle = true;
     }
-    const auto* end = number.data() + number.size();
-    const auto r = std::from_chars(number.data(), end, out.shelf);
-    if (r.ec != std::errc{} || r.ptr != end || out.shelf < 1) return std::nullopt;
+    const std::optional<int64_t> shelf = PageNodes::WholeNumber(number);
+    if (!shelf || *shelf < 1) return std::nullopt;
+    out.shelf = *shelf;
     return out;
 }
 
@@ -431,10 +425,9 @@ std::optional<int64_t> RoadsideStallWindow::ShelfPrice(int64_t shelf) {
     const std::string text = r.value->AsText();
     const auto parts = SplitText::Split(text, '|');
     if (static_cast<std::size_t>(shelf) > parts.size()) return std::nullopt;
-    int64_t price = 0;
     const std::string_view part = parts[static_cast<std::size_t>(shelf - 1)];
-    const auto res = std::from_chars(part.data(), part.data() + part.size(), price);
-    if (res.ec != std::errc{} || res.ptr != part.data() + part.size()) {
+    const std::optional<int64_t> price = PageNodes::WholeNumber(part);
+    if (!price) {
         logWarn("RoadsideStallWindow: \"openslot\" entry " + std::to_string(shelf) + " (\"" + std::string(part) +
                 "\") is no price");
         return std::nullopt;
@@ -588,10 +581,7 @@ void RoadsideStallWindow::RoadsideshopOpenshelvesEvent(int64_t) {
 
 void RoadsideStallWindow::HidePanel() {
     HideObj();
-    if (m.open) {
-        MainScene::DecreasePopWindowIndex();
-        m.open = false;
-    }
+    m.count.Close();
     if (!UserInfo::IsHomeFarm() && UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther) == 3) {
         UserInfo::UpdateTutorialData(TutorialIndex::VisitOther, 4);
         CoroutineRunner::Start(Page(), [] { return MainScene::UpdateTutorialStatus(); });

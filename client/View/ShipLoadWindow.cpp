@@ -1,6 +1,5 @@
 #include "View/ShipLoadWindow.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include "Common/functions.h"
 #include "Controller/TimerCtrl.h"
 #include "Data/GolbalDataInfo.h"
+#include "Data/ListText.h"
 #include "Data/StringConfig.h"
 #include "Data/UserLevelInfo.h"
 #include "Logic/Network.h"
@@ -32,7 +32,7 @@ constexpr int64_t kAtWharf = 11;
 
 struct LoadState {
     bool bound = false;
-    bool open = false;
+    PageNodes::PopupCount count;
     bool closing = false;
     int64_t owner = 0;
     std::vector<ObjectRef> tiles;
@@ -65,9 +65,6 @@ std::optional<double> Global(std::string_view key) {
 }
 int64_t GlobalInt(std::string_view key) { return static_cast<int64_t>(Global(key).value_or(0)); }
 
-// Rounds up, but a product that is a whole number is not pushed up by a binary fraction.
-int64_t CeilWhole(double v) { return static_cast<int64_t>(std::ceil(v - 1e-9)); }
-
 // `sum` / the divisor under `key`, rounded up; 0 (logged) for a missing or zero divisor.
 int64_t Divided(double sum, std::string_view key) {
     const double d = Global(key).value_or(0);
@@ -75,7 +72,7 @@ int64_t Divided(double sum, std::string_view key) {
         logWarn("ShipLoadWindow: \"" + std::string(key) + "\" is missing or 0; its total is 0");
         return 0;
     }
-    return CeilWhole(sum / d);
+    return ListText::CeilWhole(sum / d);
 }
 
 bool HomeShip() { return m.owner == UserInfo::GetUID().value_or(0) && UserInfo::IsHomeFarm(); }
@@ -86,15 +83,9 @@ struct TileKey {
 };
 std::optional<TileKey> KeyOf(const SceneObject* tile) {
     if (!tile) return std::nullopt;
-    const std::string_view name = tile->Name();
-    const auto cut = name.find('_');
-    if (cut == std::string_view::npos) return std::nullopt;
-    TileKey k;
-    const auto a = std::from_chars(name.data(), name.data() + cut, k.objid);
-    const auto b = std::from_chars(name.data() + cut + 1, name.data() + name.size(), k.state);
-    if (a.ec != std::errc{} || a.ptr != name.data() + cut || b.ec != std::errc{} || b.ptr != name.data() + name.size())
-        return std::nullopt;
-    return k;
+    const auto parts = PageNodes::NameNumbers(tile->Name());
+    if (!parts || parts->size() != 2) return std::nullopt;
+    return TileKey{(*parts)[0], (*parts)[1]};
 }
 
 BoatBox* BoxIn(BoatOrderData& ship, int64_t objid) {
@@ -216,8 +207,8 @@ Coroutine PlayAnim(ShipTotals base, ShipTotals bonus, int64_t secondsLeft, int64
         const double r = step / 20.0;
         const int64_t left = departureDeadline - TimerCtrl::GetCurTime() - secondsLeft * step / 20;
         PageNodes::SetText(m.time.Get(), left > 0 ? StringConfig::GetCDTimeStr(left) : std::string());
-        DrawTotals({CeilWhole(base.gold + bonus.gold * r), CeilWhole(base.exp + bonus.exp * r),
-                    CeilWhole(base.points + bonus.points * r)});
+        DrawTotals({ListText::CeilWhole(base.gold + bonus.gold * r), ListText::CeilWhole(base.exp + bonus.exp * r),
+                    ListText::CeilWhole(base.points + bonus.points * r)});
         co_await WaitSeconds(0.1);
     }
     DrawTotals({base.gold + bonus.gold, base.exp + bonus.exp, base.points + bonus.points});
@@ -305,16 +296,13 @@ ShipTotals ShipLoadWindow::TimeBonus(const ShipTotals& totals, int64_t secondsLe
     if (secondsLeft <= 0) return {};
     const double hours = static_cast<double>((secondsLeft + 3599) / 3600);  // every started hour
     const double factor = Global("boat_order_time_reward_param").value_or(0);
-    auto bonus = [&](int64_t x) { return CeilWhole(hours * factor * static_cast<double>(x)); };
+    auto bonus = [&](int64_t x) { return ListText::CeilWhole(hours * factor * static_cast<double>(x)); };
     return {bonus(totals.gold), bonus(totals.exp), bonus(totals.points)};
 }
 
 void ShipLoadWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         SceneObject* content = PageNodes::Find(page, "Content");
@@ -353,8 +341,7 @@ void ShipLoadWindow::SetInfo() {
                 SceneObject* templ = m.tileTemplate.Get();
                 SceneObject* list = m.tileList.Get();
                 if (!templ || !list) break;
-                SceneObject& tile = SceneGraph::Clone(*templ, list);
-                tile.SetLocalScale(Vec3::One());
+                SceneObject& tile = PageNodes::CopyRow(*templ, list);
                 PageNodes::BindClick(&tile, [ref = ObjectRef(&tile)] {
                     if (SceneObject* t = ref.Get()) ClickItem(*t);
                 });
@@ -562,14 +549,13 @@ void ShipLoadWindow::SetSailPlay() {
 }
 
 void ShipLoadWindow::HidePanel() {
-    if (m.closing || !m.open) return;
+    if (m.closing || !m.count.Counted()) return;
     m.closing = true;
     if (m.play) CoroutineRunner::Stop(m.play);
     m.play = 0;
     if (ShipLoadWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
     PageNodes::SetActive(m.detail.Get(), false);
-    MainScene::DecreasePopWindowIndex();
-    m.open = false;
+    m.count.Close();
     for (const char* part : {"Gold", "Exp", "Points"}) PageNodes::SetText(Total(part), "");
     m.op = BoatUpdateType::Idle;
     m.selected = ObjectRef();

@@ -1,6 +1,5 @@
 #include "View/ShipRankWindow.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -23,7 +22,7 @@ constexpr std::string_view kOwnRow = "OwnItem";
 
 struct RankState {
     bool bound = false;
-    bool open = false;
+    PageNodes::PopupCount count;
     bool closing = false;
     int64_t ownUid = 0;
     ObjectRef tab;  // the current tab (none while closed)
@@ -85,10 +84,7 @@ bool ShipRankWindow::IsActive() {
 
 void ShipRankWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         SceneObject* content = PageNodes::Find(page, "Content");
@@ -152,10 +148,9 @@ void ShipRankWindow::SetRankData(int64_t type, const google::protobuf::RepeatedP
 }
 
 void ShipRankWindow::OnClickItem(SceneObject& row) {
-    const std::string_view name = row.Name();
-    int64_t uid = 0;
-    const auto r = std::from_chars(name.data(), name.data() + name.size(), uid);
-    if (r.ec != std::errc{} || r.ptr != name.data() + name.size() || uid == m.ownUid) return;
+    const std::optional<int64_t> read = PageNodes::WholeNumber(row.Name());
+    if (!read || *read == m.ownUid) return;
+    const int64_t uid = *read;
     if (m.marked != 0 && m.marked != uid) {
         PageNodes::SetActive(row.Find("Look"), false);
         m.taps = 1;
@@ -174,14 +169,13 @@ void ShipRankWindow::OnClickItem(SceneObject& row) {
 }
 
 void ShipRankWindow::HidePanel() {
-    if (m.closing || !m.open) return;
+    if (m.closing || !m.count.Counted()) return;
     m.closing = true;
     if (SceneObject* tab = m.tab.Get()) PageNodes::SetActive(tab->Find("Focus"), false);
     m.tab = ObjectRef();
-    MainScene::DecreasePopWindowIndex();
+    m.count.Close();
     if (ShipRankWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
     ResetMark();
-    m.open = false;
     m.closing = false;
     MainScene::ShipRankShake();
 }

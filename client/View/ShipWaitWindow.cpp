@@ -1,7 +1,6 @@
 #include "View/ShipWaitWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,6 @@
 #include "View/TopUpWindow.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/SceneGraph.h"
-#include "platform/SceneTweens.h"
-#include "platform/TweenService.h"
 
 namespace {
 
@@ -29,7 +26,7 @@ constexpr int64_t kAtSea = 10;
 
 struct WaitState {
     bool bound = false;
-    bool open = false;
+    PageNodes::PopupCount count;
     bool closing = false;
     int64_t deadline = 0;
     bool skipSent = false;  // a skip waits for its reply: a second one would pay twice
@@ -58,8 +55,7 @@ int64_t SecondsLeft() {
 
 void HideObj() {
     if (ShipWaitWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
-    MainScene::DecreasePopWindowIndex();
-    m.open = false;
+    m.count.Close();
     m.closing = false;
     m.deadline = 0;
 }
@@ -90,11 +86,9 @@ void StartCountdown() {
 void PressSlot(SceneObject& icon) {
     const SceneObject* slot = icon.Parent();
     if (!slot) return;
-    const std::string_view name = slot->Name();
-    int64_t item = 0;
-    const auto r = std::from_chars(name.data(), name.data() + name.size(), item);
-    if (r.ec != std::errc{} || r.ptr != name.data() + name.size()) return;
-    ProductInfoTips::Show(ProductTipData{ProductTipType::ProductInfo, item, icon.WorldPosition(), {}});
+    const std::optional<int64_t> item = PageNodes::WholeNumber(slot->Name());
+    if (!item) return;
+    ProductInfoTips::Show(ProductTipData{ProductTipType::ProductInfo, *item, icon.WorldPosition(), {}});
 }
 
 }  // namespace
@@ -113,10 +107,7 @@ int64_t ShipWaitWindow::Deadline() { return m.deadline; }
 
 void ShipWaitWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         SceneObject* content = PageNodes::Find(page, "Content");
@@ -161,7 +152,7 @@ void ShipWaitWindow::SetInfo() {
 }
 
 void ShipWaitWindow::ClickArrive() {
-    if (m.closing || !m.open || m.skipSent) return;
+    if (m.closing || !m.count.Counted() || m.skipSent) return;
     // Priced by the record held, also before the look-up reply set the deadline; a ship with
     // no return time ahead has nothing to skip.
     const int64_t left = SecondsLeft();
@@ -196,14 +187,8 @@ void ShipWaitWindow::BoatRequestArrival() {
 void ShipWaitWindow::SkipFailed() { m.skipSent = false; }
 
 void ShipWaitWindow::HidePanel() {
-    if (m.closing || !m.open) return;
+    if (m.closing || !m.count.Counted()) return;
     m.closing = true;
     m.deadline = 0;
-    SceneObject* content = m.content.Get();
-    if (!content) {
-        HideObj();
-        return;
-    }
-    TweenService::KillTarget(content);
-    SceneTweens::Scale(*content, Vec3{0, 0, 0}, 0.3, TweenService::Ease::InBack, [] { HideObj(); });
+    PageNodes::ScaleOut(m.content.Get(), [] { HideObj(); });
 }

@@ -12,7 +12,6 @@
 #include "Logic/Network.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
-#include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "View/ProductInfoTips.h"
@@ -68,7 +67,7 @@ StorageWindow* StorageWindow::Instance() { return UIPage::FindPage<StorageWindow
 
 bool StorageWindow::IsActive() {
     const StorageWindow* w = Instance();
-    return w && w->m_isOpen;
+    return w && w->m_count.Counted();
 }
 
 SceneObject* StorageWindow::Node(std::string_view path) const { return PageNodes::Find(m_content.Get(), path, assetname); }
@@ -102,10 +101,7 @@ void StorageWindow::LoadFinish(UIPage& page) {
 
 void StorageWindow::OnShow() {
     if (!rootObject) return;
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) Bind();
     m_curTab = m_firstTab;
     const int* page = std::any_cast<int>(&m_data);
@@ -151,19 +147,6 @@ void StorageWindow::ShowCapacity() {
     slider->SetValue(static_cast<float>(static_cast<double>(count) / static_cast<double>(capacity)));
 }
 
-SceneObject* StorageWindow::RowAt(SceneObject* list, std::size_t i) {
-    if (!list || list->ChildCount() == 0) return nullptr;
-    if (SceneObject* row = list->Child(i)) return row;
-    SceneObject& row = SceneGraph::Clone(*list->Child(0), list);
-    row.SetLocalScale(Vec3::One());
-    return &row;
-}
-
-void StorageWindow::HideRowsFrom(SceneObject* list, std::size_t i) {
-    if (!list) return;
-    for (; i < list->ChildCount(); ++i) list->Child(i)->SetActive(false);
-}
-
 void StorageWindow::ShowStorageContent() {
     ShowCapacity();
     PageNodes::SetActive(Node("StorageContent"), true);
@@ -181,7 +164,7 @@ void StorageWindow::TabItemClick(SceneObject& tab) {
     const auto entries = TabEntries(tab.Name());
     std::size_t i = 0;
     for (const auto& [item, amount] : entries) {
-        SceneObject* row = RowAt(list, i++);
+        SceneObject* row = PageNodes::ListRow(list, i++);
         if (!row) break;
         row->SetName(std::to_string(item));
         row->SetActive(true);
@@ -189,7 +172,7 @@ void StorageWindow::TabItemClick(SceneObject& tab) {
         PageNodes::SetText(row->Find("Num"), std::to_string(amount));
         BindTip(row->Find("Icon"), item);
     }
-    HideRowsFrom(list, i);
+    PageNodes::HideRowsFrom(list, i);
 }
 
 void StorageWindow::ShowUpgradeContent() {
@@ -211,7 +194,7 @@ void StorageWindow::ShowMaterialsContent() {
     std::size_t i = 0;
     if (materials) {
         for (const StorageMaterial& m : *materials) {
-            SceneObject* row = RowAt(list, i++);
+            SceneObject* row = PageNodes::ListRow(list, i++);
             if (!row) break;
             row->SetName(std::to_string(m.itemid));
             row->SetActive(true);
@@ -232,7 +215,7 @@ void StorageWindow::ShowMaterialsContent() {
             PageNodes::BindClick(buy, [this, buy] { MaterialItemBuyClick(*buy); });
         }
     }
-    HideRowsFrom(list, i);
+    PageNodes::HideRowsFrom(list, i);
     enough = enough && AllInStore(*materials);
     SceneObject* button = Node("UpgradeContent/UpgradeBtn");
     PageNodes::SetGrey(button, !enough);
@@ -251,7 +234,7 @@ void StorageWindow::MaterialItemBuyClick(SceneObject& buyButton) {
     for (const StorageMaterial& m : *materials) {
         if (m.itemid != item) continue;
         MaterialBuyWindow::BuyMissing(item, m.amount, [] {
-            if (StorageWindow* w = Instance(); w && w->m_isOpen) w->ShowMaterialsContent();
+            if (StorageWindow* w = Instance(); w && w->m_count.Counted()) w->ShowMaterialsContent();
         });
         return;
     }
@@ -274,11 +257,10 @@ void StorageWindow::UpgradeBtnClick() {
 }
 
 void StorageWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     if (SceneObject* tab = m_curTab.Get()) PageNodes::SetActive(tab->Find("Focus"), false);
     if (rootObject) rootObject->SetActive(false);
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
     m_isClosing = false;
 }

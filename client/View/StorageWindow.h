@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 class StorageWindow : public UIPage {
@@ -58,11 +59,9 @@ private:
     void OnShow();
     void Bind();
     void ShowCapacity();
-    static SceneObject* RowAt(SceneObject* list, std::size_t i);
-    static void HideRowsFrom(SceneObject* list, std::size_t i);
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     ObjectRef m_content, m_curTab, m_firstTab;
 };

@@ -1,7 +1,6 @@
 #include "View/TelephoneBoothWindow.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "Common/functions.h"
@@ -16,7 +15,6 @@
 #include "View/ChangGoodsWindow.h"
 #include "View/GoodsUpWindow.h"
 #include "View/MainMenu.h"
-#include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "platform/CoroutineRunner.h"
@@ -40,7 +38,7 @@ struct Countdown {
 
 struct BoothState {
     bool bound = false;
-    bool open = false;
+    PageNodes::PopupCount count;
     bool closing = false;
     BoothOperationType op = BoothOperationType::None;
     std::string tab;  // the current tab ("" while closed)
@@ -70,13 +68,6 @@ PhoneboothItem* OwnRequest(int64_t objId) {
     for (auto& i : booth->items)
         if (i->objId == objId) return i.get();
     return nullptr;
-}
-
-std::optional<int64_t> ParseId(std::string_view text) {
-    int64_t v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
-    return v;
 }
 
 void SetName(SceneObject* node, std::string_view name) {
@@ -169,9 +160,7 @@ void LoadMyDemand() {
             SceneObject* templ = m.slotTemplate.Get();
             SceneObject* list = m.slotList.Get();
             if (!templ || !list) return;
-            SceneObject& slot = SceneGraph::Clone(*templ, list);
-            slot.SetLocalScale(Vec3::One());
-            slot.SetLocalPosition(Vec3{});
+            SceneObject& slot = PageNodes::CopyRow(*templ, list, true);
             PageNodes::BindClick(slot.Find("Body"), [ref = ObjectRef(&slot)] {
                 if (SceneObject* s = ref.Get()) TelephoneBoothWindow::ClickItem(*s->Find("Body"));
             });
@@ -377,10 +366,7 @@ std::size_t TelephoneBoothWindow::CountdownEntries() { return m.countdowns.size(
 
 void TelephoneBoothWindow::LoadFinish(UIPage& page) {
     if (!page.rootObject) return;
-    if (!m.open) {
-        MainScene::IncreasePopWindowIndex();
-        m.open = true;
-    }
+    m.count.Open();
     if (!m.bound) {
         m.bound = true;
         SceneObject* content = PageNodes::Find(page, "Content");
@@ -429,7 +415,7 @@ void TelephoneBoothWindow::ClickItem(SceneObject& body) {
         UIPage::ShowPage(GoodsUpWindow::kPageName, &GoodsUpWindow::LoadFinish);
         return;
     }
-    const std::optional<int64_t> objId = ParseId(slot->Name());
+    const std::optional<int64_t> objId = PageNodes::WholeNumber(slot->Name());
     PhoneboothItem* item = objId ? OwnRequest(*objId) : nullptr;
     if (!item) {
         logWarn("TelephoneBoothWindow: a slot named \"" + slot->Name() + "\" names no request");
@@ -554,12 +540,8 @@ void TelephoneBoothWindow::LoadAssistFriendList(const google::protobuf::Repeated
 
 void TelephoneBoothWindow::ClickAssistItem(SceneObject& row) {
     if (m.closing) return;
-    const std::string_view name = row.Name();
-    const auto cut = name.find('_');
-    if (cut == std::string_view::npos) return;
-    const auto uid = ParseId(name.substr(0, cut));
-    const auto objId = ParseId(name.substr(cut + 1));
-    HelpEntry* e = uid && objId ? HelpOf(*uid, *objId) : nullptr;
+    const auto parts = PageNodes::NameNumbers(row.Name());
+    HelpEntry* e = parts && parts->size() == 2 ? HelpOf((*parts)[0], (*parts)[1]) : nullptr;
     if (!e) return;
     m.curAssist = static_cast<std::size_t>(e - m.help.data());
     SetAssistFriendInfo(*e);
@@ -584,7 +566,7 @@ void TelephoneBoothWindow::ClickAssistFriend() {
 void TelephoneBoothWindow::PressName(SceneObject& name) {
     SceneObject* tip = m.nameTip.Get();
     SceneObject* slot = name.Parent() ? name.Parent()->Parent() : nullptr;
-    const std::optional<int64_t> objId = slot ? ParseId(slot->Name()) : std::nullopt;
+    const std::optional<int64_t> objId = slot ? PageNodes::WholeNumber(slot->Name()) : std::nullopt;
     const PhoneboothItem* item = objId ? OwnRequest(*objId) : nullptr;
     if (!tip || !item) return;
     const FriendEntry* helper = FriendInfo::GetFriendInfo(4, item->helperuid);
@@ -599,7 +581,7 @@ void TelephoneBoothWindow::PressName(SceneObject& name) {
 void TelephoneBoothWindow::ReleaseName() { PageNodes::SetActive(m.nameTip.Get(), false); }
 
 void TelephoneBoothWindow::HidePanel() {
-    if (m.closing || !m.open) return;
+    if (m.closing || !m.count.Counted()) return;
     m.closing = true;
     m.countdowns.clear();
     StopDetailCountdown();
@@ -607,6 +589,5 @@ void TelephoneBoothWindow::HidePanel() {
     m.tab.clear();
     if (TelephoneBoothWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
     m.closing = false;
-    MainScene::DecreasePopWindowIndex();
-    m.open = false;
+    m.count.Close();
 }

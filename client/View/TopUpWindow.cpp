@@ -22,13 +22,6 @@ std::string PriceNumber(double value) {
     return ec == std::errc{} ? std::string(buf, end) : std::string();
 }
 
-std::optional<std::int64_t> ReadId(std::string_view text) {
-    std::int64_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return v;
-}
-
 }  // namespace
 
 TopUpWindow::TopUpWindow()
@@ -99,16 +92,14 @@ void TopUpWindow::SetItemInfo(std::int64_t currency) {
         if (ExchangeInfo::CurrencyOf(offer) != currency) continue;
         SceneObject* row = used < list->ChildCount() ? list->Child(used) : nullptr;
         if (!row) {
-            row = &SceneGraph::Clone(*templ, list);
-            row->SetLocalScale(Vec3::One());
-            row->SetLocalPosition(Vec3{});
+            row = &PageNodes::CopyRow(*templ, list, true);
         }
         ++used;
         row->SetName(std::to_string(offer.id));
         row->SetActive(true);
         SetRow(*row, offer, currency);
     }
-    for (std::size_t i = used; i < list->ChildCount(); ++i) PageNodes::SetActive(list->Child(i), false);
+    PageNodes::HideRowsFrom(list, used);
 }
 
 void TopUpWindow::SetRow(SceneObject& row, const ExchangeRecord& offer, std::int64_t currency) {
@@ -126,7 +117,7 @@ void TopUpWindow::SetRow(SceneObject& row, const ExchangeRecord& offer, std::int
 
 void TopUpWindow::ClickBuy(SceneObject& button) {
     const SceneObject* row = button.Parent();
-    const std::optional<std::int64_t> id = row ? ReadId(row->Name()) : std::nullopt;
+    const std::optional<std::int64_t> id = row ? PageNodes::WholeNumber(row->Name()) : std::nullopt;
     const ExchangeRecord* offer = id ? ExchangeInfo::FindById(*id) : nullptr;
     if (!offer) {
         logWarn("TopUpWindow: a buy button of no offer (row \"" + (row ? row->Name() : std::string()) + "\")");

@@ -1,6 +1,5 @@
 #include "View/TutorialNpcTalkWindow.h"
 
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 
 TutorialNpcTalkWindow::TutorialNpcTalkWindow()
@@ -27,10 +26,7 @@ void TutorialNpcTalkWindow::LoadFinish(UIPage& page) {
 void TutorialNpcTalkWindow::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) {
         m_bound = true;
         m_content = ObjectRef(PageNodes::Find(*this, "Content"));
@@ -56,7 +52,7 @@ void TutorialNpcTalkWindow::OnShow() {
 }
 
 void TutorialNpcTalkWindow::CloseClick() {
-    if (!m_canClose || !m_isOpen) return;
+    if (!m_canClose || !m_count.Counted()) return;
     // The callback may show the window again: it runs on a copy, after the close.
     const auto* data = std::any_cast<TutorialTalkData>(&m_data);
     std::function<void(const std::any&)> cb = data ? data->cbFun : nullptr;
@@ -66,10 +62,9 @@ void TutorialNpcTalkWindow::CloseClick() {
 }
 
 void TutorialNpcTalkWindow::HidePanel() {
-    if (!m_isOpen) return;
+    if (!m_count.Counted()) return;
     m_canClose = false;
     m_hint = {};
     if (rootObject) rootObject->SetActive(false);
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
 }

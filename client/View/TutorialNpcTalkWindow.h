@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/CoroutineRunner.h"
 #include "platform/SceneGraph.h"
 
@@ -40,13 +41,13 @@ public:
     void CloseClick();
     void HidePanel();
 
-    bool IsOpen() const { return m_isOpen; }
+    bool IsOpen() const { return m_count.Counted(); }
     bool CanClose() const { return m_canClose; }
 
 private:
     void OnShow();
 
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_canClose = false;
     bool m_bound = false;
     ObjectRef m_content, m_text, m_closeTips, m_operate;

@@ -7,16 +7,9 @@
 #include "Data/GolbalDataInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/MainMenu.h"
-#include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "View/ProductInfoTips.h"
-#include "platform/SceneTweens.h"
-#include "platform/TweenService.h"
 #include "platform/UiWidgets.h"
-
-namespace {
-constexpr double kScaleSeconds = 0.3;
-}  // namespace
 
 TutorialRewardWindow::TutorialRewardWindow()
     : UIPage("UIView/popup", "popup_common", "TutorialRewardWindow", UIType::PopUp, UIMode::NeedBack,
@@ -37,10 +30,7 @@ void TutorialRewardWindow::LoadFinish(UIPage& page) {
 void TutorialRewardWindow::OnShow() {
     if (!rootObject) return;
     rootObject->SetAsLastSibling();
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) {
         m_bound = true;
         m_content = ObjectRef(PageNodes::Find(*this, "Content"));
@@ -58,7 +48,7 @@ void TutorialRewardWindow::MakeRows() {
     const ConsumeList items = CommonUtils::ReadItemCounts(gift ? gift->AsText() : "", "global guide_gift");
     // The copies first: filling a row renames its icon, which a copy made later would carry.
     SceneObject* first = holder->Child(0);
-    while (holder->ChildCount() < items.size()) SceneGraph::Clone(*first, holder);
+    while (holder->ChildCount() < items.size()) PageNodes::CopyRow(*first, holder);
     for (std::size_t k = 0; k < items.size(); ++k) {
         SceneObject* row = holder->Child(k);
         row->SetActive(true);
@@ -71,30 +61,21 @@ void TutorialRewardWindow::MakeRows() {
         PageNodes::SetText(PageNodes::Find(row, "Text", assetname), std::to_string(items[k].count));
         MainMenu::SetShowFlyIcon(row->WorldPosition(), items[k].itemid, items[k].count);
     }
-    for (std::size_t k = items.size(); k < holder->ChildCount(); ++k) holder->Child(k)->SetActive(false);
+    PageNodes::HideRowsFrom(holder, items.size());
 }
 
 void TutorialRewardWindow::ShowPanel() {
     SceneObject* content = m_content.Get();
     if (!content) return;
     content->SetActive(true);
-    TweenService::KillTarget(content);
-    content->SetLocalScale(Vec3{0, 0, 0});
-    SceneTweens::Scale(*content, Vec3::One(), kScaleSeconds, TweenService::Ease::OutBack);
+    PageNodes::ScaleIn(content);
 }
 
 void TutorialRewardWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
-    SceneObject* content = m_content.Get();
-    if (!content) return HideObj();
-    TweenService::KillTarget(content);
-    TweenService::TweenOptions options;
-    options.ease = TweenService::Ease::InBack;
-    options.onComplete = [this] { HideObj(); };
-    TweenService::To(SceneTweens::ScaleOf(*content), {0, 0, 0, 0}, kScaleSeconds, options);
+    m_count.Close();
+    PageNodes::ScaleOut(m_content.Get(), [this] { HideObj(); });
 }
 
 void TutorialRewardWindow::HideObj() {

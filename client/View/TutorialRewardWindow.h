@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Controller/UIPage.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 class TutorialRewardWindow : public UIPage {
@@ -27,13 +28,13 @@ public:
     static void ProductIconPress(SceneObject& icon);
     static void ProductIconRelease(SceneObject& icon);
 
-    bool IsOpen() const { return m_isOpen; }
+    bool IsOpen() const { return m_count.Counted(); }
 
 private:
     void OnShow();
     void MakeRows();
 
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     bool m_bound = false;
     ObjectRef m_content;

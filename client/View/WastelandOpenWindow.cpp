@@ -13,7 +13,6 @@
 #include "Logic/Network.h"
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
-#include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "platform/UiFuncUtil.h"
@@ -37,7 +36,7 @@ WastelandOpenWindow* WastelandOpenWindow::Instance() { return UIPage::FindPage<W
 
 bool WastelandOpenWindow::IsActive() {
     const WastelandOpenWindow* w = Instance();
-    return w && w->m_isOpen;
+    return w && w->m_count.Counted();
 }
 
 SceneObject* WastelandOpenWindow::Node(std::string_view path) const {
@@ -58,10 +57,7 @@ void WastelandOpenWindow::OnShow() {
     } else {
         m_plotId = 0;
     }
-    if (!m_isOpen) {
-        MainScene::IncreasePopWindowIndex();
-        m_isOpen = true;
-    }
+    m_count.Open();
     if (!m_bound) {
         m_bound = true;
         m_content = ObjectRef(PageNodes::Find(*this, "Content"));
@@ -111,11 +107,7 @@ void WastelandOpenWindow::RefreshContent() {
             continue;
         }
         if (!list || list->ChildCount() == 0) continue;
-        SceneObject* row = list->Child(used);
-        if (!row) {
-            row = &SceneGraph::Clone(*list->Child(0), list);
-            row->SetLocalScale(Vec3::One());
-        }
+        SceneObject* row = PageNodes::ListRow(list, used);
         ++used;
         row->SetName(std::to_string(m.itemid));
         row->SetActive(true);
@@ -130,7 +122,7 @@ void WastelandOpenWindow::RefreshContent() {
         PageNodes::BindClick(buy, [this, buy] { MaterialItemBuyClick(*buy); });
     }
     if (list)
-        for (std::size_t i = used; i < list->ChildCount(); ++i) list->Child(i)->SetActive(false);
+        PageNodes::HideRowsFrom(list, used);
     // An item named twice needs its amounts together.
     enough = enough && CommonUtils::CheckConsumeEnough(*costs).empty();
     SceneObject* confirm = Node("ConfirmBtn");
@@ -150,7 +142,7 @@ void WastelandOpenWindow::MaterialItemBuyClick(SceneObject& buyButton) {
     for (const ConsumeEntry& m : *costs) {
         if (m.itemid != item) continue;
         MaterialBuyWindow::BuyMissing(item, m.count, [] {
-            if (WastelandOpenWindow* w = Instance(); w && w->m_isOpen) w->RefreshContent();
+            if (WastelandOpenWindow* w = Instance(); w && w->m_count.Counted()) w->RefreshContent();
         });
         return;
     }
@@ -170,14 +162,13 @@ void WastelandOpenWindow::OpenWasteland() {
 }
 
 void WastelandOpenWindow::HidePanel() {
-    if (m_isClosing || !m_isOpen) return;
+    if (m_isClosing || !m_count.Counted()) return;
     m_isClosing = true;
     HideObj();
 }
 
 void WastelandOpenWindow::HideObj() {
     if (rootObject) rootObject->SetActive(false);
-    MainScene::DecreasePopWindowIndex();
-    m_isOpen = false;
+    m_count.Close();
     m_isClosing = false;
 }

@@ -19,6 +19,7 @@
 
 #include "Controller/UIPage.h"
 #include "Data/ListText.h"
+#include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
 
 class WastelandOpenWindow : public UIPage {
@@ -48,7 +49,7 @@ private:
     const ConsumeList* Costs() const;
 
     bool m_bound = false;
-    bool m_isOpen = false;
+    PageNodes::PopupCount m_count;
     bool m_isClosing = false;
     std::int64_t m_plotId = 0;
     ObjectRef m_content;

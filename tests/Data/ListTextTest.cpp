@@ -117,4 +117,26 @@ TEST(ListText, SpeedUpPriceOverItsSegments) {
     EXPECT_EQ(dropped, 2);
 }
 
+TEST(ListText, RoundingUpKeepsAWholeNumberThatPickedUpABinaryFraction) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        double value;
+        std::int64_t whole;
+    } cases[] = {
+        {2.0, 2},
+        {0.1 * 3 * 10, 3},  // 3.0000000000000004
+        {2.0000000001, 2},
+        {2.001, 3},
+        {0.0, 0},
+        {-0.5, 0},
+        {-2.5, -2},
+        {1e19, kMax},
+        {std::numeric_limits<double>::infinity(), kMax},
+        {std::numeric_limits<double>::quiet_NaN(), kMax},
+        {-1e19, kMin},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ListText::CeilWhole(c.value), c.whole) << c.value;
+}
+
 }  // namespace
