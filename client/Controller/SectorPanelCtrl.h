@@ -166,6 +166,7 @@ void BuyFruitClearToolCb(const std::any& cbdata);
 // for another kind (the kind leaves Mill), and the steps of a recipe's drag.
 void ShowMillPart(MillModel* mill);
 void HideMillPart();
+// The part hidden, and a recipe's drag it cuts off forgotten: its drag point is no later touch's.
 void EndMillPart();
 bool IsMillPartShown();
 void MillDragStart(std::int64_t recipeId);

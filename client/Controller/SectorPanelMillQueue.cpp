@@ -53,9 +53,11 @@ bool m_recipeDrag = false;
 bool m_inside = false;  // the last drag point was inside the workshop
 int m_previewCount = 0;
 ObjectRef m_previewSlot;
-std::optional<Vec2> lateDragPosition;  // a held recipe's last drag point; its touch up forgets it
-std::vector<ObjectRef> m_slots;        // slot 1 first
-std::int64_t m_dragRecipe = 0;         // the recipe a drag holds (its icon is the preview)
+// A held recipe's last drag point: its touch up forgets it, and so does the panel's full close or
+// a show for another kind (EndMillPart), which cut the drag off before a touch up reaches it.
+std::optional<Vec2> lateDragPosition;
+std::vector<ObjectRef> m_slots;  // slot 1 first
+std::int64_t m_dragRecipe = 0;   // the recipe a drag holds (its icon is the preview)
 
 // The data the buy-missing-materials pop-up hands back.
 struct MillBuyData {
@@ -184,7 +186,10 @@ void HideMillPart() {
     ProductInfoTips::HideObj();
 }
 
-void EndMillPart() { HideMillPart(); }
+void EndMillPart() {
+    HideMillPart();
+    lateDragPosition.reset();
+}
 
 bool IsMillPartShown() { return m_millShown; }
 

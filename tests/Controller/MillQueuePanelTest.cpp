@@ -227,11 +227,14 @@ protected:
     MillModel* OpenStill(std::int64_t slots, int queued, SectorPages recipes = {}) {
         MillModel* mill = Open(slots, queued, std::move(recipes));
         Advance(1.0);
-        // The guide's talk window of the scene's first show (before the fixture ended the guide)
-        // would take every touch.
+        HideGuideTalk();
+        return mill;
+    }
+    // The guide's talk window of the scene's first show (before the fixture ended the guide)
+    // would take every touch.
+    static void HideGuideTalk() {
         if (TutorialNpcTalkWindow* talk = TutorialNpcTalkWindow::Instance(); talk && talk->rootObject)
             talk->rootObject->SetActive(false);
-        return mill;
     }
     static void Frames(int n) { HostLoop::StepFrames(n); }
     void Press(Vec2 p) {
@@ -294,6 +297,63 @@ TEST_F(MillQueueTouchTest, ARecipeDraggedByTheFingerOverTheSlotsPreviewsAndItsDr
     Press(OffMill(mill));
     EXPECT_EQ(mill->processing.size(), 2u);
 }
+
+// A recipe's drag onto the workshop cut off before its touch up, then the panel shown again.
+struct CutDragCase {
+    const char* name;
+    void (*cut)(MillModel* mill);
+};
+
+class MillQueueCutDrag : public MillQueueTouchTest, public ::testing::WithParamInterface<CutDragCase> {
+protected:
+    static SectorPages Bread() {
+        return {{SectorPageEntry{1, kBread, std::to_string(kBread), DataCtrl::GetDataInfoById(kBread)}}};
+    }
+    static SceneObject* BreadIcon() { return SectorPanelCtrl::GetCurPanel()->Find("Items/" + std::to_string(kBread)); }
+};
+
+TEST_P(MillQueueCutDrag, APressAndLiftAfterADragCutOffOverTheWorkshopQueuesNothing) {
+    UserInfo::InsertItemToBackpack(kWheat, 10);
+    MillModel* mill = OpenStill(3, 0, Bread());
+    ASSERT_TRUE(BreadIcon());
+    const Vec2 start = ScreenOfNode(*BreadIcon());
+    GestureService::TouchBegin(0, start);
+    Frames(1);
+    ASSERT_TRUE(SectorPanelCtrl::GetSelectedItem());
+    GestureService::TouchMove(0, start + Vec2{0, -20});  // the drag starts
+    Frames(1);
+    GestureService::TouchMove(0, OnMill(mill));
+    Frames(1);
+    ASSERT_TRUE(SectorPanelCtrl::GetMillInside()) << "the drag reached the workshop";
+    GetParam().cut(mill);
+    GestureService::TouchEnd(0, OnMill(mill));
+    Frames(10);
+    mill = static_cast<MillModel*>(ModelCtrl::GetList(ModelCtrl::List::Mill).front());
+    SectorPanelCtrl::ShowPanel(1, SectorOperType::Mill, mill->AnchoredPos(), mill, Bread(), 1);
+    Advance(1.0);
+    HideGuideTalk();
+    ASSERT_TRUE(BreadIcon());
+    ForgetSent();
+    // Pressed and lifted, no drag: the old drag's point is not this touch's.
+    const Vec2 again = ScreenOfNode(*BreadIcon());
+    GestureService::TouchBegin(0, again);
+    Frames(1);
+    ASSERT_EQ(SectorPanelCtrl::GetSelectedItem(), BreadIcon()) << PressedPath();
+    GestureService::TouchEnd(0, again);
+    Frames(10);
+    EXPECT_TRUE(mill->processing.empty());
+    EXPECT_TRUE(Sent(farm_pb::cmdProcessedTaskReq).empty());
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MillQueueCutDrag,
+    ::testing::Values(CutDragCase{"PanelClosed", [](MillModel*) { SectorPanelCtrl::ClosePanel(); }},
+                      CutDragCase{"ShownForAnotherKind",
+                                  [](MillModel* mill) {
+                                      SectorPanelCtrl::ShowPanel(1, SectorOperType::Field, mill->AnchoredPos(), nullptr, {}, 1);
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- unlocking and speeding up ---------------------------------------------------------------------
 
