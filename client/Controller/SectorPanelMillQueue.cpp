@@ -45,7 +45,8 @@ const int m_millOwner = 0;  // owner of the workshop part's timed tasks
 
 bool m_millShown = false;  // the workshop part is shown
 bool m_overSlots = false;  // the finger is over a slot's icon, background or lock
-// A recipe's drag began and its end has not come. Not the panel's m_isDragging (in
+// A recipe's drag began and its end has not come: the drag's end and the panel's full close or
+// a show for another kind (EndMillPart) clear it. Not the panel's m_isDragging (in
 // SectorPanelCtrl.cpp): this one is set at the drag's start, which comes on a move of its own,
 // and the slots hear the next move before the panel's drag handler does (the finger reaching the
 // slots previews the recipe at once).
@@ -187,6 +188,7 @@ void HideMillPart() {
 }
 
 void EndMillPart() {
+    MillDragEnd();
     HideMillPart();
     lateDragPosition.reset();
 }
