@@ -712,7 +712,10 @@ void On_TouchStart(const Gesture& g) { m_curTouchPos = MainMenu::GetWindowPosByS
 void On_DragStart(const Gesture& g) {
     if (!goSlectItem) return;
     if (m_operType == SectorOperType::Mill && GuideBelow(TutorialIndex::ProduceFeed, 3)) StartGuide();
-    if (m_operType == SectorOperType::Mill && selectItemType == DataKind::Processed) MillDragStart(selectItemId);
+    // A locked recipe never queues (its drag moves and its touch up are refused): the queue hears
+    // no drag of it, so the slots do not preview it.
+    if (m_operType == SectorOperType::Mill && selectItemType == DataKind::Processed && m_isDragAvailable)
+        MillDragStart(selectItemId);
     startPosition = g.position;
 }
 
@@ -743,9 +746,10 @@ void On_Drag(const Gesture& g) {
 }
 
 void On_DragEnd(const Gesture&) {
+    // The queue's drag ends with every drag, also under a layout hidden mid-drag.
+    if (m_operType == SectorOperType::Mill) MillDragEnd();
     if (!goCurPanel || !m_isDragAvailable || !m_isDragging) return;
     m_isDragging = false;
-    if (m_operType == SectorOperType::Mill) MillDragEnd();
 }
 
 void On_TouchUp(const Gesture& g) {

@@ -166,8 +166,13 @@ void BuyFruitClearToolCb(const std::any& cbdata);
 // for another kind (the kind leaves Mill), and the steps of a recipe's drag.
 void ShowMillPart(MillModel* mill);
 void HideMillPart();
+// The part hidden, and a recipe's drag it cuts off ended (as MillDragEnd) and forgotten: its drag
+// point is no later touch's.
 void EndMillPart();
 bool IsMillPartShown();
+// A recipe's drag starts; the panel starts one only for an unlocked recipe (a locked one never
+// queues, so the slots do not preview it). Its end, MillDragEnd, comes with every drag's end of
+// the kind Mill: the preview goes and the slots preview no more.
 void MillDragStart(std::int64_t recipeId);
 // A drag move of a held recipe at a device screen point: the last drag point, and the preview
 // while it lies inside the workshop's footprint.

@@ -45,7 +45,8 @@ const int m_millOwner = 0;  // owner of the workshop part's timed tasks
 
 bool m_millShown = false;  // the workshop part is shown
 bool m_overSlots = false;  // the finger is over a slot's icon, background or lock
-// A recipe's drag began and its end has not come. Not the panel's m_isDragging (in
+// A recipe's drag began and its end has not come: the drag's end and the panel's full close or
+// a show for another kind (EndMillPart) clear it. Not the panel's m_isDragging (in
 // SectorPanelCtrl.cpp): this one is set at the drag's start, which comes on a move of its own,
 // and the slots hear the next move before the panel's drag handler does (the finger reaching the
 // slots previews the recipe at once).
@@ -53,9 +54,11 @@ bool m_recipeDrag = false;
 bool m_inside = false;  // the last drag point was inside the workshop
 int m_previewCount = 0;
 ObjectRef m_previewSlot;
-std::optional<Vec2> lateDragPosition;  // a held recipe's last drag point; its touch up forgets it
-std::vector<ObjectRef> m_slots;        // slot 1 first
-std::int64_t m_dragRecipe = 0;         // the recipe a drag holds (its icon is the preview)
+// A held recipe's last drag point: its touch up forgets it, and so does the panel's full close or
+// a show for another kind (EndMillPart), which cut the drag off before a touch up reaches it.
+std::optional<Vec2> lateDragPosition;
+std::vector<ObjectRef> m_slots;  // slot 1 first
+std::int64_t m_dragRecipe = 0;   // the recipe a drag holds (its icon is the preview)
 
 // The data the buy-missing-materials pop-up hands back.
 struct MillBuyData {
@@ -184,7 +187,11 @@ void HideMillPart() {
     ProductInfoTips::HideObj();
 }
 
-void EndMillPart() { HideMillPart(); }
+void EndMillPart() {
+    MillDragEnd();
+    HideMillPart();
+    lateDragPosition.reset();
+}
 
 bool IsMillPartShown() { return m_millShown; }
 

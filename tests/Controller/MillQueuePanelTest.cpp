@@ -227,13 +227,21 @@ protected:
     MillModel* OpenStill(std::int64_t slots, int queued, SectorPages recipes = {}) {
         MillModel* mill = Open(slots, queued, std::move(recipes));
         Advance(1.0);
-        // The guide's talk window of the scene's first show (before the fixture ended the guide)
-        // would take every touch.
-        if (TutorialNpcTalkWindow* talk = TutorialNpcTalkWindow::Instance(); talk && talk->rootObject)
-            talk->rootObject->SetActive(false);
+        HideGuideTalk();
         return mill;
     }
+    // The guide's talk window of the scene's first show (before the fixture ended the guide)
+    // would take every touch.
+    static void HideGuideTalk() {
+        if (TutorialNpcTalkWindow* talk = TutorialNpcTalkWindow::Instance(); talk && talk->rootObject)
+            talk->rootObject->SetActive(false);
+    }
     static void Frames(int n) { HostLoop::StepFrames(n); }
+    // A page of the one recipe, bread, and its icon in the shown layout.
+    static SectorPages Bread() {
+        return {{SectorPageEntry{1, kBread, std::to_string(kBread), DataCtrl::GetDataInfoById(kBread)}}};
+    }
+    static SceneObject* BreadIcon() { return SectorPanelCtrl::GetCurPanel()->Find("Items/" + std::to_string(kBread)); }
     void Press(Vec2 p) {
         GestureService::TouchBegin(0, p);
         Frames(1);
@@ -294,6 +302,106 @@ TEST_F(MillQueueTouchTest, ARecipeDraggedByTheFingerOverTheSlotsPreviewsAndItsDr
     Press(OffMill(mill));
     EXPECT_EQ(mill->processing.size(), 2u);
 }
+
+// A recipe's drag onto the workshop cut off before its touch up, then the panel shown again.
+struct CutDragCase {
+    const char* name;
+    void (*cut)(MillModel* mill);
+};
+
+class MillQueueCutDrag : public MillQueueTouchTest, public ::testing::WithParamInterface<CutDragCase> {};
+
+TEST_P(MillQueueCutDrag, APressAndLiftAfterADragCutOffOverTheWorkshopQueuesNothing) {
+    UserInfo::InsertItemToBackpack(kWheat, 10);
+    MillModel* mill = OpenStill(3, 0, Bread());
+    ASSERT_TRUE(BreadIcon());
+    const Vec2 start = ScreenOfNode(*BreadIcon());
+    GestureService::TouchBegin(0, start);
+    Frames(1);
+    ASSERT_TRUE(SectorPanelCtrl::GetSelectedItem());
+    GestureService::TouchMove(0, start + Vec2{0, -20});  // the drag starts
+    Frames(1);
+    GestureService::TouchMove(0, OnMill(mill));
+    Frames(1);
+    ASSERT_TRUE(SectorPanelCtrl::GetMillInside()) << "the drag reached the workshop";
+    GetParam().cut(mill);
+    GestureService::TouchEnd(0, OnMill(mill));
+    Frames(10);
+    mill = static_cast<MillModel*>(ModelCtrl::GetList(ModelCtrl::List::Mill).front());
+    SectorPanelCtrl::ShowPanel(1, SectorOperType::Mill, mill->AnchoredPos(), mill, Bread(), 1);
+    Advance(1.0);
+    HideGuideTalk();
+    ASSERT_TRUE(BreadIcon());
+    ForgetSent();
+    // Pressed and lifted, no drag: the old drag's point is not this touch's.
+    const Vec2 again = ScreenOfNode(*BreadIcon());
+    GestureService::TouchBegin(0, again);
+    Frames(1);
+    ASSERT_EQ(SectorPanelCtrl::GetSelectedItem(), BreadIcon()) << PressedPath();
+    GestureService::TouchEnd(0, again);
+    Frames(10);
+    EXPECT_TRUE(mill->processing.empty());
+    EXPECT_TRUE(Sent(farm_pb::cmdProcessedTaskReq).empty());
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MillQueueCutDrag,
+    ::testing::Values(CutDragCase{"PanelClosed", [](MillModel*) { SectorPanelCtrl::ClosePanel(); }},
+                      CutDragCase{"ShownForAnotherKind",
+                                  [](MillModel* mill) {
+                                      SectorPanelCtrl::ShowPanel(1, SectorOperType::Field, mill->AnchoredPos(), nullptr, {}, 1);
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A recipe dragged by the finger over the slots, its drag ended by the touch up or cut off
+// mid-drag; afterwards (the panel shown again when it was cut off) the finger over the slots
+// previews nothing, for no drag goes on.
+struct DragEndCase {
+    const char* name;
+    bool locked;                // the recipe is above the player's level: it never queues
+    void (*cut)();              // cuts the drag off before the lift; none: the lift ends it
+    bool previewsWhileDragged;  // the first empty slot previews it under the finger
+};
+
+class MillQueueDragEnd : public MillQueueTouchTest, public ::testing::WithParamInterface<DragEndCase> {};
+
+TEST_P(MillQueueDragEnd, AfterTheDragsEndTheSlotsPreviewNothing) {
+    const DragEndCase& c = GetParam();
+    UserInfo::GetUserData()->userbase.level = c.locked ? 1 : 5;
+    ASSERT_EQ(DataCtrl::IsItemUnlock(kBread), std::optional<bool>(!c.locked));
+    MillModel* mill = OpenStill(3, 1, Bread());
+    const Vec2 start = ScreenOfNode(*BreadIcon()), over = ScreenOfNode(*Slot(2)) + Vec2{5, 5};
+    GestureService::TouchBegin(0, start);
+    Frames(1);
+    ASSERT_TRUE(SectorPanelCtrl::GetSelectedItem()) << PressedPath();
+    ASSERT_EQ(SectorPanelCtrl::IsDragAvailable(), !c.locked);
+    GestureService::TouchMove(0, start + Vec2{0, -20});  // the drag starts
+    Frames(1);
+    GestureService::TouchMove(0, over);
+    Frames(1);
+    EXPECT_EQ(On(Slot(2), "ShowIcon"), c.previewsWhileDragged);
+    if (c.cut) c.cut();
+    GestureService::TouchEnd(0, over);
+    Frames(10);
+    EXPECT_EQ(mill->processing.size(), 1u) << "a drag cut off or of a locked recipe queues nothing";
+    if (c.cut) {
+        SectorPanelCtrl::ShowPanel(1, SectorOperType::Mill, mill->AnchoredPos(), mill, Bread(), 1);
+        Advance(1.0);
+    }
+    ASSERT_TRUE(SectorPanelCtrl::IsMillPartShown());
+    ASSERT_EQ(State(2), "empty");
+    SectorPanelCtrl::ProcessedSlotEnter();  // the finger, no recipe held, over the slots
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(On(Slot(i), "ShowIcon")) << "slot " << i;
+    EXPECT_TRUE(On(Slot(2), "IdelText"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MillQueueDragEnd,
+    ::testing::Values(DragEndCase{"LockedRecipe", true, nullptr, false},
+                      DragEndCase{"LayoutHiddenMidDrag", false, [] { SectorPanelCtrl::CloseSectorPanel(); }, true},
+                      DragEndCase{"PanelClosedMidDrag", false, [] { SectorPanelCtrl::ClosePanel(); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- unlocking and speeding up ---------------------------------------------------------------------
 
