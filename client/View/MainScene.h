@@ -5,6 +5,11 @@
 // locked parcels with their walls, the scene toast, and the perspective scene camera that pans
 // and zooms over it. Shown once by TouchRootPanel; its set-up builds the own farm behind the
 // login screen and opens the scene to touches 2.3 s after that screen closes.
+//
+// This header is the scene's one public surface. Its implementation is split by concern into
+// files beside it, which share MainSceneState.h (included by them alone):
+//   MainScene.cpp            the page and the rest of the scene
+//   MainSceneCamera.cpp      the scene camera: pose and view, pan, pinch, fits, screen and map points
 #include <any>
 #include <cstdint>
 #include <memory>
