@@ -3,6 +3,7 @@
 // else does): the scene's task owner, the nodes the set-up binds, and the steps one concern asks
 // of another, each under the file that defines it. MainScene.h says which concern lives where.
 #include <string_view>
+#include <vector>
 
 #include "Controller/UIRoot.h"
 #include "View/MainScene.h"
@@ -17,6 +18,21 @@ extern const int m_taskOwner;  // owner of the scene's own timed tasks
 extern ObjectRef m_page;          // the page's own rectangle
 extern ObjectRef m_world;         // "WorldContent"
 extern ObjectRef m_modelsParent;  // where pooled farm objects are taken (the world map)
+// Bound props: the carts, the ship, the tips, the guide's figure and arrow, the clouds.
+struct Tip {
+    ObjectRef tip, icon, bg;
+};
+struct Props {
+    ObjectRef otherCart, ownCart, ship, shipIn, shipOut, shipEmptyOut;
+    Tip wharfTip, stallTip;
+    ObjectRef toast, tutorialNpc, tutorialSay, tutorialText, tutorialNpcModel, tutorialArrow, tutorialPlantField;
+    std::vector<Vec2> cartIn, shipIn_;
+    Vec2 cartStop, cartOut, shipStop, shipOut_;
+    std::vector<ObjectRef> cloudTemplates, cloudLanes;
+};
+extern Props m_props;
+// The enter sequence has ended (set by it, or by a test): touches and the guide wait for it.
+extern bool m_SceneEnterEnd;
 
 // ---- MainSceneCamera.cpp -------------------------------------------------------------------
 // The scene camera once the set-up has placed it (and the UI root is built), and its lens.
