@@ -10,6 +10,7 @@
 // files beside it, which share MainSceneState.h (included by them alone):
 //   MainScene.cpp            the page and the rest of the scene
 //   MainSceneCamera.cpp      the scene camera: pose and view, pan, pinch, fits, screen and map points
+//   MainSceneOrders.cpp      the order board, the order cart and the ship
 //   MainSceneGuide.cpp       the new-player guide: its runs and the field slots it marks
 #include <any>
 #include <cstdint>

@@ -2,6 +2,7 @@
 // What the split files of the farm scene share (client/View/MainScene*.cpp include it, nothing
 // else does): the scene's task owner, the nodes the set-up binds, and the steps one concern asks
 // of another, each under the file that defines it. MainScene.h says which concern lives where.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct Props {
 extern Props m_props;
 // The enter sequence has ended (set by it, or by a test): touches and the guide wait for it.
 extern bool m_SceneEnterEnd;
+extern std::int64_t m_orderCancelCd;  // "order_system_cancel_cd": a given-up order's card waits so long
+// The object chosen by the last simple tap (none when it hit nothing).
+extern BaseModel* m_selectModel;
+
+// The node at `path` below `base`, or null with the path logged: the prefab lacks it and its
+// part of the scene is left out.
+SceneObject* Need(SceneObject* base, std::string_view path);
 
 // ---- MainSceneCamera.cpp -------------------------------------------------------------------
 // The scene camera once the set-up has placed it (and the UI root is built), and its lens.
@@ -44,5 +52,20 @@ void CullFarm(bool force);
 void InitCamera();
 // The camera target of the enter sequence, by the own guide stages.
 Vec3 EnterTarget();
+
+// ---- MainSceneOrders.cpp -------------------------------------------------------------------
+// A bound node shown or hidden, scaled alike on all axes (nothing for an empty reference).
+void SetActive(const ObjectRef& ref, bool on);
+void SetScale(const ObjectRef& ref, float scale);
+// A farm build: the ship not animating, the cart back to normal unless it is on its run.
+void ResetOrderAndShipStatus();
+
+// ---- MainScene.cpp: ambient effects --------------------------------------------------------
+// The four pulses of a tip (its "Icon" and "Bg"), kept so that they can be stopped.
+struct TipPulse {
+    MainScene::TipTweens icon, bg;
+};
+void StartTip(const Tip& tip, TipPulse& pulse);
+void StopTip(TipPulse& pulse, int tipKind);
 
 }  // namespace MainSceneState
