@@ -60,12 +60,22 @@ void SetScale(const ObjectRef& ref, float scale);
 // A farm build: the ship not animating, the cart back to normal unless it is on its run.
 void ResetOrderAndShipStatus();
 
-// ---- MainScene.cpp: ambient effects --------------------------------------------------------
+// ---- MainSceneAmbient.cpp ------------------------------------------------------------------
 // The four pulses of a tip (its "Icon" and "Bg"), kept so that they can be stopped.
 struct TipPulse {
     MainScene::TipTweens icon, bg;
 };
 void StartTip(const Tip& tip, TipPulse& pulse);
 void StopTip(TipPulse& pulse, int tipKind);
+// The help-tree list of a farm build: emptied, then (a visited farm) filled with the trees whose
+// owner asked for help, and their pulse started when it does not run.
+void ForgetReviveTrees();
+void CollectReviveTrees();
+// The cloud drift, started by the first farm build.
+void StartCloudsOnce();
+
+// ---- MainScene.cpp: the touch states -------------------------------------------------------
+// The screen point of the last simple tap (the screen origin before any).
+Vec2 LastTapPoint();
 
 }  // namespace MainSceneState
