@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Controller/SectorPanelCtrl.h"
 #include "Controller/UIRoot.h"
 #include "View/MainScene.h"
 #include "platform/SceneGraph.h"
@@ -19,6 +20,7 @@ extern const int m_taskOwner;  // owner of the scene's own timed tasks
 extern ObjectRef m_page;          // the page's own rectangle
 extern ObjectRef m_world;         // "WorldContent"
 extern ObjectRef m_modelsParent;  // where pooled farm objects are taken (the world map)
+extern ObjectRef m_statusPanel;   // "GrowProgressPanel"
 // Bound props: the carts, the ship, the tips, the guide's figure and arrow, the clouds.
 struct Tip {
     ObjectRef tip, icon, bg;
@@ -74,8 +76,20 @@ void CollectReviveTrees();
 // The cloud drift, started by the first farm build.
 void StartCloudsOnce();
 
+// ---- MainSceneStatus.cpp -------------------------------------------------------------------
+// A farm build: the status object and its field or pen forgotten.
+void ForgetStatusObjects();
+// The set-up: no countdown task counted.
+void ResetCountdownCount();
+
 // ---- MainScene.cpp: the touch states -------------------------------------------------------
 // The screen point of the last simple tap (the screen origin before any).
 Vec2 LastTapPoint();
+
+// ---- MainScene.cpp: the tap dispatch -------------------------------------------------------
+// An entry of the action panel: its slot, icon, name and config record.
+SectorPageEntry Entry(int index, std::int64_t iconId, std::int64_t nameId);
+// The object's action panel opened at its anchor, the camera fitting it into view.
+void OpenPanel(BaseModel* model, SectorOperType kind, SectorPages pages, int slots);
 
 }  // namespace MainSceneState
