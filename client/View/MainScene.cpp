@@ -82,6 +82,8 @@ Props m_props;
 bool m_SceneEnterEnd = false;
 std::int64_t m_orderCancelCd = 0;
 BaseModel* m_selectModel = nullptr;
+BaseModel* dragModel = nullptr;
+std::optional<CellCoord> curDragModelCell;
 
 SceneObject* Need(SceneObject* base, std::string_view path) {
     SceneObject* found = base ? base->Find(path) : nullptr;
@@ -115,12 +117,10 @@ std::vector<std::pair<std::int64_t, ObjectRef>> m_npcNodes;
 
 // ---- the touch states ----------------------------------------------------------------------
 BaseModel* m_touchModel = nullptr;   // under the finger since touch start, tinted
-BaseModel* dragModel = nullptr;      // lifted by a long press
 bool isDragging = false;
 bool startSingFinger = true;
 Vec2 gestureMovePos;
 Vec2 gestureSimpleTap;
-std::optional<CellCoord> curDragModelCell;
 std::uint64_t m_touchSerial = 0;  // counts touch starts; a ring task shows only for its own touch
 
 }  // namespace
@@ -879,13 +879,6 @@ void ForgetSecondFingerTouch() {
     ForgetTouchModel();
 }
 
-// The lifted object's steps (under "moving objects" below): the pick-up display, the drag
-// start that carries it above the layers, one drag move, the drop.
-void StartPickUp(BaseModel* model, Vec2 screenPos);
-void LiftPickedUpModel();
-void MovePickedUpModel(Vec2 screenPos);
-void DropPickedUpModel(Vec2 screenPos);
-
 // ---- the touch-up dispatch ------------------------------------------------------------------------
 // What a release over the touched object opens: the scene buildings, the buyers, obstacles and
 // wastelands. Each row of a locked system shows the system's hint at the map point.
@@ -1437,262 +1430,3 @@ void MainScene::ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIn
 }
 
 // ---- later parts: a closed panel and idle props --------------------------------------------------
-
-
-// ---- moving objects ------------------------------------------------------------------------------
-
-namespace {
-
-// The rotate and recycle panel and its three variants, in the order the variant rule names them.
-enum Variant { RotateRecycle, RotateOnly, RecycleOnly, kVariants };
-constexpr std::string_view kVariantNames[kVariants] = {"RotateRecyclePanel", "RotatePanel", "RecyclePanel"};
-ObjectRef m_rotateRecycleOperate;
-ObjectRef m_variants[kVariants];
-bool m_isDragStatusShow = false;
-bool m_rotateActive = false;  // the shown rotate button turns the object
-bool m_carried = false;       // a drag carries the lifted object above the layers
-
-CellCoord AnchorCell(const BaseModel& m) { return {m.rect.x, m.rect.y}; }
-
-bool MayTurn(const BaseModel& m) { return m.info && m.info->is_rotate == 1; }
-
-bool IsDecoration(const BaseModel& m) { return m.mType == ModelType::Decorate; }
-
-int ConnectType(const BaseModel& m) { return IsDecoration(m) && m.info ? static_cast<int>(m.info->connect_type) : 0; }
-
-// A square footprint always turns; another only onto a free turned footprint.
-bool TurnFits(const BaseModel& m) {
-    if (m.rect.width == m.rect.height) return true;
-    return ModelCtrl::CheckMoveLandAvailable(MapRect::New(m.rect.x, m.rect.y, m.rect.height, m.rect.width), &m);
-}
-
-bool PanelApplies(const BaseModel& m) {
-    if (m.mType == ModelType::Mill && static_cast<const MillModel&>(m).m_buildtime > 0) return false;
-    return MayTurn(m) || IsDecoration(m);
-}
-
-void PlaceRotatePanel(const BaseModel& m) {
-    SceneObject* panel = m_rotateRecycleOperate.Get();
-    if (!panel || !m.m_tObj) return;
-    panel->SetLocalPosition(m.m_tObj->LocalPosition() + m.m_sectorPos.value_or(Vec3{}));
-}
-
-// The lifted object shown at a map position (its footprint stays).
-void ShowAt(BaseModel& m, CellCoord cell) {
-    if (!m.m_tObj) return;
-    if (const std::optional<Vec2> pos = MapCtrl::GetPosByCellCoord(cell.x, cell.y)) m.m_tObj->SetAnchoredPosition(*pos);
-}
-
-// A decoration's joins from one cell to another, by its join kind.
-void MoveJoins(BaseModel& m, std::optional<CellCoord> from, std::optional<CellCoord> to) {
-    switch (ConnectType(m)) {  // 0 for anything but a decoration
-        case 1: MainScene::ProcessDecorateWall(static_cast<DecorateModel*>(&m), from, to); break;
-        case 2: MainScene::ProcessDecorateWater(static_cast<DecorateModel*>(&m), from, to); break;
-        default: break;
-    }
-}
-
-// The lifted object back on its own cell and in its layer, its joins back from the last cell
-// it was shown at.
-void PutBack(BaseModel& m) {
-    const CellCoord anchor = AnchorCell(m);
-    ShowAt(m, anchor);
-    ModelCtrl::SetModelParent(&m);
-    if (curDragModelCell && *curDragModelCell != anchor) MoveJoins(m, curDragModelCell, anchor);
-    curDragModelCell = anchor;
-    m_carried = false;
-}
-
-void StartPickUp(BaseModel*, Vec2 screenPos) { MainScene::ShowDraggingModelStatus(screenPos); }
-
-void LiftPickedUpModel() {
-    BaseModel* m = dragModel;
-    if (!m || !m->m_tObj) return;
-    // A touch start forgot the last cell (it belongs to the sweeps): the drag starts from the
-    // object's own cell.
-    if (!curDragModelCell) curDragModelCell = AnchorCell(*m);
-    if (m_carried) return;
-    SceneObject* world = MainScene::GetWorldContent();
-    if (!world) return;
-    m->SaveSiblingIndex();
-    m->m_tObj->SetParent(world, false);
-    m_carried = true;
-}
-
-void MovePickedUpModel(Vec2 screenPos) {
-    BaseModel* m = dragModel;
-    if (!m) return;
-    MainScene::CameraMoveByDrag(screenPos);
-    const CellCoord cell = MainScene::GetCellPosByScreenPos(screenPos);
-    if (curDragModelCell && cell == *curDragModelCell) return;
-    const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(screenPos);
-    const std::optional<Vec2> pos = point ? MapCtrl::GetClosestCoord(*point) : std::nullopt;
-    if (!pos) return;  // off the grid: it stays at its last cell
-    ModelCtrl::SetDraggingLandAvailable(
-        ModelCtrl::CheckMoveLandAvailable(MapRect::New(cell.x, cell.y, m->rect.width, m->rect.height), m));
-    if (m->m_tObj) m->m_tObj->SetAnchoredPosition(*pos);
-    if (m_isDragStatusShow) PlaceRotatePanel(*m);
-    MoveJoins(*m, curDragModelCell, cell);
-    curDragModelCell = cell;
-}
-
-void DropPickedUpModel(Vec2 screenPos) {
-    BaseModel* m = dragModel;
-    if (!m) return;
-    const CellCoord cell = MainScene::GetCellPosByScreenPos(screenPos);
-    // A release off the grid has no place to stand on: it counts as occupied.
-    const bool free = MapCtrl::IsOnGrid(cell.x, cell.y) &&
-                      ModelCtrl::CheckMoveLandAvailable(MapRect::New(cell.x, cell.y, m->rect.width, m->rect.height), m);
-    if (free) {
-        m->MoveTo(cell.x, cell.y);
-        ShowAt(*m, cell);
-        ModelCtrl::SetModelParent(m);
-        Network::MoveHabitatReq(UserInfo::GetOpIndex(), m->objId, cell.x, cell.y);
-        curDragModelCell = cell;
-        m_carried = false;
-    } else {
-        PutBack(*m);
-        // At the release cell; off the grid, where the finger left the map.
-        std::optional<Vec2> at = MapCtrl::GetPosByCellCoord(cell.x, cell.y);
-        if (!at) at = MainScene::GetMapPosByScreenPos(screenPos);
-        if (at) MainScene::ShowSceneToast(*at, StringConfig::GetStringByKey("scene_land_occupied"));
-    }
-    if (m_isDragStatusShow) {
-        PlaceRotatePanel(*m);
-        MainScene::UpdateDraggingModelStatus();
-    }
-    ModelCtrl::SetDraggingLandAvailable(true);
-}
-
-}  // namespace
-
-void MainScene::InitRotateRecycleOperate() {
-    SceneObject* world = GetWorldContent();
-    SceneObject* panel = world ? Need(world, "RotateRecycleOperate") : nullptr;
-    m_rotateRecycleOperate = ObjectRef(panel);
-    m_isDragStatusShow = false;
-    if (!panel) return;
-    panel->SetActive(false);
-    for (int v = 0; v < kVariants; ++v) {
-        SceneObject* variant = Need(panel, kVariantNames[v]);
-        m_variants[v] = ObjectRef(variant);
-        if (!variant) continue;
-        if (SceneObject* rotate = variant->Find("RotateBtn"))
-            UiFuncUtil::AddUIButtonOnclick(rotate, [](SceneObject&) {
-                if (m_rotateActive) RotateModelClick();
-            });
-        if (SceneObject* recycle = variant->Find("RecycleBtn"))
-            UiFuncUtil::AddUIButtonOnclick(recycle, [](SceneObject&) { RecycleModelClick(); });
-    }
-}
-
-void MainScene::ShowDraggingModelStatus(Vec2) {
-    BaseModel* m = dragModel;
-    if (!m) return;
-    ModelCtrl::PlayModelDraggingAnim(nullptr, m);
-    SceneObject* panel = m_rotateRecycleOperate.Get();
-    if (!panel || !PanelApplies(*m)) return;
-    m_isDragStatusShow = true;
-    panel->SetActive(true);
-    panel->SetAsLastSibling();
-    UpdateDraggingModelStatus();
-    PlaceRotatePanel(*m);
-    const float k = GetCameraState().curZoom;
-    panel->SetLocalScale({k, k, k});
-}
-
-void MainScene::UpdateDraggingModelStatus() {
-    const BaseModel* m = dragModel;
-    if (!m || !m_isDragStatusShow) return;
-    const bool turns = MayTurn(*m), decoration = IsDecoration(*m);
-    const int shown = decoration && turns ? RotateRecycle : turns ? RotateOnly : RecycleOnly;
-    m_rotateActive = turns && TurnFits(*m);
-    for (int v = 0; v < kVariants; ++v) {
-        SceneObject* variant = m_variants[v].Get();
-        if (!variant) continue;
-        variant->SetActive(v == shown);
-        if (v != shown) continue;
-        if (SceneObject* rotate = variant->Find("RotateBtn"))
-            if (auto* image = rotate->GetComponent<Image>())
-                image->material = m_rotateActive ? GetDefaultImgMaterial() : GetGrayImgMaterial();
-    }
-}
-
-void MainScene::CloseDraggingStatus() {
-    m_isDragStatusShow = false;
-    if (SceneObject* panel = m_rotateRecycleOperate.Get()) panel->SetActive(false);
-    BaseModel* m = dragModel;
-    if (!m) return;
-    // Ended mid-drag (a second finger, a HUD panel): the object goes back to where it stands.
-    if (m_carried) PutBack(*m);
-    ModelCtrl::StopModelDraggingAnim();
-    dragModel = nullptr;
-}
-
-bool MainScene::IsDragStatusShow() { return m_isDragStatusShow; }
-
-void MainScene::RotateModelClick() {
-    BaseModel* m = dragModel;
-    if (!m || !MayTurn(*m)) return;
-    m->RotateModel();
-    Network::RotateHabitatReq(UserInfo::GetOpIndex(), m->objId);
-}
-
-void MainScene::RecycleModelClick() {
-    BaseModel* m = dragModel;
-    if (!m || !IsDecoration(*m)) return;
-    auto* piece = static_cast<DecorateModel*>(m);
-    if (m_carried) PutBack(*m);
-    switch (ConnectType(*m)) {
-        case 1: ProcessDecorateWall(piece, AnchorCell(*m), std::nullopt); break;
-        case 2: RecycleWaterDecorate(piece); break;
-        default: break;
-    }
-    Network::ReclaimAdorningReq(UserInfo::GetOpIndex(), m->objId);
-    UserInfo::RecycleDecorate(m->info ? m->info->page : 0, m->id);
-    ModelCtrl::StopModelDraggingAnim();
-    dragModel = nullptr;  // forgotten before it goes: the close below finds nothing to put back
-    SceneObject* object = m->m_tObj;
-    ModelCtrl::RemoveModel(m);
-    PoolCtrl::DespawnObject(object);
-    CloseDraggingStatus();
-}
-
-void MainScene::ProcessDecorateWall(DecorateModel* piece, std::optional<CellCoord> previous,
-                                    std::optional<CellCoord> current) {
-    if (!piece || (previous && current && *previous == *current)) return;
-    if (previous && !ModelCtrl::FindSameDecorateModelByCell(piece->id, piece->objId, *previous, 1)) {
-        const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, *previous, 1);
-        if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, false);
-        if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, false);
-    }
-    if (current) {
-        const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, *current, 1);
-        if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, true);
-        if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, true);
-        piece->ShowConnect1Part(2, n[ModelCtrl::LeftFront] != nullptr);
-        piece->ShowConnect1Part(1, n[ModelCtrl::RightFront] != nullptr);
-    }
-}
-
-void MainScene::ProcessDecorateWater(DecorateModel* piece, std::optional<CellCoord> previous,
-                                     std::optional<CellCoord> current) {
-    if (!piece || (previous && current && *previous == *current)) return;
-    auto reshape = [&](CellCoord cell, std::optional<CellCoord> empty, std::optional<CellCoord> exist) {
-        for (DecorateModel* n : ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, cell, 2))
-            if (n) ModelCtrl::CheckDecorateWaterStatus(n, nullptr, AnchorCell(*n), empty, exist, piece);
-    };
-    if (previous && ModelCtrl::FindSameDecorateModelByCell(piece->id, piece->objId, *previous, 2)) previous.reset();
-    if (previous) reshape(*previous, previous, std::nullopt);
-    if (current) {
-        reshape(*current, previous, current);
-        ModelCtrl::CheckDecorateWaterStatus(piece, nullptr, *current, previous, std::nullopt, piece);
-    }
-}
-
-void MainScene::RecycleWaterDecorate(DecorateModel* piece) {
-    if (!piece) return;
-    const CellCoord cell = AnchorCell(*piece);
-    for (DecorateModel* n : ModelCtrl::FindDecorateModelByCell(piece->id, piece->objId, cell, 2))
-        if (n) ModelCtrl::CheckDecorateWaterStatus(n, nullptr, AnchorCell(*n), cell, std::nullopt, piece);
-}

@@ -3,6 +3,7 @@
 // else does): the scene's task owner, the nodes the set-up binds, and the steps one concern asks
 // of another, each under the file that defines it. MainScene.h says which concern lives where.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -37,8 +38,13 @@ extern Props m_props;
 // The enter sequence has ended (set by it, or by a test): touches and the guide wait for it.
 extern bool m_SceneEnterEnd;
 extern std::int64_t m_orderCancelCd;  // "order_system_cancel_cd": a given-up order's card waits so long
-// The object chosen by the last simple tap (none when it hit nothing).
+
+// ---- held by the touch states (MainScene.cpp) ---------------------------------------------
+// The object chosen by the last simple tap (none when it hit nothing), the object lifted by a
+// long press, and the last cell a sweep or a drag acted on.
 extern BaseModel* m_selectModel;
+extern BaseModel* dragModel;
+extern std::optional<CellCoord> curDragModelCell;
 
 // The node at `path` below `base`, or null with the path logged: the prefab lacks it and its
 // part of the scene is left out.
@@ -75,6 +81,14 @@ void ForgetReviveTrees();
 void CollectReviveTrees();
 // The cloud drift, started by the first farm build.
 void StartCloudsOnce();
+
+// ---- MainSceneMove.cpp ---------------------------------------------------------------------
+// The lifted object's steps: the pick-up display, the drag start that carries it above the
+// layers, one drag move, the drop.
+void StartPickUp(BaseModel* model, Vec2 screenPos);
+void LiftPickedUpModel();
+void MovePickedUpModel(Vec2 screenPos);
+void DropPickedUpModel(Vec2 screenPos);
 
 // ---- MainSceneStatus.cpp -------------------------------------------------------------------
 // A farm build: the status object and its field or pen forgotten.
