@@ -100,7 +100,13 @@ void ResetCountdownCount();
 // The screen point of the last simple tap (the screen origin before any).
 Vec2 LastTapPoint();
 
-// ---- MainScene.cpp: the tap dispatch -------------------------------------------------------
+// ---- MainSceneTaps.cpp ---------------------------------------------------------------------
+// The buildings a visitor of another farm may tap.
+bool IsVisitable(const BaseModel* model);
+// What a release over the touched object opens (the object under the release is the touched one).
+void TouchUpDispatch(BaseModel* model, Vec2 screenPos);
+// What a simple tap on the selected object opens, at a screen point and its map point.
+void SimpleTapDispatch(BaseModel* model, Vec2 screenPos, Vec2 mapPos);
 // An entry of the action panel: its slot, icon, name and config record.
 SectorPageEntry Entry(int index, std::int64_t iconId, std::int64_t nameId);
 // The object's action panel opened at its anchor, the camera fitting it into view.
