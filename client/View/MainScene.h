@@ -10,6 +10,8 @@
 // files beside it, which share MainSceneState.h (included by them alone):
 //   MainScene.cpp            the page and the rest of the scene
 //   MainSceneCamera.cpp      the scene camera: pose and view, pan, pinch, fits, screen and map points
+//   MainSceneInput.cpp       input: the pop-up counter, the touch locks, the touch states, the
+//                            hit test under a finger and the gesture handlers
 //   MainSceneTaps.cpp        the tap dispatch: touch-up rows and simple-tap rows, the action panel
 //   MainSceneMove.cpp        moving objects: pick-up, drag, drop, rotate, recycle, the joins
 //   MainSceneStatus.cpp      the status panel: growth, countdown, animal hints, the speed-up

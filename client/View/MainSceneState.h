@@ -38,13 +38,7 @@ extern Props m_props;
 // The enter sequence has ended (set by it, or by a test): touches and the guide wait for it.
 extern bool m_SceneEnterEnd;
 extern std::int64_t m_orderCancelCd;  // "order_system_cancel_cd": a given-up order's card waits so long
-
-// ---- held by the touch states (MainScene.cpp) ---------------------------------------------
-// The object chosen by the last simple tap (none when it hit nothing), the object lifted by a
-// long press, and the last cell a sweep or a drag acted on.
-extern BaseModel* m_selectModel;
-extern BaseModel* dragModel;
-extern std::optional<CellCoord> curDragModelCell;
+extern ObjectRef m_longTapRing;   // "LongTapProgress"
 
 // The node at `path` below `base`, or null with the path logged: the prefab lacks it and its
 // part of the scene is left out.
@@ -82,6 +76,17 @@ void CollectReviveTrees();
 // The cloud drift, started by the first farm build.
 void StartCloudsOnce();
 
+// ---- MainSceneInput.cpp --------------------------------------------------------------------
+// The object chosen by the last simple tap (none when it hit nothing), the object lifted by a
+// long press, and the last cell a sweep or a drag acted on.
+extern BaseModel* m_selectModel;
+extern BaseModel* dragModel;
+extern std::optional<CellCoord> curDragModelCell;
+// The screen point of the last simple tap (the screen origin before any).
+Vec2 LastTapPoint();
+// The touched object forgotten, its tint cleared.
+void ForgetTouchModel();
+
 // ---- MainSceneMove.cpp ---------------------------------------------------------------------
 // The lifted object's steps: the pick-up display, the drag start that carries it above the
 // layers, one drag move, the drop.
@@ -96,9 +101,6 @@ void ForgetStatusObjects();
 // The set-up: no countdown task counted.
 void ResetCountdownCount();
 
-// ---- MainScene.cpp: the touch states -------------------------------------------------------
-// The screen point of the last simple tap (the screen origin before any).
-Vec2 LastTapPoint();
 
 // ---- MainSceneTaps.cpp ---------------------------------------------------------------------
 // The buildings a visitor of another farm may tap.
