@@ -1,68 +1,34 @@
 #include "View/MainScene.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <string>
 
 #include "Common/functions.h"
-#include "Controller/DataCtrl.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
-#include "Controller/PoolCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
 #include "Controller/SoundCtrl.h"
-#include "Controller/TimerCtrl.h"
 #include "Controller/UIRoot.h"
-#include "Controller/UnLockCtrl.h"
 #include "Data/AchievementInfo.h"
 #include "Data/BuildingInfo.h"
 #include "Data/GolbalDataInfo.h"
-#include "Data/ItemInfo.h"
 #include "Data/StringConfig.h"
 #include "Data/WastelandInfo.h"
-#include "Data/WorkShopInfo.h"
 #include "Logic/Network.h"
-#include "Model/AnimalModel.h"
-#include "Model/CropTreeModel.h"
-#include "Model/DecorateModel.h"
-#include "Model/HabitatModel.h"
-#include "Model/MillModel.h"
-#include "Model/MineModel.h"
 #include "Model/NpcModel.h"
-#include "Model/ObstacleModel.h"
 #include "Model/SceneBuildingModel.h"
 #include "Model/WastelandModel.h"
-#include "User/FriendInfo.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "View/AchievementCompleteTips.h"
 #include "View/LoginWindow.h"
-#include "View/ChatPanel.h"
-#include "View/DialogPanel.h"
-#include "View/CommunityWindow.h"
-#include "View/FriendPanel.h"
-#include "View/MailBoxWindow.h"
 #include "View/MainMenu.h"
 #include "View/MainSceneState.h"
 #include "View/NpcBuyWindow.h"
-#include "View/OrderBoard.h"
-#include "View/PlayerInfoWindow.h"
-#include "View/RoadsideStallWindow.h"
-#include "View/ShipLoadWindow.h"
-#include "View/ShipRankWindow.h"
-#include "View/ShipWaitWindow.h"
-#include "View/ShopPanel.h"
-#include "View/StorageWindow.h"
-#include "View/TelephoneBoothWindow.h"
-#include "View/WastelandOpenWindow.h"
-#include "View/SceneLoadingWindow.h"
-#include "View/TopUpWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/EventHub.h"
 #include "platform/GestureService.h"
-#include "platform/HostLoop.h"
 #include "platform/SceneGraph.h"
 #include "platform/SceneTweens.h"
 #include "platform/SkeletonAnimator.h"
@@ -111,15 +77,6 @@ BaseModel* m_shipModel = nullptr;
 // ---- the buyers' road ---------------------------------------------------------------------
 ObjectRef m_walkParent, m_walkOutPos, m_walkOutPos2, m_walkInPos;
 std::vector<std::pair<std::int64_t, ObjectRef>> m_npcNodes;
-
-void ForgetFarmObjects() {
-    SectorPanelCtrl::ClosePanel();  // a held icon would go on acting on the next farm
-    MainScene::CloseDraggingStatus();
-    MainScene::HideProductStatus();
-    ForgetTouchModel();  // its tint cleared: not greyed back into its pool
-    dragModel = m_selectModel = nullptr;
-    ForgetStatusObjects();
-}
 
 // ---- the toast ----------------------------------------------------------------------------
 TweenService::TweenId m_twSceneToast = 0;
@@ -263,201 +220,6 @@ namespace {
 
 // Registers one buyer node with the registry as its buyer model.
 void MakeBuyerModel(std::int64_t npcId, SceneObject* node) { ModelCtrl::CreateNpcModel(node, npcId, MapRect::New(0, 0, 1, 1)); }
-
-// Step 2 of a build: every buyer hidden and unbound.
-void RecycleBuyerModels() { ModelCtrl::RecycleAllNpcModel(); }
-
-// ---- the farm build pieces ---------------------------------------------------------------------
-
-const BuildingRecord* BuildingConfig(std::int64_t id) {
-    const ConfigRecord* found = DataCtrl::GetDataInfoById(id);
-    return found ? found->AsBuilding() : nullptr;
-}
-
-std::string RecordName(const PlacedBuilding& r) {
-    return "objId " + std::to_string(r.base.objId) + " id " + std::to_string(r.base.buildingId);
-}
-
-void Skip(const PlacedBuilding& r, std::string_view why) {
-    logWarn("MainScene: farm record " + RecordName(r) + " " + std::string(why) + ", skipped");
-}
-
-// A fixed building takes the record's server id and, when movable, its place and rotation.
-void PlaceSceneBuilding(const PlacedBuilding& r, const BuildingRecord& config) {
-    BaseModel* building = ModelCtrl::FindSceneModelById(config.id);
-    if (!building) return Skip(r, "names a fixed building the scene lacks");
-    if (config.is_move == 1 && !MapCtrl::IsOnGrid(static_cast<int>(r.x), static_cast<int>(r.y)))
-        return Skip(r, "stands off the grid");
-    building->objId = r.base.objId;
-    if (config.is_move != 1) return;
-    building->MoveTo(static_cast<int>(r.x), static_cast<int>(r.y));
-    building->SetModelRotate(r.rotate == 1 ? 1 : 0);
-    if (auto pos = MapCtrl::GetPosByCellCoord(building->rect.x, building->rect.y)) building->m_tObj->SetAnchoredPosition(*pos);
-    ModelCtrl::SetModelParent(building);
-}
-
-void ShowParcel(const PlacedBuilding& r) {
-    const auto& parcels = ModelCtrl::GetList(ModelCtrl::List::Wasteland);
-    const bool known = std::any_of(parcels.begin(), parcels.end(),
-                                   [&](const BaseModel* m) { return m->objId == r.base.objId; });
-    if (!known) return Skip(r, "names a parcel the scene lacks");
-    ModelCtrl::EnableWasteland(r.base.objId);
-}
-
-// A pooled object under the world map, shown and named after its config id.
-SceneObject* TakeObject(const std::string& pool, std::int64_t id) {
-    SceneObject* object = PoolCtrl::GetPoolObject(pool, MainScene::GetModelsParent());
-    if (!object) return nullptr;
-    object->SetActive(true);
-    object->SetName(std::to_string(id));
-    return object;
-}
-
-// A new fence piece joins its same-id neighbours: those behind it show their joint toward it,
-// it shows its own joints toward those in front of it.
-void JoinFence(DecorateModel& piece) {
-    const ModelCtrl::Neighbours n = ModelCtrl::FindDecorateModelByCell(piece.id, piece.objId, piece.rect, 1);
-    if (n[ModelCtrl::LeftBack]) n[ModelCtrl::LeftBack]->ShowConnect1Part(1, true);
-    if (n[ModelCtrl::RightBack]) n[ModelCtrl::RightBack]->ShowConnect1Part(2, true);
-    piece.ShowConnect1Part(2, n[ModelCtrl::LeftFront] != nullptr);
-    piece.ShowConnect1Part(1, n[ModelCtrl::RightFront] != nullptr);
-}
-
-void AddCrop(HabitatModel* field, const PlacedBuilding& r, const Parasite& p) {
-    CropTreeModel* crop = CropTreeModel::CreateCropTreeModel(p.buildingId, p.buildtime, p.objId, 0, r.x, r.y, true, field);
-    if (!crop) return;
-    if (!field->AddDependModel(crop, 0)) {
-        logWarn("MainScene: field " + RecordName(r) + " has no room for crop " + std::to_string(p.objId) + ", skipped");
-        SceneObject* object = crop->m_tObj;
-        ModelCtrl::RemoveModel(crop);
-        PoolCtrl::DespawnObject(object);
-        return;
-    }
-    if (p.materials) crop->SetCropTreeExtraReward(*p.materials);
-}
-
-// An animal of a pen (kind 2202): a pooled object fed at the record's build time, then a
-// dependant of the pen; one the pen cannot take goes back to its pool.
-void AddAnimal(HabitatModel* pen, const PlacedBuilding& r, const Parasite& p) {
-    const BuildingRecord* config = BuildingConfig(p.buildingId);
-    SceneObject* object = config ? TakeObject(config->model, p.buildingId) : nullptr;
-    if (!object) return;
-    AnimalModel* animal = AnimalModel::CreateAnimalModel(object, p.buildingId, p.buildtime, p.objId, 0,
-                                                         static_cast<int>(r.x), static_cast<int>(r.y), true);
-    if (!animal) return PoolCtrl::DespawnObject(object);
-    if (!pen->AddDependModel(animal, 0)) {
-        logWarn("MainScene: pen " + RecordName(r) + " has no room for animal " + std::to_string(p.objId) + ", skipped");
-        ModelCtrl::RemoveModel(animal);
-        PoolCtrl::DespawnObject(object);
-    }
-}
-
-void AddDependants(HabitatModel* habitat, const PlacedBuilding& r) {
-    for (const auto& p : r.parasites) {
-        switch (BuildingConfig(p->buildingId) ? DataType::KindOfId(p->buildingId) : DataKind::None) {
-            case DataKind::CropTree: AddCrop(habitat, r, *p); break;
-            case DataKind::Animal: AddAnimal(habitat, r, *p); break;
-            default:
-                logWarn("MainScene: dependant objId " + std::to_string(p->objId) + " id " + std::to_string(p->buildingId) +
-                        " of " + RecordName(r) + " is no crop or animal, skipped");
-        }
-    }
-}
-
-void BuildMill(const PlacedBuilding& r, const BuildingRecord& config, std::int64_t now) {
-    const bool site = r.base.buildtime > 0 && config.production_time > 0;
-    SceneObject* object = TakeObject(site ? MillModel::kSitePool : config.model, config.id);
-    if (!object) return;
-    if (site) {
-        const float half = static_cast<float>(config.width) / 2;
-        object->SetLocalScale({half, half, 1});
-        MillModel::ShowSiteLook(object, now - r.base.buildtime > config.production_time);
-    }
-    auto* mill = static_cast<MillModel*>(ModelCtrl::CreateModel(
-        object, config.id, MapRect::New(r.x, r.y, config.width, config.height), r.base.objId, 0, false,
-        static_cast<int>(r.rotate)));
-    if (!mill) {
-        if (site) object->SetName(MillModel::kSitePool);
-        PoolCtrl::DespawnObject(object);
-        return;
-    }
-    mill->SetBuildTime(r.base.buildtime);
-    std::int64_t slots = r.maxobjects;
-    if (slots < 0 || slots > config.slot_max) {
-        slots = std::clamp<std::int64_t>(slots, 0, std::max<std::int64_t>(config.slot_max, 0));
-        logWarn("MainScene: workshop " + RecordName(r) + " has " + std::to_string(r.maxobjects) + " queue slots, kept " +
-                std::to_string(slots));
-    }
-    mill->m_slotAmount = slots;
-    for (const auto& task : r.parasites) {
-        if (task->buildingId <= 0) continue;
-        const WorkShopRecord* recipe = WorkShopInfo::GetItemById(task->buildingId);
-        const std::int64_t time = recipe ? recipe->time : 0;
-        if (now - task->buildtime < time)
-            mill->AddProcessItem(task->buildtime, task->buildingId, time, task->objId, 0);
-        else
-            mill->AddDepositItem(task->buildingId, task->objId);
-    }
-    if (!r.parasites.empty()) mill->RefreshDepositIcons();
-    if (mill->processing.empty()) {
-        mill->SetIdleStatus();
-        mill->RefreshDepositIcons();
-    }
-}
-
-void BuildFruitTree(const PlacedBuilding& r, const BuildingRecord& config) {
-    SceneObject* object = TakeObject(config.model, config.id);
-    if (!object) return;
-    FruitList fruits;
-    for (const auto& f : r.parasites) fruits.push_back({f->objId, f->buildingId, f->buildtime});
-    if (!FruitTreeModel::CreateFruitTreeModel(object, config.id, r.base.buildtime, r.base.objId, 0, static_cast<int>(r.x),
-                                              static_cast<int>(r.y), &fruits, false, true, false,
-                                              static_cast<int>(r.rotate), UserInfo::GetReviveTreeByObjId(r.base.objId)))
-        PoolCtrl::DespawnObject(object);
-}
-
-// Pens and fields, decorations and obstacles: a pooled object and its model, then the kind's steps.
-void BuildPlaced(const PlacedBuilding& r, const BuildingRecord& config) {
-    SceneObject* object = TakeObject(config.model, config.id);
-    if (!object) return;
-    BaseModel* model = ModelCtrl::CreateModel(object, config.id, MapRect::New(r.x, r.y, config.width, config.height),
-                                              r.base.objId, 0, false, static_cast<int>(r.rotate));
-    if (!model) {
-        PoolCtrl::DespawnObject(object);
-        return;
-    }
-    if (config.kind == DataKind::Habitat) AddDependants(static_cast<HabitatModel*>(model), r);
-    if (config.kind == DataKind::Obstacle) MainScene::DelayNormalModel(static_cast<ObstacleModel*>(model));
-    if (config.kind == DataKind::Decorate && config.connect_type == 1) JoinFence(*static_cast<DecorateModel*>(model));
-}
-
-// Step 4 for one record, by the kind of its config record.
-void BuildRecord(const PlacedBuilding& r, std::int64_t now) {
-    const BuildingRecord* config = BuildingConfig(r.base.buildingId);
-    if (!config) return Skip(r, "has no building record");
-    if (config->kind == DataKind::SceneBuilding) return PlaceSceneBuilding(r, *config);
-    if (config->kind == DataKind::Wasteland) return ShowParcel(r);
-    if (!MapCtrl::IsOnGrid(static_cast<int>(r.x), static_cast<int>(r.y))) return Skip(r, "stands off the grid");
-    switch (config->kind) {
-        case DataKind::Mill: return BuildMill(r, *config, now);
-        case DataKind::FruitTree: return BuildFruitTree(r, *config);
-        case DataKind::Habitat:
-        case DataKind::Decorate:
-        case DataKind::Obstacle: return BuildPlaced(r, *config);
-        default: return Skip(r, "is of a kind the farm does not place");
-    }
-}
-
-// Step 14: the own farm's achievement icon, or the visited farm's help-tree list.
-void OwnOrVisited() {
-    ForgetReviveTrees();
-    if (UserInfo::IsHomeFarm()) {
-        MainScene::RefreshAchievementIcon();
-        return;
-    }
-    if (SceneObject* icon = m_achievementIcon.Get()) icon->SetActive(false);
-    CollectReviveTrees();
-}
 
 std::string LevelNumeral(std::int64_t level) {
     switch (level) {
@@ -634,49 +396,6 @@ void MainScene::OnApplicationPause(bool paused) {
     if (paused && AppEnvironment::Get().isMobile) CommonUtils::BackToHomeFarm();
 }
 
-// ---- the farm build -------------------------------------------------------------------------
-
-void MainScene::CreateUserScene(const FarmData& farm) {
-    log("MainScene.CreateUserScene: " + std::to_string(farm.buildings.size()) + " records");
-    ForgetFarmObjects();  // the models they point at are about to be recycled
-    SceneLoadingWindow::ShowLoadingTips();
-    ModelCtrl::ResetAllModelLayers();
-    ModelCtrl::RecycleAllSceneModel();
-    ModelCtrl::DisableAllWasteland();
-    RecycleBuyerModels();
-    const std::int64_t now = TimerCtrl::GetCurTime();
-    for (const auto& record : farm.buildings) BuildRecord(*record, now);
-    ModelCtrl::SetAllModelSibiling();
-    RefreshOrderPanel();
-    ResetOrderAndShipStatus();
-    RefreshRabbitCar();
-    if (const BoatOrderData* boat = UserInfo::GetBoatorderdata(); boat && boat->boatstate == 11)
-        if (SceneObject* in = m_props.shipIn.Get())
-            if (auto* skeleton = in->GetComponent<SkeletonAnimator>()) skeleton->SetAnimation(0, "action_idle", true);
-    ModelCtrl::ProcessAllWaterDecorate();
-    CoroutineRunner::Start(&m_taskOwner, delayAnimationFreezeCheck());
-    SetShipPlay();
-    SetBoatorderdataCDTime();
-    SetRoadsideTip();
-    SceneLoadingWindow::CloseWindow();
-    CoroutineRunner::Start(&m_taskOwner, UpdateTutorialStatus());
-    OwnOrVisited();
-    StartCloudsOnce();
-}
-
-void MainScene::DelayNormalModel(ObstacleModel* model) {
-    const double delay = CommonUtils::RandomInt(0, 10000) / 10000.0;
-    model->StartTask([model, delay]() -> Coroutine {
-        co_await WaitSeconds(delay);
-        model->ShowNormalModel();
-    });
-}
-
-Coroutine MainScene::delayAnimationFreezeCheck() {
-    co_await WaitSeconds(2);
-    CullFarm(false);
-}
-
 // ---- the scene toast and the scene notices ------------------------------------------------------
 
 void MainScene::ShowSceneToast(Vec2 position, std::string_view text) {
@@ -725,6 +444,10 @@ void MainScene::AchiementCompleteNotify(std::int64_t achievementId) {
     const std::string name = StringConfig::GetStringByKey(record->name) + numeral;
     if (const auto at = tips.find("{1}"); at != std::string::npos) tips.replace(at, 3, name);
     AchievementCompleteTips::ShowTips(tips);
+}
+
+void MainSceneState::HideAchievementIcon() {
+    if (SceneObject* icon = m_achievementIcon.Get()) icon->SetActive(false);
 }
 
 void MainScene::RefreshAchievementIcon() {
@@ -783,4 +506,3 @@ void MainScene::ShowOpenEffect(SceneObject* effect, Vec3 position, int siblingIn
     effect->SetActive(true);
 }
 
-// ---- later parts: a closed panel and idle props --------------------------------------------------

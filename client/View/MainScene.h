@@ -8,7 +8,9 @@
 //
 // This header is the scene's one public surface. Its implementation is split by concern into
 // files beside it, which share MainSceneState.h (included by them alone):
-//   MainScene.cpp            the page and the rest of the scene
+//   MainScene.cpp            the page and its set-up, the scene toast and notices, the buyers' road,
+//                            the materials and the open effect
+//   MainSceneFarmBuild.cpp   the farm build from a farm record, forgetting what is held first
 //   MainSceneCamera.cpp      the scene camera: pose and view, pan, pinch, fits, screen and map points
 //   MainSceneInput.cpp       input: the pop-up counter, the touch locks, the touch states, the
 //                            hit test under a finger and the gesture handlers

@@ -12,6 +12,8 @@
 #include "View/MainScene.h"
 #include "platform/SceneGraph.h"
 
+struct BuildingRecord;
+
 namespace MainSceneState {
 
 inline constexpr float kDesignWidth = UIRoot::screenWidth, kDesignHeight = UIRoot::screenHeight;
@@ -43,6 +45,12 @@ extern ObjectRef m_longTapRing;   // "LongTapProgress"
 // The node at `path` below `base`, or null with the path logged: the prefab lacks it and its
 // part of the scene is left out.
 SceneObject* Need(SceneObject* base, std::string_view path);
+// The visited farm's build: the home's achievement icon hidden.
+void HideAchievementIcon();
+
+// ---- MainSceneFarmBuild.cpp ----------------------------------------------------------------
+// The building record of a config id, or null.
+const BuildingRecord* BuildingConfig(std::int64_t id);
 
 // ---- MainSceneCamera.cpp -------------------------------------------------------------------
 // The scene camera once the set-up has placed it (and the UI root is built), and its lens.
