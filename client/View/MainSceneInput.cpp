@@ -115,19 +115,22 @@ MapRect UnitRect(CellCoord cell) { return MapRect::New(cell.x, cell.y, 1, 1); }
 
 struct Hit {
     BaseModel* model = nullptr;
-    bool byClickArea = false;  // found by the last step, the click areas
+    bool byClickArea = false;   // found by the last step, the click areas
+    bool buyer = false;         // a visiting buyer, found by its click area
+    std::optional<Vec2> point;  // the map point under the screen point
 };
 
-// The object under a screen point: a visiting buyer (when asked for), then the footprint at
-// the cell, then the click areas. Nothing without a camera to read the point through.
+// The one hit test of the farm: the object under a screen point, a visiting buyer (when asked
+// for), then the footprint at the cell, then the click areas. Nothing, and no map point,
+// without a camera to read the point through.
 Hit HitTest(Vec2 screenPos, bool withBuyers) {
     const std::optional<Vec2> point = MainScene::GetMapPosByScreenPos(screenPos);
     if (!point) return {};
     if (withBuyers)
-        if (BaseModel* buyer = ModelCtrl::FindNpcModelByClickArea(*point)) return {buyer, false};
+        if (BaseModel* buyer = ModelCtrl::FindNpcModelByClickArea(*point)) return {buyer, false, true, point};
     const CellCoord cell = MapCtrl::GetClosestCellCoord(*point);
-    if (BaseModel* model = ModelCtrl::FindModelByCell(UnitRect(cell))) return {model, false};
-    return {ModelCtrl::FindModelByClickArea(cell, *point), true};
+    if (BaseModel* model = ModelCtrl::FindModelByCell(UnitRect(cell))) return {model, false, false, point};
+    return {ModelCtrl::FindModelByClickArea(cell, *point), true, false, point};
 }
 
 }  // namespace
@@ -310,11 +313,9 @@ void MainScene::On_SimpleTap(const Gesture& g) {
         MainMenu::CloseFriendPanel();
     }
     if (ChatPanel::IsOpen()) ChatPanel::CloseChatPanel();
-    const std::optional<Vec2> point = GetMapPosByScreenPos(g.position);
-    if (!point || ModelCtrl::FindNpcModelByClickArea(*point)) return;  // a buyer: the touch up opens it
-    const CellCoord cell = MapCtrl::GetClosestCellCoord(*point);
-    m_selectModel = ModelCtrl::FindModelByCell(UnitRect(cell));
-    if (!m_selectModel) m_selectModel = ModelCtrl::FindModelByClickArea(cell, *point);
+    const Hit hit = HitTest(g.position, true);
+    if (!hit.point || hit.buyer) return;  // a buyer: the touch up opens it
+    m_selectModel = hit.model;
     if (!m_selectModel) return;
     if (!UserInfo::IsHomeFarm() && !IsVisitable(m_selectModel)) {
         const ReviveTree* help = m_selectModel->mType == ModelType::FruitTree
@@ -325,7 +326,7 @@ void MainScene::On_SimpleTap(const Gesture& g) {
             return;
         }
     }
-    SimpleTapDispatch(m_selectModel, g.position, *point);
+    SimpleTapDispatch(m_selectModel, g.position, *hit.point);
 }
 
 BaseModel* MainScene::GetTouchModel() { return m_touchModel; }
