@@ -35,7 +35,7 @@ void ForgetFarmObjects() {
     MainScene::CloseDraggingStatus();
     MainScene::HideProductStatus();
     ForgetTouchModel();  // its tint cleared: not greyed back into its pool
-    dragModel = m_selectModel = nullptr;
+    dragModel = m_selectModel = {};
     ForgetStatusObjects();
 }
 

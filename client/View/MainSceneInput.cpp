@@ -27,7 +27,7 @@ namespace {
 int m_popWindowIndex = 0;
 
 // ---- the touch states ----------------------------------------------------------------------
-BaseModel* m_touchModel = nullptr;   // under the finger since touch start, tinted
+ModelCtrl::ModelRef m_touchModel;  // under the finger since touch start, tinted
 bool isDragging = false;
 bool startSingFinger = true;
 Vec2 gestureMovePos;
@@ -38,8 +38,8 @@ std::uint64_t m_touchSerial = 0;  // counts touch starts; a ring task shows only
 
 namespace MainSceneState {
 
-BaseModel* m_selectModel = nullptr;
-BaseModel* dragModel = nullptr;
+ModelCtrl::ModelRef m_selectModel;
+ModelCtrl::ModelRef dragModel;
 std::optional<CellCoord> curDragModelCell;
 
 }  // namespace MainSceneState
@@ -136,8 +136,8 @@ Hit HitTest(Vec2 screenPos, bool withBuyers) {
 }  // namespace
 
 void MainSceneState::ForgetTouchModel() {
-    if (m_touchModel) ModelCtrl::ClearModelTouchColor(m_touchModel);
-    m_touchModel = nullptr;
+    if (BaseModel* touched = m_touchModel.Get()) ModelCtrl::ClearModelTouchColor(touched);
+    m_touchModel = {};
 }
 
 namespace {
@@ -165,10 +165,10 @@ void MainScene::On_TouchStart(const Gesture& g) {
     if (IsLock(g.position) || !m_SceneEnterEnd) return;
     KillCameraFixMove();
     BaseModel* hit = HitTest(g.position, true).model;
-    if (dragModel && dragModel != hit) CloseDraggingStatus();
-    if (!hit || dragModel) return;
+    if (dragModel.Get() && dragModel.Get() != hit) CloseDraggingStatus();
+    if (!hit || dragModel.Get()) return;
     if (!UserInfo::IsHomeFarm() && !IsVisitable(hit)) return;
-    m_touchModel = hit;
+    m_touchModel = ModelCtrl::ModelRef(hit);
     ModelCtrl::SetModelTouchColor(hit);
     if (UserInfo::IsTutorialModelCanDrag())
         CoroutineRunner::Start(&m_taskOwner, DelayShowModelTouchProgress(g.position));
@@ -177,7 +177,7 @@ void MainScene::On_TouchStart(const Gesture& g) {
 Coroutine MainScene::DelayShowModelTouchProgress(Vec2 screenPos) {
     const std::uint64_t touch = m_touchSerial;
     co_await WaitSeconds(0.1);
-    const BaseModel* model = m_touchModel;
+    const BaseModel* model = m_touchModel.Get();
     if (touch != m_touchSerial || !model || !model->info) co_return;
     if (model->info->is_move != 1 && model->info->is_rotate != 1 && model->mType != ModelType::Decorate) co_return;
     SceneObject* ring = m_longTapRing.Get();
@@ -198,17 +198,19 @@ void MainScene::On_TouchDown(const Gesture&) {}
 void MainScene::On_TouchUp(const Gesture& g) {
     if (IsLock(g.position) || !m_SceneEnterEnd) return;
     HideRing();
-    if (!m_touchModel) return;
+    BaseModel* touched = m_touchModel.Get();
+    if (!touched) return;
     Hit hit = HitTest(g.position, true);
     // A parcel's obstacle is picked by its click area: the shown wasteland under it is what
     // the release opens.
-    if (hit.byClickArea && hit.model == m_touchModel && hit.model->mType == ModelType::Obstacle) {
+    if (hit.byClickArea && hit.model == touched && hit.model->mType == ModelType::Obstacle) {
         if (BaseModel* land = ModelCtrl::FindModelByCellAndType(hit.model->rect, ModelType::Wasteland)) {
-            ModelCtrl::ClearModelTouchColor(m_touchModel);
-            m_touchModel = hit.model = land;
+            ModelCtrl::ClearModelTouchColor(touched);
+            m_touchModel = ModelCtrl::ModelRef(land);
+            touched = hit.model = land;
         }
     }
-    if (hit.model == m_touchModel) TouchUpDispatch(hit.model, g.position);
+    if (hit.model == touched) TouchUpDispatch(hit.model, g.position);
     ForgetTouchModel();
 }
 
@@ -221,10 +223,10 @@ void MainScene::On_LongTapStart(const Gesture& g) {
     BaseModel* model = HitTest(g.position, false).model;
     // Stopping here keeps the touched object: the release still opens it as a tap would.
     if (!model || !model->info || model->info->is_move == 0) return;
-    dragModel = model;
+    dragModel = ModelCtrl::ModelRef(model);
     StartPickUp(model, g.position);
     curDragModelCell = CellCoord{static_cast<int>(model->rect.x), static_cast<int>(model->rect.y)};
-    m_touchModel = nullptr;  // the pick-up's own tint takes over
+    m_touchModel = {};  // the pick-up's own tint takes over
 }
 
 void MainScene::On_LongTap(const Gesture&) {}
@@ -236,7 +238,7 @@ void MainScene::On_DragStart(const Gesture& g) {
     isDragging = true;
     gestureMovePos = g.position;
     startSingFinger = true;
-    if (dragModel)
+    if (dragModel.Get())
         LiftPickedUpModel();
     else
         HideRing();
@@ -245,7 +247,7 @@ void MainScene::On_DragStart(const Gesture& g) {
 
 void MainScene::On_Drag(const Gesture& g) {
     if (!isDragging || isMapLock || SectorPanelCtrl::GetSelectedItem()) return;
-    if (dragModel) {
+    if (dragModel.Get()) {
         MovePickedUpModel(g.position);
         return;
     }
@@ -262,7 +264,7 @@ void MainScene::On_Drag(const Gesture& g) {
 void MainScene::On_DragEnd(const Gesture& g) {
     isDragging = false;
     if (SectorPanelCtrl::GetSelectedItem()) return;
-    if (dragModel) DropPickedUpModel(g.position);
+    if (dragModel.Get()) DropPickedUpModel(g.position);
 }
 
 void MainScene::On_DragStart2Fingers(const Gesture& g) {
@@ -315,23 +317,23 @@ void MainScene::On_SimpleTap(const Gesture& g) {
     if (ChatPanel::IsOpen()) ChatPanel::CloseChatPanel();
     const Hit hit = HitTest(g.position, true);
     if (!hit.point || hit.buyer) return;  // a buyer: the touch up opens it
-    m_selectModel = hit.model;
-    if (!m_selectModel) return;
-    if (!UserInfo::IsHomeFarm() && !IsVisitable(m_selectModel)) {
-        const ReviveTree* help = m_selectModel->mType == ModelType::FruitTree
-                                     ? UserInfo::GetReviveTreeByObjId(m_selectModel->objId)
-                                     : nullptr;
+    m_selectModel = ModelCtrl::ModelRef(hit.model);
+    BaseModel* selected = m_selectModel.Get();
+    if (!selected) return;
+    if (!UserInfo::IsHomeFarm() && !IsVisitable(selected)) {
+        const ReviveTree* help =
+            selected->mType == ModelType::FruitTree ? UserInfo::GetReviveTreeByObjId(selected->objId) : nullptr;
         if (!help || help->state != 0) {
-            m_selectModel = nullptr;
+            m_selectModel = {};
             return;
         }
     }
-    SimpleTapDispatch(m_selectModel, g.position, *hit.point);
+    SimpleTapDispatch(selected, g.position, *hit.point);
 }
 
-BaseModel* MainScene::GetTouchModel() { return m_touchModel; }
+BaseModel* MainScene::GetTouchModel() { return m_touchModel.Get(); }
 
-BaseModel* MainScene::GetDragModel() { return dragModel; }
+BaseModel* MainScene::GetDragModel() { return dragModel.Get(); }
 
 bool MainScene::IsDragging() { return isDragging; }
 
@@ -342,8 +344,7 @@ std::optional<CellCoord> MainScene::GetCurDragModelCell() { return curDragModelC
 void MainScene::SetCurDragModelCell(std::optional<CellCoord> cell) { curDragModelCell = cell; }
 
 BaseModel* MainScene::GetSelectedModel() {
-    if (m_selectModel && !ModelCtrl::IsRegistered(m_selectModel)) m_selectModel = nullptr;  // cleared or dug out
-    return m_selectModel;
+    return m_selectModel.Get();  // none once cleared or dug out
 }
 
 void MainScene::ReTriggerClick() {

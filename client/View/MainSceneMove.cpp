@@ -87,7 +87,7 @@ namespace MainSceneState {
 void StartPickUp(BaseModel*, Vec2 screenPos) { MainScene::ShowDraggingModelStatus(screenPos); }
 
 void LiftPickedUpModel() {
-    BaseModel* m = dragModel;
+    BaseModel* m = dragModel.Get();
     if (!m || !m->m_tObj) return;
     // A touch start forgot the last cell (it belongs to the sweeps): the drag starts from the
     // object's own cell.
@@ -101,7 +101,7 @@ void LiftPickedUpModel() {
 }
 
 void MovePickedUpModel(Vec2 screenPos) {
-    BaseModel* m = dragModel;
+    BaseModel* m = dragModel.Get();
     if (!m) return;
     MainScene::CameraMoveByDrag(screenPos);
     const CellCoord cell = MainScene::GetCellPosByScreenPos(screenPos);
@@ -118,7 +118,7 @@ void MovePickedUpModel(Vec2 screenPos) {
 }
 
 void DropPickedUpModel(Vec2 screenPos) {
-    BaseModel* m = dragModel;
+    BaseModel* m = dragModel.Get();
     if (!m) return;
     const CellCoord cell = MainScene::GetCellPosByScreenPos(screenPos);
     // A release off the grid has no place to stand on: it counts as occupied.
@@ -168,7 +168,7 @@ void MainScene::InitRotateRecycleOperate() {
 }
 
 void MainScene::ShowDraggingModelStatus(Vec2) {
-    BaseModel* m = dragModel;
+    BaseModel* m = dragModel.Get();
     if (!m) return;
     ModelCtrl::PlayModelDraggingAnim(nullptr, m);
     SceneObject* panel = m_rotateRecycleOperate.Get();
@@ -183,7 +183,7 @@ void MainScene::ShowDraggingModelStatus(Vec2) {
 }
 
 void MainScene::UpdateDraggingModelStatus() {
-    const BaseModel* m = dragModel;
+    const BaseModel* m = dragModel.Get();
     if (!m || !m_isDragStatusShow) return;
     const bool turns = MayTurn(*m), decoration = IsDecoration(*m);
     const int shown = decoration && turns ? RotateRecycle : turns ? RotateOnly : RecycleOnly;
@@ -202,25 +202,25 @@ void MainScene::UpdateDraggingModelStatus() {
 void MainScene::CloseDraggingStatus() {
     m_isDragStatusShow = false;
     if (SceneObject* panel = m_rotateRecycleOperate.Get()) panel->SetActive(false);
-    BaseModel* m = dragModel;
+    BaseModel* m = dragModel.Get();
     if (!m) return;
     // Ended mid-drag (a second finger, a HUD panel): the object goes back to where it stands.
     if (m_carried) PutBack(*m);
     ModelCtrl::StopModelDraggingAnim();
-    dragModel = nullptr;
+    dragModel = {};
 }
 
 bool MainScene::IsDragStatusShow() { return m_isDragStatusShow; }
 
 void MainScene::RotateModelClick() {
-    BaseModel* m = dragModel;
+    BaseModel* m = dragModel.Get();
     if (!m || !MayTurn(*m)) return;
     m->RotateModel();
     Network::RotateHabitatReq(UserInfo::GetOpIndex(), m->objId);
 }
 
 void MainScene::RecycleModelClick() {
-    BaseModel* m = dragModel;
+    BaseModel* m = dragModel.Get();
     if (!m || !IsDecoration(*m)) return;
     auto* piece = static_cast<DecorateModel*>(m);
     if (m_carried) PutBack(*m);
@@ -232,7 +232,7 @@ void MainScene::RecycleModelClick() {
     Network::ReclaimAdorningReq(UserInfo::GetOpIndex(), m->objId);
     UserInfo::RecycleDecorate(m->info ? m->info->page : 0, m->id);
     ModelCtrl::StopModelDraggingAnim();
-    dragModel = nullptr;  // forgotten before it goes: the close below finds nothing to put back
+    dragModel = {};  // forgotten before it goes: the close below finds nothing to put back
     SceneObject* object = m->m_tObj;
     ModelCtrl::RemoveModel(m);
     PoolCtrl::DespawnObject(object);

@@ -360,7 +360,7 @@ Coroutine MainScene::ShipRunOut() {
 
 void MainScene::ShipRankShake() {
     log("MainScene.ShipRankShake");
-    if (m_selectModel) m_selectModel->PlayAction("scene_static_building_Shake", false);
+    if (BaseModel* selected = m_selectModel.Get()) selected->PlayAction("scene_static_building_Shake", false);
 }
 
 int MainScene::GetShipStatus() { return m_shipStatus; }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Controller/ModelCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
 #include "Controller/UIRoot.h"
 #include "View/MainScene.h"
@@ -87,8 +88,8 @@ void StartCloudsOnce();
 // ---- MainSceneInput.cpp --------------------------------------------------------------------
 // The object chosen by the last simple tap (none when it hit nothing), the object lifted by a
 // long press, and the last cell a sweep or a drag acted on.
-extern BaseModel* m_selectModel;
-extern BaseModel* dragModel;
+extern ModelCtrl::ModelRef m_selectModel;
+extern ModelCtrl::ModelRef dragModel;
 extern std::optional<CellCoord> curDragModelCell;
 // The screen point of the last simple tap (the screen origin before any).
 Vec2 LastTapPoint();

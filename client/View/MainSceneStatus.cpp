@@ -1,6 +1,7 @@
 // The farm scene's status panel ("GrowProgressPanel"): what grows at a tap, its bar and
 // countdown with the speed-up price, an animal's hungry or full hint, and the speed-up itself.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,13 @@ using GrowStatus = MainScene::GrowStatus;
 GrowStatus m_iGrowStatus = GrowStatus::None;
 std::int64_t m_iGrowCDTime = 0, m_iGrowTotalTime = 0;
 int m_cdCorIndex = 0;                      // countdown tasks under way (one serves the panel)
-BaseModel* m_selectStatusModel = nullptr;  // what the status panel counts down for
-BaseModel* m_statusHolder = nullptr;       // the field or pen it stands in (none for the others)
+// What the status panel counts down for (none before a tap's panel, or once forgotten; its
+// reference finds nothing once it left the farm on screen), and the field or pen it stands in
+// (none for the others).
+std::optional<ModelCtrl::ModelRef> m_selectStatusModel;
+ModelCtrl::ModelRef m_statusHolder;
+
+void FollowStatusModel();
 
 SceneObject* StatusNode(std::string_view path) {
     SceneObject* panel = m_statusPanel.Get();
@@ -126,7 +132,10 @@ void ClearStatusCd(const ModelCtrl::ModelRef& statusRef, const ModelCtrl::ModelR
 
 namespace MainSceneState {
 
-void ForgetStatusObjects() { m_selectStatusModel = m_statusHolder = nullptr; }
+void ForgetStatusObjects() {
+    m_selectStatusModel.reset();
+    m_statusHolder = {};
+}
 
 void ResetCountdownCount() { m_cdCorIndex = 0; }
 
@@ -151,9 +160,9 @@ void MainScene::ShowProductStatus(GrowStatus mode, Vec2 screenPos, std::string_v
 void MainScene::ShowProductStatus(std::string_view mode, Vec2 screenPos, std::int64_t remaining, std::int64_t total,
                                   BaseModel* model) {
     if (!model) return;
-    m_selectStatusModel = model;
+    m_selectStatusModel = ModelCtrl::ModelRef(model);
     const bool dependant = model->mType == ModelType::CropTree || model->mType == ModelType::Animal;
-    m_statusHolder = dependant ? m_selectModel : nullptr;
+    m_statusHolder = dependant ? m_selectModel : ModelCtrl::ModelRef();
     if (mode != "Animal" || model->mType != ModelType::Animal) {
         ShowProductStatus(GrowStatus::Growing, screenPos, StatusName(*model), remaining, total);
         return;
@@ -171,9 +180,19 @@ void MainScene::HideProductStatus() {
 }
 
 void MainScene::UpdateModelStatus(BaseModel* model) {
-    if (m_iGrowStatus == GrowStatus::None || !m_selectStatusModel || model != m_selectStatusModel) return;
-    if (!ModelCtrl::IsRegistered(model) || model->mType != ModelType::Animal) {
-        HideProductStatus();
+    if (m_iGrowStatus == GrowStatus::None || !m_selectStatusModel || !model || model != m_selectStatusModel->Get())
+        return;
+    FollowStatusModel();
+}
+
+namespace {
+
+// The panel follows the status object: gone from the farm on screen, or anything but an
+// animal, it hides; an animal's stage sets the mode.
+void FollowStatusModel() {
+    BaseModel* model = m_selectStatusModel ? m_selectStatusModel->Get() : nullptr;
+    if (!model || model->mType != ModelType::Animal) {
+        MainScene::HideProductStatus();
         return;
     }
     auto* animal = static_cast<AnimalModel*>(model);
@@ -200,6 +219,8 @@ void MainScene::UpdateModelStatus(BaseModel* model) {
     }
 }
 
+}  // namespace
+
 Coroutine MainScene::UpdateGrowCDTime() {
     if (++m_cdCorIndex != 1) {
         --m_cdCorIndex;  // the running task serves the panel
@@ -213,14 +234,14 @@ Coroutine MainScene::UpdateGrowCDTime() {
         co_await WaitSeconds(1);
     }
     --m_cdCorIndex;
-    UpdateModelStatus(m_selectStatusModel);
+    if (m_iGrowStatus != GrowStatus::None && m_selectStatusModel) FollowStatusModel();
 }
 
 void MainScene::ClearCDClick() {
     HideProductStatus();
     const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(m_iGrowCDTime));
-    if (UserInfo::GetAmountInBackpack(kDiamond) >= price && ModelCtrl::IsRegistered(m_selectStatusModel)) {
-        const ModelCtrl::ModelRef status(m_selectStatusModel), holder(m_statusHolder);
+    if (UserInfo::GetAmountInBackpack(kDiamond) >= price && m_selectStatusModel && m_selectStatusModel->Get()) {
+        const ModelCtrl::ModelRef status = *m_selectStatusModel, holder = m_statusHolder;
         DialogData dialog;
         dialog.type = 2;
         dialog.title = StringConfig::GetStringByKey("cd_clear_ask_title");
@@ -236,4 +257,4 @@ void MainScene::ClearCDClick() {
 
 MainScene::GrowStatus MainScene::GetGrowStatus() { return m_iGrowStatus; }
 
-BaseModel* MainScene::GetStatusModel() { return m_selectStatusModel; }
+BaseModel* MainScene::GetStatusModel() { return m_selectStatusModel ? m_selectStatusModel->Get() : nullptr; }

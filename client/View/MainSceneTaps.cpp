@@ -113,7 +113,7 @@ void ObstacleTap(BaseModel* obstacle, Vec2 mapPos) {
         return;
     }
     const std::int64_t tool = obstacle->info->consume->front().itemid;
-    m_selectModel = obstacle;
+    m_selectModel = ModelCtrl::ModelRef(obstacle);
     OpenPanel(obstacle, SectorOperType::Obstacle, {{Entry(1, tool, tool)}}, 1);
     const std::int64_t id = obstacle->id;
     SoundCtrl::PlayMusic(id == 2302009 || id == 2302012 ? "sound_obs_stone"
