@@ -19,7 +19,7 @@
 //   MainSceneStatus.cpp      the status panel: growth, countdown, animal hints, the speed-up
 //   MainSceneOrders.cpp      the order board, the order cart and the ship
 //   MainSceneAmbient.cpp     ambient effects: tip pulses, help trees, clouds, animal sounds
-//   MainSceneGuide.cpp       the new-player guide: its runs and the field slots it marks
+//   MainSceneGuide.cpp       the new-player guide: its runs, its stages one step each, the field slots
 #include <any>
 #include <cstdint>
 #include <memory>

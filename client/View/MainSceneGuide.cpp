@@ -140,6 +140,264 @@ struct GuideRunMark {
     GuideRunMark& operator=(const GuideRunMark&) = delete;
 };
 
+// ---- the stages ----------------------------------------------------------------------------
+// Each stage's step for its progress `v`, awaited by the run (a part of it: its waits are the
+// run's).
+
+Coroutine HarvestCropStage(std::int64_t v) {
+    ShowNpc(true);
+    NpcIdle();
+    while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
+    if (v == 0) {
+        HideMapArrow();
+        ShowBubble(false);
+        NpcWave();
+        Write(Stage::HarvestCrop, 1);
+        co_await WaitSeconds(1.5);
+        TalkWindow("guide_desc_01", 1);
+    } else if (v == 1) {
+        ShowBubble(true);
+        Write(Stage::HarvestCrop, 2);
+        co_await WaitSeconds(0.2);
+        NpcWave();
+        Bubble("guide_desc_03");
+        if (BaseModel* field = ModelCtrl::GetHarvestField()) MapArrowAt(field, {0, 120});
+    } else if (BaseModel* field = ModelCtrl::GetHarvestField()) {
+        Bubble("guide_desc_03");
+        MapArrowAt(field, {0, 120});
+    } else {
+        // Every crop is in: the next start (the level panel's close) begins PlantField.
+        Write(Stage::HarvestCrop, 3);
+        HideMapArrow();
+    }
+}
+
+Coroutine PlantFieldStage(std::int64_t) {
+    ShowNpc(true);
+    while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
+    if (!m_TutorialFieldPosTips) BuildFieldSlots();
+    int empty = 0;
+    for (const FieldSlot& slot : *m_TutorialFieldPosTips) {
+        const bool taken = ModelCtrl::FindModelByCell(MapRect::New(slot.cell.x, slot.cell.y, 1, 1)) != nullptr;
+        if (SceneObject* marker = slot.marker.Get()) marker->SetActive(!taken);
+        if (!taken) ++empty;
+    }
+    if (empty == 0) {
+        Write(Stage::PlantField, 2);
+        co_await WaitSeconds(0.5);
+        ShopPanel::CloseShopPanel();
+        StartGuide();
+    } else {
+        ShowNpc(true);
+        NpcWave();
+        Write(Stage::PlantField, 1);
+        HideMapArrow();
+        CoroutineRunner::Start(&m_taskOwner, ShopPanel::TutorialStatusUpdate());
+        Bubble("guide_desc_04");
+    }
+}
+
+Coroutine PlantCropStage(std::int64_t v) {
+    ShowNpc(true);
+    while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
+    if (v == 0) {
+        Write(Stage::PlantCrop, 1);
+        NpcWave();
+    }
+    Bubble("guide_desc_05");
+    if (BaseModel* field = ModelCtrl::GetEmptyField()) {
+        MapArrowAt(field, {0, 70});
+    } else {
+        Write(Stage::PlantCrop, 2);
+        co_await WaitSeconds(1);
+        TalkWindow("guide_desc_06", 1);
+        co_await WaitSeconds(0.5);
+        ShowNpc(false);
+        HideMapArrow();
+    }
+}
+
+Coroutine OpenMillStage(std::int64_t v) {
+    PutNpc(kNpcAtMill);
+    while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
+    MapArrowAt(GuideMill(), {10, 220});
+    ShowNpc(true);
+    if (v == 0) {
+        co_await WaitSeconds(0.5);
+        ShowNpc(true);
+        BubbleText("guide_desc_08");
+        GuideCameraMove({-330, 920});
+        co_await WaitSeconds(1.2);
+        ShowBubble(true);
+        Write(Stage::OpenMill, 1);
+        co_await WaitSeconds(1);
+    }
+    if (v <= 1) {
+        Bubble("guide_desc_08");
+    } else {
+        Bubble("guide_desc_09");
+        Write(Stage::OpenMill, 3);
+        co_await WaitSeconds(1);
+        StartGuide();
+    }
+}
+
+Coroutine ProduceFeedStage(std::int64_t v) {
+    PutNpc(kNpcAtMill);
+    ShowNpc(true);
+    while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
+    MapArrowAt(GuideMill(), {0, 200});
+    if (v == 0) Write(Stage::ProduceFeed, 1);
+    ShowBubble(true);
+    if (!SectorPanelCtrl::IsCurPanelType(SectorOperType::Mill)) {
+        BubbleText("guide_desc_09");
+        MapArrowAt(GuideMill(), {0, 200});
+    } else {
+        BubbleText("guide_desc_11");
+        co_await WaitSeconds(0.2);
+        MapArrowAt(GuideMill(), SectorPanelCtrl::GetSelectedItem() ? Vec2{0, 200} : Vec2{-80, 330});
+    }
+}
+
+Coroutine ProduceFeedQuickenStage(std::int64_t v) {
+    PutNpc(kNpcAtMill);
+    ShowNpc(true);
+    while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
+    BaseModel* mill = GuideMill();
+    MapArrowAt(mill, {-24, 190});
+    if (v == 0) {
+        Write(Stage::ProduceFeedQuicken, 1);
+        Bubble("guide_desc_12");
+    }
+    ShowBubble(true);
+    const auto* workshop = dynamic_cast<const MillModel*>(mill);
+    const bool waiting = workshop && !workshop->alldeposit.empty();
+    if (!SectorPanelCtrl::IsCurPanelType(SectorOperType::Mill)) {
+        BubbleText(waiting ? "guide_desc_14" : "guide_desc_12");
+        MapArrowAt(mill, {-24, 190});
+    } else if (!waiting) {
+        // Over the open panel: the arrow goes above the farm, under the page's root.
+        MoveMapArrow(m_page.Get());
+        if (SceneObject* arrow = m_props.tutorialArrow.Get(); arrow && mill)
+            arrow->SetAnchoredPosition(mill->AnchoredPos() + Vec2{-40, 0});
+        BubbleText("guide_desc_12");
+    } else {
+        MoveMapArrow(m_world.Get());
+        MapArrowAt(mill, {-24, 190});
+        BubbleText("guide_desc_14");
+    }
+}
+
+Coroutine ModifyNameStage(std::int64_t v) {
+    ShowNpc(true);
+    HideMapArrow();
+    while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
+    co_await WaitSeconds(0.3);
+    if (v == 0) {
+        Write(Stage::ModifyName, 1);
+    } else {
+        UIPage::ShowPage(UpdateNameWindow::kPageName, &UpdateNameWindow::LoadFinish);
+        Write(Stage::ModifyName, 2);
+    }
+}
+
+Coroutine VisitOtherStage(std::int64_t v) {
+    if (v == 0) Write(Stage::VisitOther, 1);
+    if (UserInfo::IsHomeFarm()) {
+        if (v < 2) {
+            PutNpc(kNpcAtMill);
+            ShowNpc(true);
+            ShowBubble(false);
+            while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
+            CoroutineRunner::Start(&m_taskOwner, MainMenu::TutorialStatusUpdate());
+            ShowNpc(true);
+            HideMapArrow();
+            Bubble("guide_desc_15");
+        } else {
+            // Home not by the home button (a pause, a new login): its arrow goes too.
+            TutorialUIArrow::HideObj();
+            Write(Stage::VisitOther, 6);
+            StartGuide();
+        }
+    } else if (v == 1) {
+        TutorialUIArrow::HideObj();
+        ShowNpc(false);
+        Write(Stage::VisitOther, 2);
+        co_await WaitSeconds(1);
+        TalkWindow("guide_desc_16", 2);
+    } else if (v == 2) {
+        co_await WaitSeconds(10);
+        Write(Stage::VisitOther, 3);
+        TalkWindow("guide_desc_20", 1);
+    } else if (v == 3) {
+        GuideCameraMove({-500, 500});
+        PutNpc(kNpcAtStall);
+        ShowNpc(true);
+        Bubble("guide_desc_21");
+        MoveMapArrow(m_world.Get());
+        MapArrowAt(ModelCtrl::GetModelById(kGuideStall), {-20, 200});
+    } else if (v == 4) {
+        HideMapArrow();
+        Bubble("guide_desc_22");
+        CoroutineRunner::Start(&m_taskOwner, MainMenu::TutorialStatusUpdate());
+    }
+}
+
+Coroutine OrderPanelStage(std::int64_t v) {
+    co_await WaitSeconds(0.5);
+    if (v == 0) {
+        Write(Stage::OrderPanel, 1);
+        GuideCameraMove({80, 740});
+    }
+    if (v < 2) {
+        PutNpc(kNpcAtBoard);
+        ShowNpc(true);
+        while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
+        MapArrowAt(ModelCtrl::GetModelById(kGuideBoard), {20, 200});
+        Bubble("guide_desc_23");
+    } else {
+        HideMapArrow();
+        ShowNpc(false);
+        TutorialUIArrow::HideObj();
+        Write(Stage::OrderPanel, 3);
+        co_await WaitSeconds(3);
+        StartGuide();
+    }
+}
+
+Coroutine TutorialRewardStage(std::int64_t) {
+    HideMapArrow();
+    ShowNpc(false);
+    TutorialUIArrow::HideObj();
+    PutNpc(kNpcAtBoard);
+    Write(Stage::TutorialReward, 1);
+    UIPage::ShowPage(TutorialRewardWindow::kPageName, &TutorialRewardWindow::LoadFinish);
+    const ConfigValue* gift = GolbalDataInfo::GetValueByKey("guide_gift");
+    for (const ConsumeEntry& item : CommonUtils::ReadItemCounts(gift ? gift->AsText() : "", "global guide_gift"))
+        UserInfo::InsertItemToBackpack(item.itemid, item.count);
+    co_return;
+}
+
+// The stages in the guide's order: a run plays the first whose progress is below its finish
+// value.
+struct GuideStage {
+    Stage stage;
+    std::int64_t finish;
+    Coroutine (*step)(std::int64_t progress);
+};
+constexpr GuideStage kStages[] = {
+    {Stage::HarvestCrop, 3, &HarvestCropStage},
+    {Stage::PlantField, 2, &PlantFieldStage},
+    {Stage::PlantCrop, 2, &PlantCropStage},
+    {Stage::OpenMill, 3, &OpenMillStage},
+    {Stage::ProduceFeed, 2, &ProduceFeedStage},
+    {Stage::ProduceFeedQuicken, 2, &ProduceFeedQuickenStage},
+    {Stage::ModifyName, 2, &ModifyNameStage},
+    {Stage::VisitOther, 6, &VisitOtherStage},
+    {Stage::OrderPanel, 3, &OrderPanelStage},
+    {Stage::TutorialReward, 1, &TutorialRewardStage},
+};
+
 }  // namespace
 
 bool MainScene::IsOnAssignPos(CellCoord cell) {
@@ -165,254 +423,15 @@ Coroutine MainScene::UpdateTutorialStatus() {
         // stage left unfinished in an ended guide stays so).
         if (!UserInfo::GetUserData() || UserInfo::IsTutorialEnd()) break;
         // The first unfinished stage; none: the guide has ended and the run does nothing.
-        constexpr std::pair<Stage, std::int64_t> kStages[] = {
-            {Stage::HarvestCrop, 3}, {Stage::PlantField, 2}, {Stage::PlantCrop, 2}, {Stage::OpenMill, 3},
-            {Stage::ProduceFeed, 2}, {Stage::ProduceFeedQuicken, 2}, {Stage::ModifyName, 2}, {Stage::VisitOther, 6},
-            {Stage::OrderPanel, 3}, {Stage::TutorialReward, 1}};
-        std::optional<Stage> stage;
-        for (const auto& [s, finish] : kStages)
-            if (Progress(s) < finish) {
-                stage = s;
+        const GuideStage* stage = nullptr;
+        for (const GuideStage& s : kStages)
+            if (Progress(s.stage) < s.finish) {
+                stage = &s;
                 break;
             }
         if (!stage) break;
         // What stands on a friend's farm is the friend's: only the visit stage is played there.
-        if (*stage != Stage::VisitOther && !UserInfo::IsHomeFarm()) break;
-        const std::int64_t v = Progress(*stage);
-        switch (*stage) {
-            case Stage::HarvestCrop: {
-                ShowNpc(true);
-                NpcIdle();
-                while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
-                if (v == 0) {
-                    HideMapArrow();
-                    ShowBubble(false);
-                    NpcWave();
-                    Write(Stage::HarvestCrop, 1);
-                    co_await WaitSeconds(1.5);
-                    TalkWindow("guide_desc_01", 1);
-                } else if (v == 1) {
-                    ShowBubble(true);
-                    Write(Stage::HarvestCrop, 2);
-                    co_await WaitSeconds(0.2);
-                    NpcWave();
-                    Bubble("guide_desc_03");
-                    if (BaseModel* field = ModelCtrl::GetHarvestField()) MapArrowAt(field, {0, 120});
-                } else if (BaseModel* field = ModelCtrl::GetHarvestField()) {
-                    Bubble("guide_desc_03");
-                    MapArrowAt(field, {0, 120});
-                } else {
-                    // Every crop is in: the next start (the level panel's close) begins PlantField.
-                    Write(Stage::HarvestCrop, 3);
-                    HideMapArrow();
-                }
-                break;
-            }
-            case Stage::PlantField: {
-                ShowNpc(true);
-                while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
-                if (!m_TutorialFieldPosTips) BuildFieldSlots();
-                int empty = 0;
-                for (const FieldSlot& slot : *m_TutorialFieldPosTips) {
-                    const bool taken = ModelCtrl::FindModelByCell(MapRect::New(slot.cell.x, slot.cell.y, 1, 1)) != nullptr;
-                    if (SceneObject* marker = slot.marker.Get()) marker->SetActive(!taken);
-                    if (!taken) ++empty;
-                }
-                if (empty == 0) {
-                    Write(Stage::PlantField, 2);
-                    co_await WaitSeconds(0.5);
-                    ShopPanel::CloseShopPanel();
-                    StartGuide();
-                } else {
-                    ShowNpc(true);
-                    NpcWave();
-                    Write(Stage::PlantField, 1);
-                    HideMapArrow();
-                    CoroutineRunner::Start(&m_taskOwner, ShopPanel::TutorialStatusUpdate());
-                    Bubble("guide_desc_04");
-                }
-                break;
-            }
-            case Stage::PlantCrop: {
-                ShowNpc(true);
-                while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
-                if (v == 0) {
-                    Write(Stage::PlantCrop, 1);
-                    NpcWave();
-                }
-                Bubble("guide_desc_05");
-                if (BaseModel* field = ModelCtrl::GetEmptyField()) {
-                    MapArrowAt(field, {0, 70});
-                } else {
-                    Write(Stage::PlantCrop, 2);
-                    co_await WaitSeconds(1);
-                    TalkWindow("guide_desc_06", 1);
-                    co_await WaitSeconds(0.5);
-                    ShowNpc(false);
-                    HideMapArrow();
-                }
-                break;
-            }
-            case Stage::OpenMill: {
-                PutNpc(kNpcAtMill);
-                while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
-                MapArrowAt(GuideMill(), {10, 220});
-                ShowNpc(true);
-                if (v == 0) {
-                    co_await WaitSeconds(0.5);
-                    ShowNpc(true);
-                    BubbleText("guide_desc_08");
-                    GuideCameraMove({-330, 920});
-                    co_await WaitSeconds(1.2);
-                    ShowBubble(true);
-                    Write(Stage::OpenMill, 1);
-                    co_await WaitSeconds(1);
-                }
-                if (v <= 1) {
-                    Bubble("guide_desc_08");
-                } else {
-                    Bubble("guide_desc_09");
-                    Write(Stage::OpenMill, 3);
-                    co_await WaitSeconds(1);
-                    StartGuide();
-                }
-                break;
-            }
-            case Stage::ProduceFeed: {
-                PutNpc(kNpcAtMill);
-                ShowNpc(true);
-                while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
-                MapArrowAt(GuideMill(), {0, 200});
-                if (v == 0) Write(Stage::ProduceFeed, 1);
-                ShowBubble(true);
-                if (!SectorPanelCtrl::IsCurPanelType(SectorOperType::Mill)) {
-                    BubbleText("guide_desc_09");
-                    MapArrowAt(GuideMill(), {0, 200});
-                } else {
-                    BubbleText("guide_desc_11");
-                    co_await WaitSeconds(0.2);
-                    MapArrowAt(GuideMill(), SectorPanelCtrl::GetSelectedItem() ? Vec2{0, 200} : Vec2{-80, 330});
-                }
-                break;
-            }
-            case Stage::ProduceFeedQuicken: {
-                PutNpc(kNpcAtMill);
-                ShowNpc(true);
-                while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
-                BaseModel* mill = GuideMill();
-                MapArrowAt(mill, {-24, 190});
-                if (v == 0) {
-                    Write(Stage::ProduceFeedQuicken, 1);
-                    Bubble("guide_desc_12");
-                }
-                ShowBubble(true);
-                const auto* workshop = dynamic_cast<const MillModel*>(mill);
-                const bool waiting = workshop && !workshop->alldeposit.empty();
-                if (!SectorPanelCtrl::IsCurPanelType(SectorOperType::Mill)) {
-                    BubbleText(waiting ? "guide_desc_14" : "guide_desc_12");
-                    MapArrowAt(mill, {-24, 190});
-                } else if (!waiting) {
-                    // Over the open panel: the arrow goes above the farm, under the page's root.
-                    MoveMapArrow(m_page.Get());
-                    if (SceneObject* arrow = m_props.tutorialArrow.Get(); arrow && mill)
-                        arrow->SetAnchoredPosition(mill->AnchoredPos() + Vec2{-40, 0});
-                    BubbleText("guide_desc_12");
-                } else {
-                    MoveMapArrow(m_world.Get());
-                    MapArrowAt(mill, {-24, 190});
-                    BubbleText("guide_desc_14");
-                }
-                break;
-            }
-            case Stage::ModifyName: {
-                ShowNpc(true);
-                HideMapArrow();
-                while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
-                co_await WaitSeconds(0.3);
-                if (v == 0) {
-                    Write(Stage::ModifyName, 1);
-                } else {
-                    UIPage::ShowPage(UpdateNameWindow::kPageName, &UpdateNameWindow::LoadFinish);
-                    Write(Stage::ModifyName, 2);
-                }
-                break;
-            }
-            case Stage::VisitOther: {
-                if (v == 0) Write(Stage::VisitOther, 1);
-                if (UserInfo::IsHomeFarm()) {
-                    if (v < 2) {
-                        PutNpc(kNpcAtMill);
-                        ShowNpc(true);
-                        ShowBubble(false);
-                        while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
-                        CoroutineRunner::Start(&m_taskOwner, MainMenu::TutorialStatusUpdate());
-                        ShowNpc(true);
-                        HideMapArrow();
-                        Bubble("guide_desc_15");
-                    } else {
-                        // Home not by the home button (a pause, a new login): its arrow goes too.
-                        TutorialUIArrow::HideObj();
-                        Write(Stage::VisitOther, 6);
-                        StartGuide();
-                    }
-                } else if (v == 1) {
-                    TutorialUIArrow::HideObj();
-                    ShowNpc(false);
-                    Write(Stage::VisitOther, 2);
-                    co_await WaitSeconds(1);
-                    TalkWindow("guide_desc_16", 2);
-                } else if (v == 2) {
-                    co_await WaitSeconds(10);
-                    Write(Stage::VisitOther, 3);
-                    TalkWindow("guide_desc_20", 1);
-                } else if (v == 3) {
-                    GuideCameraMove({-500, 500});
-                    PutNpc(kNpcAtStall);
-                    ShowNpc(true);
-                    Bubble("guide_desc_21");
-                    MoveMapArrow(m_world.Get());
-                    MapArrowAt(ModelCtrl::GetModelById(kGuideStall), {-20, 200});
-                } else if (v == 4) {
-                    HideMapArrow();
-                    Bubble("guide_desc_22");
-                    CoroutineRunner::Start(&m_taskOwner, MainMenu::TutorialStatusUpdate());
-                }
-                break;
-            }
-            case Stage::OrderPanel: {
-                co_await WaitSeconds(0.5);
-                if (v == 0) {
-                    Write(Stage::OrderPanel, 1);
-                    GuideCameraMove({80, 740});
-                }
-                if (v < 2) {
-                    PutNpc(kNpcAtBoard);
-                    ShowNpc(true);
-                    while (!m_SceneEnterEnd) co_await WaitSeconds(0.1);
-                    MapArrowAt(ModelCtrl::GetModelById(kGuideBoard), {20, 200});
-                    Bubble("guide_desc_23");
-                } else {
-                    HideMapArrow();
-                    ShowNpc(false);
-                    TutorialUIArrow::HideObj();
-                    Write(Stage::OrderPanel, 3);
-                    co_await WaitSeconds(3);
-                    StartGuide();
-                }
-                break;
-            }
-            case Stage::TutorialReward: {
-                HideMapArrow();
-                ShowNpc(false);
-                TutorialUIArrow::HideObj();
-                PutNpc(kNpcAtBoard);
-                Write(Stage::TutorialReward, 1);
-                UIPage::ShowPage(TutorialRewardWindow::kPageName, &TutorialRewardWindow::LoadFinish);
-                const ConfigValue* gift = GolbalDataInfo::GetValueByKey("guide_gift");
-                for (const ConsumeEntry& item : CommonUtils::ReadItemCounts(gift ? gift->AsText() : "", "global guide_gift"))
-                    UserInfo::InsertItemToBackpack(item.itemid, item.count);
-                break;
-            }
-        }
+        if (stage->stage != Stage::VisitOther && !UserInfo::IsHomeFarm()) break;
+        co_await stage->step(Progress(stage->stage));
     } while (m_guideAgain);
 }
