@@ -138,8 +138,6 @@ std::vector<HarvestItem> AsHarvestItems(const std::vector<RewardItem>& rewards) 
     return items;
 }
 
-void StartGuide() { CoroutineRunner::Start(&m_taskOwner, MainScene::UpdateTutorialStatus()); }
-
 bool GuideBelow(TutorialIndex stage, std::int64_t step) { return UserInfo::GetTutorialDataIndex(stage) < step; }
 
 // ---- the listener ------------------------------------------------------------------------------------
@@ -305,7 +303,7 @@ void FieldStep(CellCoord cell, Vec2 touch) {
         }
         CloseSectorPanel();
         Plant(seed, field, touch);
-        if (GuideBelow(TutorialIndex::PlantCrop, 2)) StartGuide();
+        if (GuideBelow(TutorialIndex::PlantCrop, 2)) MainScene::StartGuide();
         return;
     }
     if (selectItemType != DataKind::Tool || field->GetDependModels().empty()) return;
@@ -326,7 +324,7 @@ void FieldStep(CellCoord cell, Vec2 touch) {
     CommonUtils::ShowRewardEffect(rewards, touch);
     if (extra && !extra->empty()) CommonUtils::ShowRewardEffect(AsHarvestItems(*extra), touch, true);
     SoundCtrl::PlayMusic("sound_harvest");
-    if (GuideBelow(TutorialIndex::HarvestCrop, 3)) StartGuide();
+    if (GuideBelow(TutorialIndex::HarvestCrop, 3)) MainScene::StartGuide();
 }
 
 void PenStep(const Gesture& g, CellCoord cell) {
@@ -553,7 +551,8 @@ SceneObject* ShowPanel(int panelType, SectorOperType operateType, Vec2 pos, Base
             ShowCurPageDots();
         }
     }
-    if (operateType == SectorOperType::Mill && GuideBelow(TutorialIndex::ProduceFeed, 3)) StartGuide();
+    if (operateType == SectorOperType::Mill && GuideBelow(TutorialIndex::ProduceFeed, 3))
+        MainScene::StartGuide();
     return root;
 }
 
@@ -670,7 +669,7 @@ void CloseSectorPanel() {
     HideMillPart();
     if (wasShown && (UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeed) == 1 ||
                      UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken) == 1))
-        StartGuide();
+        MainScene::StartGuide();
 }
 
 void ClosePanel() {
@@ -705,7 +704,8 @@ void On_TouchStart(const Gesture& g) { m_curTouchPos = MainMenu::GetWindowPosByS
 
 void On_DragStart(const Gesture& g) {
     if (!goSlectItem) return;
-    if (m_operType == SectorOperType::Mill && GuideBelow(TutorialIndex::ProduceFeed, 3)) StartGuide();
+    if (m_operType == SectorOperType::Mill && GuideBelow(TutorialIndex::ProduceFeed, 3))
+        MainScene::StartGuide();
     if (m_operType == SectorOperType::Mill && selectItemType == DataKind::Processed) MillDragStart(selectItemId);
     startPosition = g.position;
 }
@@ -1164,7 +1164,7 @@ void ClearCDCB() {
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken) == 1) {
         speedUp();
         UserInfo::UpdateTutorialData(TutorialIndex::ProduceFeedQuicken, 2);
-        StartGuide();
+        MainScene::StartGuide();
         return;
     }
     const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(HeadRemaining(*mill)));
@@ -1287,13 +1287,13 @@ bool MillRecipeTouchUp(std::int64_t recipeId, bool available, Vec2 screenPos) {
             data.cbdata = MillBuyData{recipeId, recipe, ModelCtrl::ModelRef(mill)};
             data.callback = &ProcessMaterialBuyCb;
             MaterialBuyWindow::Show(std::move(data));
-            if (guideFeed) StartGuide();
+            if (guideFeed) MainScene::StartGuide();
         } else {
             CommonUtils::DeductionConsume(recipe->consume);
             MillProcessStart(mill, recipeId, recipe);
             if (guideFeed) {
                 UserInfo::UpdateTutorialData(TutorialIndex::ProduceFeed, 2);
-                StartGuide();
+                MainScene::StartGuide();
             }
         }
     } else {

@@ -342,6 +342,9 @@ public:
     // a time: a start during a run asks for one more run, begun when that run ends. With every
     // stage finished a run does nothing.
     static Coroutine UpdateTutorialStatus();
+    // The one start of a run, as a timed task of the scene: the farm build, the guide's own
+    // steps, the action panel and the workshops start the guide through it.
+    static void StartGuide();
     // True while a run is under way (it may be waiting).
     static bool IsTutorialRunning();
     // A talk window of the guide was closed: the next run starts.

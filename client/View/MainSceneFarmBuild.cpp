@@ -259,7 +259,7 @@ void MainScene::CreateUserScene(const FarmData& farm) {
     SetBoatorderdataCDTime();
     SetRoadsideTip();
     SceneLoadingWindow::CloseWindow();
-    CoroutineRunner::Start(&m_taskOwner, UpdateTutorialStatus());
+    StartGuide();
     OwnOrVisited();
     StartCloudsOnce();
 }

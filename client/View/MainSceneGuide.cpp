@@ -107,8 +107,6 @@ void TalkWindow(std::string_view key, int index) {
     TutorialNpcTalkWindow::Show(std::move(data));
 }
 
-void StartGuide() { CoroutineRunner::Start(&m_taskOwner, MainScene::UpdateTutorialStatus()); }
-
 // The guide's camera move: 1 s to (x, y) at the guide's depth, the culling following it.
 void GuideCameraMove(Vec2 to) {
     SceneObject* cam = SceneCamera();
@@ -186,7 +184,7 @@ Coroutine PlantFieldStage(std::int64_t) {
         Write(Stage::PlantField, 2);
         co_await WaitSeconds(0.5);
         ShopPanel::CloseShopPanel();
-        StartGuide();
+        MainScene::StartGuide();
     } else {
         ShowNpc(true);
         NpcWave();
@@ -238,7 +236,7 @@ Coroutine OpenMillStage(std::int64_t v) {
         Bubble("guide_desc_09");
         Write(Stage::OpenMill, 3);
         co_await WaitSeconds(1);
-        StartGuide();
+        MainScene::StartGuide();
     }
 }
 
@@ -317,7 +315,7 @@ Coroutine VisitOtherStage(std::int64_t v) {
             // Home not by the home button (a pause, a new login): its arrow goes too.
             TutorialUIArrow::HideObj();
             Write(Stage::VisitOther, 6);
-            StartGuide();
+            MainScene::StartGuide();
         }
     } else if (v == 1) {
         TutorialUIArrow::HideObj();
@@ -361,7 +359,7 @@ Coroutine OrderPanelStage(std::int64_t v) {
         TutorialUIArrow::HideObj();
         Write(Stage::OrderPanel, 3);
         co_await WaitSeconds(3);
-        StartGuide();
+        MainScene::StartGuide();
     }
 }
 
@@ -406,6 +404,8 @@ bool MainScene::IsOnAssignPos(CellCoord cell) {
         if (slot.cell == cell) return true;
     return false;
 }
+
+void MainScene::StartGuide() { CoroutineRunner::Start(&m_taskOwner, UpdateTutorialStatus()); }
 
 void MainScene::TutorialNpcTalkCb(const std::any&) { StartGuide(); }
 
