@@ -17,6 +17,7 @@ struct Entry {
     Owner owner = nullptr;
     std::function<Coroutine()> fn;  // keeps a lambda's captures alive for the body
     Coroutine::Handle handle;       // null once the frame is destroyed
+    Coroutine::Handle current;      // the awaited coroutine that waits, resumed in its place (none: itself)
     double wakeTime = 0;
     std::uint64_t wakeFrame = 0;
     bool stopped = false;  // ended or stopped: never resumed again
@@ -76,7 +77,7 @@ void SweepIfIdle() {
 void Resume(Entry* e) {
     e->running = true;
     ++m_depth;
-    e->handle.resume();
+    (e->current ? e->current : e->handle).resume();
     --m_depth;
     e->running = false;
     if (e->stopped || e->handle.done()) {
@@ -208,6 +209,21 @@ void Coroutine::promise_type::unhandled_exception() noexcept {
     }
     const auto id = entry ? entry->id : 0;
     PlatformLog::Write(PlatformLog::Level::Error, "coroutine " + std::to_string(id) + " ended by an exception: " + what);
+}
+
+std::coroutine_handle<> Coroutine::Await::await_suspend(Handle awaiting) const noexcept {
+    CoroutineRunner::Entry* e = awaiting.promise().entry;
+    m_awaited.promise().entry = e;
+    m_awaited.promise().awaiting = awaiting;
+    if (e) e->current = m_awaited;
+    return m_awaited;  // runs at once
+}
+
+std::coroutine_handle<> Coroutine::FinalAwait::await_suspend(Handle h) const noexcept {
+    const Handle awaiting = h.promise().awaiting;
+    if (!awaiting) return std::noop_coroutine();
+    if (CoroutineRunner::Entry* e = h.promise().entry) e->current = awaiting;
+    return awaiting;  // goes on in this pass
 }
 
 void WaitSeconds::await_suspend(Coroutine::Handle h) const noexcept {

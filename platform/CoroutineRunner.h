@@ -19,6 +19,10 @@
 // - Owners: every coroutine has an owner key (a page, a model...). StopOwner stops all of
 //   them, which is what an owner does when it hides or goes away.
 // - An exception escaping a coroutine body is logged and ends that coroutine only.
+// - A coroutine may `co_await` another coroutine (a plain coroutine function with its
+//   arguments): that one runs at once, up to its first wait, as a part of the awaiting one (its
+//   owner, its id, its waits), and the awaiting one goes on in the pass that one ends in.
+//   Stopping the awaiting one destroys both frames.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -36,16 +40,45 @@ struct Entry;
 // one that is never started is destroyed without having run.
 class Coroutine {
 public:
-    struct promise_type {
-        CoroutineRunner::Entry* entry = nullptr;  // set by the runner before the first resume
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
 
-        Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    // The end of a body: an awaited coroutine hands the pass back to the one awaiting it.
+    struct FinalAwait {
+        bool await_ready() const noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle h) const noexcept;
+        void await_resume() const noexcept {}
+    };
+
+    struct promise_type {
+        CoroutineRunner::Entry* entry = nullptr;  // set before the first resume
+        Handle awaiting;                          // the coroutine that awaits this one, if any
+
+        Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        FinalAwait final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+
+    // `co_await` of a coroutine: it owns the awaited frame, which it destroys with itself (the
+    // awaited one has ended, or the awaiting one was stopped).
+    class Await {
+    public:
+        explicit Await(Handle awaited) : m_awaited(awaited) {}
+        Await(const Await&) = delete;
+        Await& operator=(const Await&) = delete;
+        ~Await() {
+            if (m_awaited) m_awaited.destroy();
+        }
+        bool await_ready() const noexcept { return !m_awaited; }
+        std::coroutine_handle<> await_suspend(Handle awaiting) const noexcept;
+        void await_resume() const noexcept {}
+
+    private:
+        Handle m_awaited;
+    };
+    Await operator co_await() && noexcept { return Await(Release()); }
 
     Coroutine() = default;
     Coroutine(const Coroutine&) = delete;

@@ -134,8 +134,6 @@ std::vector<HarvestItem> AsHarvestItems(const std::vector<RewardItem>& rewards) 
     return items;
 }
 
-void StartGuide() { CoroutineRunner::Start(&m_taskOwner, MainScene::UpdateTutorialStatus()); }
-
 bool GuideBelow(TutorialIndex stage, std::int64_t step) { return UserInfo::GetTutorialDataIndex(stage) < step; }
 
 // ---- the listener ------------------------------------------------------------------------------------
@@ -301,7 +299,7 @@ void FieldStep(CellCoord cell, Vec2 touch) {
         }
         CloseSectorPanel();
         Plant(seed, field, touch);
-        if (GuideBelow(TutorialIndex::PlantCrop, 2)) StartGuide();
+        if (GuideBelow(TutorialIndex::PlantCrop, 2)) MainScene::StartGuide();
         return;
     }
     if (selectItemType != DataKind::Tool || field->GetDependModels().empty()) return;
@@ -322,7 +320,7 @@ void FieldStep(CellCoord cell, Vec2 touch) {
     CommonUtils::ShowRewardEffect(rewards, touch);
     if (extra && !extra->empty()) CommonUtils::ShowRewardEffect(AsHarvestItems(*extra), touch, true);
     SoundCtrl::PlayMusic("sound_harvest");
-    if (GuideBelow(TutorialIndex::HarvestCrop, 3)) StartGuide();
+    if (GuideBelow(TutorialIndex::HarvestCrop, 3)) MainScene::StartGuide();
 }
 
 void PenStep(const Gesture& g, CellCoord cell) {
@@ -463,8 +461,6 @@ MillModel* PanelMill() {
 
 SceneObject* MillRoot() { return m_millPanel.Get(); }
 
-void StartPanelGuide() { StartGuide(); }
-
 // ---- the panel ----------------------------------------------------------------------------------
 
 void InitPanel(SceneObject* root) {
@@ -559,7 +555,8 @@ SceneObject* ShowPanel(int panelType, SectorOperType operateType, Vec2 pos, Base
             ShowCurPageDots();
         }
     }
-    if (operateType == SectorOperType::Mill && GuideBelow(TutorialIndex::ProduceFeed, 3)) StartGuide();
+    if (operateType == SectorOperType::Mill && GuideBelow(TutorialIndex::ProduceFeed, 3))
+        MainScene::StartGuide();
     return root;
 }
 
@@ -676,7 +673,7 @@ void CloseSectorPanel() {
     HideMillPart();
     if (wasShown && (UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeed) == 1 ||
                      UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken) == 1))
-        StartGuide();
+        MainScene::StartGuide();
 }
 
 void ClosePanel() {
@@ -711,7 +708,8 @@ void On_TouchStart(const Gesture& g) { m_curTouchPos = MainMenu::GetWindowPosByS
 
 void On_DragStart(const Gesture& g) {
     if (!goSlectItem) return;
-    if (m_operType == SectorOperType::Mill && GuideBelow(TutorialIndex::ProduceFeed, 3)) StartGuide();
+    if (m_operType == SectorOperType::Mill && GuideBelow(TutorialIndex::ProduceFeed, 3))
+        MainScene::StartGuide();
     // A locked recipe never queues (its drag moves and its touch up are refused): the queue hears
     // no drag of it, so the slots do not preview it.
     if (m_operType == SectorOperType::Mill && selectItemType == DataKind::Processed && m_isDragAvailable)

@@ -321,7 +321,7 @@ void ClearCDCB() {
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken) == 1) {
         speedUp();
         UserInfo::UpdateTutorialData(TutorialIndex::ProduceFeedQuicken, 2);
-        StartPanelGuide();
+        MainScene::StartGuide();
         return;
     }
     const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(HeadRemaining(*mill)));
@@ -444,13 +444,13 @@ bool MillRecipeTouchUp(std::int64_t recipeId, bool available, Vec2 screenPos) {
             data.cbdata = MillBuyData{recipeId, recipe, ModelCtrl::ModelRef(mill)};
             data.callback = &ProcessMaterialBuyCb;
             MaterialBuyWindow::Show(std::move(data));
-            if (guideFeed) StartPanelGuide();
+            if (guideFeed) MainScene::StartGuide();
         } else {
             CommonUtils::DeductionConsume(recipe->consume);
             MillProcessStart(mill, recipeId, recipe);
             if (guideFeed) {
                 UserInfo::UpdateTutorialData(TutorialIndex::ProduceFeed, 2);
-                StartPanelGuide();
+                MainScene::StartGuide();
             }
         }
     } else {

@@ -15,8 +15,5 @@ namespace SectorPanelCtrl {
 MillModel* PanelMill();
 // The workshop part, the panel's node "SectorItems/MillPanel" (null when the panel has none).
 SceneObject* MillRoot();
-// The panel's guide start (its StartGuide): the guide's next stage, run as one of the panel's
-// timed tasks.
-void StartPanelGuide();
 
 }  // namespace SectorPanelCtrl

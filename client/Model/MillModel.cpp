@@ -21,10 +21,6 @@
 
 namespace {
 
-const int m_guideOwner = 0;  // the guide runs that workshops start
-
-void StartGuide() { CoroutineRunner::Start(&m_guideOwner, MainScene::UpdateTutorialStatus()); }
-
 bool TakesRoom(std::int64_t itemId) { return itemId < 10000 || itemId > 20000; }
 
 // The recipe's products, or null (logged) when the recipe or its product list is missing.
@@ -150,7 +146,7 @@ void MillModel::UpdateStatus(std::int64_t now) {
         processing.erase(processing.begin());
         if (!processing.empty()) processing.front().starttime = now;
         SectorPanelCtrl::ShowMillInfo(this);
-        if (UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken) < 2) StartGuide();
+        if (UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken) < 2) MainScene::StartGuide();
     }
     if (n > 0 && processing.empty()) SetIdleStatus();
 }
@@ -200,7 +196,7 @@ bool MillModel::CollectDeposit(Vec2 screenPos) {
     RefreshDepositIcons();
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken) == 1) {
         UserInfo::UpdateTutorialData(TutorialIndex::ProduceFeedQuicken, 2);
-        StartGuide();
+        MainScene::StartGuide();
     }
     MainScene::RefreshOrderPanel();
     return true;
@@ -239,7 +235,7 @@ void MillModel::OpenSite() {
     m_slotAmount = info->slot_min;
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::OpenMill) == 1) {
         UserInfo::UpdateTutorialData(TutorialIndex::OpenMill, 2);
-        StartGuide();
+        MainScene::StartGuide();
     }
     SoundCtrl::PlayMusic("sound_click_gift");
 }

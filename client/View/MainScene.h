@@ -5,6 +5,21 @@
 // locked parcels with their walls, the scene toast, and the perspective scene camera that pans
 // and zooms over it. Shown once by TouchRootPanel; its set-up builds the own farm behind the
 // login screen and opens the scene to touches 2.3 s after that screen closes.
+//
+// This header is the scene's one public surface. Its implementation is split by concern into
+// files beside it, which share MainSceneState.h (included by them alone):
+//   MainScene.cpp            the page and its set-up, the scene toast and notices, the buyers' road,
+//                            the materials and the open effect
+//   MainSceneFarmBuild.cpp   the farm build from a farm record, forgetting what is held first
+//   MainSceneCamera.cpp      the scene camera: pose and view, pan, pinch, fits, screen and map points
+//   MainSceneInput.cpp       input: the pop-up counter, the touch locks, the touch states, the
+//                            hit test under a finger and the gesture handlers
+//   MainSceneTaps.cpp        the tap dispatch: touch-up rows and simple-tap rows, the action panel
+//   MainSceneMove.cpp        moving objects: pick-up, drag, drop, rotate, recycle, the joins
+//   MainSceneStatus.cpp      the status panel: growth, countdown, animal hints, the speed-up
+//   MainSceneOrders.cpp      the order board, the order cart and the ship
+//   MainSceneAmbient.cpp     ambient effects: tip pulses, help trees, clouds, animal sounds
+//   MainSceneGuide.cpp       the new-player guide: its runs, its stages one step each, the field slots
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -327,6 +342,9 @@ public:
     // a time: a start during a run asks for one more run, begun when that run ends. With every
     // stage finished a run does nothing.
     static Coroutine UpdateTutorialStatus();
+    // The one start of a run, as a timed task of the scene: the farm build, the guide's own
+    // steps, the action panel and the workshops start the guide through it.
+    static void StartGuide();
     // True while a run is under way (it may be waiting).
     static bool IsTutorialRunning();
     // A talk window of the guide was closed: the next run starts.

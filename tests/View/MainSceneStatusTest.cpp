@@ -5,6 +5,7 @@
 #include "Common/farm_pb.h"
 #include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
+#include "Controller/PoolCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
@@ -91,6 +92,25 @@ TEST_F(MainSceneStatusTest, AGrowingCropCountsDownOncePerSecondAndClosesWhenItsT
     Advance(1.0);
     EXPECT_EQ(StatusText("CDTime"), StringConfig::GetCDTimeStr(cropTotal - 1));
     EXPECT_FLOAT_EQ(Bar(), 1.0f / static_cast<float>(cropTotal));
+}
+
+// A crop harvested while its panel counts down is the status object no longer; the panel
+// hides when the countdown ends, and the speed-up does not act on it.
+TEST_F(MainSceneStatusTest, ACropHarvestedWhileItsPanelCountsDownIsNoLongerTheStatusObject) {
+    AddField(1, 0, cropTotal - 2);
+    Build();
+    Tap(1);
+    ASSERT_EQ(MainScene::GetGrowStatus(), GrowStatus::Growing);
+    BaseModel* crop = Dependant(1);
+    ASSERT_EQ(MainScene::GetStatusModel(), crop);
+    SceneObject* object = crop->m_tObj;
+    Habitat(1)->RemoveDependModel(crop);
+    ModelCtrl::RemoveModel(crop);
+    PoolCtrl::DespawnObject(object);
+    EXPECT_EQ(MainScene::GetStatusModel(), nullptr);
+    Advance(2.5);
+    EXPECT_EQ(MainScene::GetGrowStatus(), GrowStatus::None);
+    EXPECT_FALSE(Status()->ActiveSelf());
 }
 
 TEST_F(MainSceneStatusTest, TwoTapsWithinASecondRunOneCountdownShowingTheSecondObject) {

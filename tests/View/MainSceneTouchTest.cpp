@@ -9,6 +9,7 @@
 
 #include "Common/farm_pb.h"
 #include "Controller/ModelCtrl.h"
+#include "Controller/PoolCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
@@ -344,6 +345,37 @@ TEST_F(MainSceneTouchTest, AFarmBuildUnderARestingFingerTakesTheTintOffTheRecycl
         const Color color = p.skeleton ? p.skeleton->color : p.image->color;
         EXPECT_EQ(std::tie(color.r, color.g, color.b), std::make_tuple(1.0f, 1.0f, 1.0f));
     }
+}
+
+// A touched or lifted object that leaves the farm (dug out, cleared or recycled while the finger
+// rests) is held no longer: the release opens nothing, and the drag that follows pans.
+TEST_F(MainSceneTouchTest, AHeldObjectThatLeavesTheFarmIsHeldNoLonger) {
+    MainScene::SetSceneEnterEnd();
+    auto remove = [](BaseModel* m) {
+        SceneObject* object = m->m_tObj;
+        ModelCtrl::RemoveModel(m);
+        PoolCtrl::DespawnObject(object);
+    };
+    MainScene::On_TouchStart(At(onField));
+    ASSERT_EQ(MainScene::GetTouchModel(), field);
+    remove(field);
+    EXPECT_EQ(MainScene::GetTouchModel(), nullptr);
+    MainScene::On_TouchUp(At(onField));
+    EXPECT_FALSE(PlatformLog::Contains("released over"));
+
+    FarmData farm;
+    farm.buildings.push_back(Placed(1, 2101001, 12, 8));
+    BuildAndLookAt(farm, 2101001);
+    MainScene::On_TouchStart(At(onField));
+    MainScene::On_LongTapStart(At(onField));
+    ASSERT_EQ(MainScene::GetDragModel(), field);
+    remove(field);
+    EXPECT_EQ(MainScene::GetDragModel(), nullptr);
+    const Vec3 before = MainScene::GetCameraPosition();
+    MainScene::On_DragStart(At(onField));
+    MainScene::On_Drag(At({onField.x + 40, onField.y}));
+    MainScene::On_DragEnd(At({onField.x + 40, onField.y}));
+    EXPECT_NE(MainScene::GetCameraPosition(), before) << "nothing lifted: the drag pans";
 }
 
 TEST_F(MainSceneTouchTest, ReTriggerClickReplaysTheLastTap) {

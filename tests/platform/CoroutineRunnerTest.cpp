@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,21 @@ struct Sentinel {
     bool* destroyed;
     ~Sentinel() { *destroyed = true; }
 };
+
+// An awaited step: marks its start and its end, between them a frame and 0.1 s; its local
+// shows when its frame goes.
+Coroutine AwaitedStep(Trace& t, std::string name, bool* destroyed) {
+    Sentinel local{destroyed};
+    t.Mark(name + " start");
+    co_await WaitFrame();
+    co_await WaitSeconds(0.1);
+    t.Mark(name + " end");
+}
+
+Coroutine AwaitedThrow() {
+    co_await WaitFrame();
+    throw std::runtime_error("awaited boom");
+}
 
 // A holder of static lifetime whose destructor runs at exit after the runner's own statics
 // (this file's statics are set up before those of the platform library), as the UI root's
@@ -292,6 +308,74 @@ TEST_F(CoroutineRunnerTest, ExceptionEndsOnlyItsCoroutine) {
     EXPECT_EQ(other, 2);
     EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Error, "boom"));
     EXPECT_EQ(CoroutineRunner::Count(), 1u);
+}
+
+// Awaited coroutines run as parts of the awaiting one: at once up to their first wait, with
+// the waits of a coroutine of their own, and the awaiting one goes on in the pass each ends in.
+TEST_F(CoroutineRunnerTest, AnAwaitedCoroutineRunsAsAPartOfTheAwaitingOne) {
+    Trace t;
+    bool firstGone = false, secondGone = false;
+    const int owner = 0;
+    auto id = CoroutineRunner::Start(&owner, [&]() -> Coroutine {
+        t.Mark("outer");
+        co_await AwaitedStep(t, "a", &firstGone);
+        t.Mark("between");
+        co_await AwaitedStep(t, "b", &secondGone);
+        t.Mark("after");
+    });
+    EXPECT_EQ(t.steps, (std::vector<std::string>{"outer@0", "a start@0"}));
+    EXPECT_EQ(CoroutineRunner::Count(), 1u);
+    EXPECT_EQ(CoroutineRunner::CountOf(&owner), 1u);
+    HostLoop::StepFrames(4);
+    EXPECT_EQ(t.steps, (std::vector<std::string>{"outer@0", "a start@0", "a end@4", "between@4", "b start@4"}));
+    EXPECT_TRUE(firstGone);
+    EXPECT_FALSE(secondGone);
+    HostLoop::StepFrames(3);
+    EXPECT_EQ(t.steps.size(), 5u);
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(t.steps.back(), "after@8");
+    EXPECT_TRUE(secondGone);
+    EXPECT_FALSE(CoroutineRunner::IsRunning(id));
+    EXPECT_EQ(CoroutineRunner::Count(), 0u);
+}
+
+TEST_F(CoroutineRunnerTest, StoppingTheAwaitingOneDestroysTheAwaitedFrameToo) {
+    Trace t;
+    bool awaitedGone = false, awaitingGone = false;
+    int resumed = 0;
+    const int owner = 0;
+    CoroutineRunner::Start(&owner, [&]() -> Coroutine {
+        Sentinel local{&awaitingGone};
+        co_await AwaitedStep(t, "a", &awaitedGone);
+        ++resumed;
+    });
+    HostLoop::StepFrames(2);  // the awaited one waits its 0.1 s
+    EXPECT_EQ(CoroutineRunner::StopOwner(&owner), 1u);
+    EXPECT_TRUE(awaitedGone);
+    EXPECT_TRUE(awaitingGone);
+    HostLoop::StepFrames(10);
+    EXPECT_EQ(resumed, 0);
+    EXPECT_EQ(t.steps, (std::vector<std::string>{"a start@0"}));
+    EXPECT_EQ(CoroutineRunner::Count(), 0u);
+}
+
+TEST_F(CoroutineRunnerTest, AnExceptionEndsOnlyTheAwaitedCoroutine) {
+    PlatformLog::StartCapture();
+    PlatformLog::SetEcho(false);
+    int after = 0;
+    auto id = CoroutineRunner::Start(nullptr, [&]() -> Coroutine {
+        co_await AwaitedThrow();
+        ++after;
+        co_await WaitFrame();
+        ++after;
+    });
+    HostLoop::StepFrames(1);
+    EXPECT_TRUE(PlatformLog::Contains(PlatformLog::Level::Error, "awaited boom"));
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(CoroutineRunner::IsRunning(id));
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(after, 2);
+    EXPECT_FALSE(CoroutineRunner::IsRunning(id));
 }
 
 TEST_F(CoroutineRunnerTest, ScopedCoroutineStopsOnDestruction) {
