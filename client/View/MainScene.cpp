@@ -142,6 +142,7 @@ BaseModel* m_statusHolder = nullptr;       // the field or pen it stands in (non
 
 void ForgetFarmObjects() {
     SectorPanelCtrl::ClosePanel();  // a held icon would go on acting on the next farm
+    ShopPanel::ForgetDrag();        // and a product carried from the shop be placed on it
     MainScene::CloseDraggingStatus();
     MainScene::HideProductStatus();
     if (m_touchModel) ModelCtrl::ClearModelTouchColor(m_touchModel);  // not greyed back into its pool

@@ -360,6 +360,29 @@ void On_DragEnd(const Gesture& g) {
     }
 }
 
+void ForgetDrag() {
+    SceneObject* preview = m_tDragProduct.Get();
+    const bool held = selectProduct.Get() || preview || isOutOfPanel;
+    if (SceneObject* icon = selectProduct.Get()) icon->SetActive(true);
+    selectProduct = ObjectRef();
+    m_pressedId.reset();
+    isDragging = false;
+    if (preview) {
+        ModelCtrl::StopModelDraggingAnim();
+        PoolCtrl::DespawnObject(preview, 0);
+    }
+    m_tDragProduct = ObjectRef();
+    if (preview || isOutOfPanel) isPlace = false;  // no drop comes to open the panel again
+    isOutOfPanel = false;
+    curDragModelCell.reset();
+    m_lastCheckedCell.reset();
+    if (curContentPosition) {
+        SetContent(*curContentPosition);
+        curContentPosition.reset();
+    }
+    if (held) MainScene::LockMap(false);
+}
+
 void BuildingCreate(SceneObject* object, const BuildingRecord* record, MapRect rect, int64_t buildTime) {
     if (!object || !record) return;
     const int64_t opIndex = UserInfo::GetOpIndex();
