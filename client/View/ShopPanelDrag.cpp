@@ -172,7 +172,9 @@ void OpenBuyPopUp(ConsumeList missing, CbData pending) {
 }
 
 void ReopenAfterPlacement() {
-    OpenShopPanel();
+    // The shop is the own farm's: on another farm the HUD hides it, and open it would lock the
+    // screen's left part from that farm.
+    if (UserInfo::IsHomeFarm()) OpenShopPanel();
     isPlace = false;
 }
 
