@@ -383,6 +383,7 @@ void ForgetDrag() {
         curContentPosition.reset();
     }
     if (held) MainScene::LockMap(false);
+    if (!IsOpen()) RemoveTouchEventListener();  // as the panel's close leaves them without a held icon
 }
 
 void BuildingCreate(SceneObject* object, const BuildingRecord* record, MapRect rect, int64_t buildTime) {
