@@ -306,7 +306,18 @@ void ClearCDClick() {
     dialog.title = StringConfig::GetStringByKey("cd_clear_ask_title");
     dialog.content =
         StringConfig::ReplaceAll(StringConfig::GetStringByKey("cd_clear_ask_content"), "{0}", std::to_string(price));
-    dialog.submitCB = ForNotedMill(&ClearCDCB);
+    // The answer speeds up the production priced here: one ended meanwhile leaves the next one
+    // as it is (its own price was never shown).
+    const processItem& head = mill->processing.front();
+    dialog.submitCB = [answer = ForNotedMill(&ClearCDCB), index = head.index, taskid = head.taskid] {
+        const MillModel* mill = PanelMill();
+        const processItem* now = mill && !mill->processing.empty() ? &mill->processing.front() : nullptr;
+        if (mill && (!now || now->index != index || (taskid != 0 && now->taskid != taskid))) {
+            logWarn("SectorPanelCtrl: the production of the speed-up dialog has ended, nothing done");
+            return;
+        }
+        answer();
+    };
     DialogPanel::Show(std::move(dialog));
 }
 

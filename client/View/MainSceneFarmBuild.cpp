@@ -24,6 +24,7 @@
 #include "View/DecorateJoins.h"
 #include "View/MainSceneState.h"
 #include "View/SceneLoadingWindow.h"
+#include "View/ShopPanel.h"
 #include "platform/SkeletonAnimator.h"
 
 using namespace MainSceneState;
@@ -33,6 +34,7 @@ namespace {
 // Everything the other concerns hold of the farm on screen, before its models are recycled.
 void ForgetFarmObjects() {
     SectorPanelCtrl::ClosePanel();  // a held icon would go on acting on the next farm
+    ShopPanel::ForgetDrag();        // and a product carried from the shop be placed on it
     MainScene::CloseDraggingStatus();
     MainScene::HideProductStatus();
     ForgetTouchModel();  // its tint cleared: not greyed back into its pool

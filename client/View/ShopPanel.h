@@ -105,6 +105,10 @@ void On_DragEnd(const Gesture& g);
 void AddTouchEventListener();
 void RemoveTouchEventListener();
 bool IsDragging();
+// A farm build cuts the drag off: a held icon is let go and a carried preview goes back to its
+// pool unplaced (the land it was over is gone), without the panel opening again. The finger's
+// later moves and its lift do nothing; a buy pop-up already open keeps its own check.
+void ForgetDrag();
 // The guide's rule for a field (2101001) dropped on `cell` while PlantField is 1: refused, with
 // the scene toast "请摆放到指定位置" at the cell, unless the cell is one of the guide's field
 // slots (MainScene::IsOnAssignPos). Every other drop is allowed.

@@ -172,7 +172,9 @@ void OpenBuyPopUp(ConsumeList missing, CbData pending) {
 }
 
 void ReopenAfterPlacement() {
-    OpenShopPanel();
+    // The shop is the own farm's: on another farm the HUD hides it, and open it would lock the
+    // screen's left part from that farm.
+    if (UserInfo::IsHomeFarm()) OpenShopPanel();
     isPlace = false;
 }
 
@@ -358,6 +360,30 @@ void On_DragEnd(const Gesture& g) {
         SetContent(*curContentPosition);
         curContentPosition.reset();
     }
+}
+
+void ForgetDrag() {
+    SceneObject* preview = m_tDragProduct.Get();
+    const bool held = selectProduct.Get() || preview || isOutOfPanel;
+    if (SceneObject* icon = selectProduct.Get()) icon->SetActive(true);
+    selectProduct = ObjectRef();
+    m_pressedId.reset();
+    isDragging = false;
+    if (preview) {
+        ModelCtrl::StopModelDraggingAnim();
+        PoolCtrl::DespawnObject(preview, 0);
+    }
+    m_tDragProduct = ObjectRef();
+    if (preview || isOutOfPanel) isPlace = false;  // no drop comes to open the panel again
+    isOutOfPanel = false;
+    curDragModelCell.reset();
+    m_lastCheckedCell.reset();
+    if (curContentPosition) {
+        SetContent(*curContentPosition);
+        curContentPosition.reset();
+    }
+    if (held) MainScene::LockMap(false);
+    if (!IsOpen()) RemoveTouchEventListener();  // as the panel's close leaves them without a held icon
 }
 
 void BuildingCreate(SceneObject* object, const BuildingRecord* record, MapRect rect, int64_t buildTime) {

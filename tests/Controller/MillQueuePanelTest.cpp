@@ -476,6 +476,27 @@ TEST_F(MillQueuePanelTest, TheSpeedUpOtherwiseNeedsMoreThanItsPrice) {
     EXPECT_EQ(Sent(farm_pb::cmdWorkshopClearSlotcdReq).size(), 1u);
 }
 
+// The speed-up's dialog, left open while the production it priced ends (the next one, a longer
+// recipe, runs now): its answer speeds up nothing, pays nothing and sends nothing. The player
+// agreed to a price for the bread, not to the next production at another price.
+TEST_F(MillQueuePanelTest, ASpeedUpAnsweredAfterItsProductionEndedSpeedsUpNoOther) {
+    MillModel* mill = Open(3, 2);
+    mill->processing[1].processid = 3102002;
+    mill->processing[1].totaltime = WorkShopInfo::GetItemById(3102002)->time;
+    SetDiamonds(1000);
+    ASSERT_TRUE(Slot(1)->Find("CDClearPanel/CDClearBtn")->GetComponent<Button>()->Click());
+    Advance(0.1);
+    ASSERT_TRUE(DialogPanel::IsUp());
+    TimerCtrl::SetCurTime(TimerCtrl::GetCurTime() + recipe->time);
+    ModelCtrl::UpdateMillInfo(TimerCtrl::GetCurTime());
+    ASSERT_EQ(mill->processing.size(), 1u);  // the bread is done, the other recipe runs
+    ASSERT_EQ(mill->processing.front().taskid, 51);
+    Submit();
+    EXPECT_EQ(mill->processing.size(), 1u);
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kDiamond), 1000);
+    EXPECT_TRUE(Sent(farm_pb::cmdWorkshopClearSlotcdReq).empty());
+}
+
 // ---- dropping recipes --------------------------------------------------------------------------------
 
 TEST_F(MillQueuePanelTest, ARecipeDroppedOnTheWorkshopQueuesItAndPressAndLiftQueuesNothing) {

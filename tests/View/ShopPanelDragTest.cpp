@@ -738,6 +738,41 @@ TEST_F(ShopDragTest, APopUpPaidForAfterTheFarmSwitchedPlacesNothingOnTheNextFarm
     }
 }
 
+// The same pop-up answered on the friend's farm, bought or closed: the shop, hidden there, does
+// not open again behind the HUD, so it holds no lock over the friend's farm, whose touches at the
+// screen's left (where the open panel stands) reach the farm.
+TEST_F(ShopDragTest, APopUpAnsweredOnAFriendsFarmLeavesTheShopClosedAndTheFarmsTouchesFree) {
+    const struct {
+        const char* name;
+        bool buy;
+    } cases[] = {{"bought", true}, {"closed", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoHome();
+        Build(RecordList<PlacedBuilding>{}, kFree);
+        BuildingInfo::GetMutableInfoById(kField)->consume = ConsumeList{{kWheat, 3}};
+        UserInfo::InsertItemToBackpack(10001, 1000);
+        UserInfo::InsertItemToBackpack(kWheat, -UserInfo::GetAmountInBackpack(kWheat));
+        DragOnto(kField, kFree);
+        Advance(0.1);
+        auto* window = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+        ASSERT_TRUE(window);
+        ASSERT_FALSE(ShopPanel::IsOpen());
+        Visit(UserBase{20002, 20, 2, "Farm 20002", 0});
+        MainScene::CreateUserScene(FarmData{});
+        Advance(0.05);
+        if (c.buy)
+            window->BuyBtnClick();
+        else
+            window->cancelBtnClick();
+        Advance(0.5);
+        EXPECT_FALSE(ShopPanel::IsOpen());
+        EXPECT_FALSE(ShopPanel::IsPlace());
+        EXPECT_EQ(MainScene::GetLockArea("ShopPanel"), MainScene::LockArea{});
+        EXPECT_FALSE(MainScene::IsInLockArea({50, 375}));
+    }
+}
+
 }  // namespace
 
 namespace {

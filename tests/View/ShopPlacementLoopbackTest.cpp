@@ -4,6 +4,7 @@
 // to exactly that field, also when two placements are on their way at once.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "Common/farm_pb.h"
@@ -69,8 +70,9 @@ protected:
         return MainScene::GetScreenPosByMapPos(*MapCtrl::GetPosByCellCoord(c.x, c.y));
     }
     // The player's finger: down on the field's icon in the open shop, to the right out of the
-    // panel, over the farm to the cell, and up.
-    void DragFieldTo(CellCoord cell) {
+    // panel, over the farm to the cell, and up; `carrying` runs while the preview is out and the
+    // finger still down.
+    void DragFieldTo(CellCoord cell, const std::function<void()>& carrying = {}) {
         if (!ShopPanel::IsOpen()) ShopPanel::ShopSwtich(Node("FullScreenRoot/MainMenu/ShopPanel/SwitchButton"));
         Advance(0.3);
         ASSERT_TRUE(ShopPanel::IsOpen());
@@ -90,6 +92,7 @@ protected:
         GestureService::TouchMove(0, icon + Vec2{80, 0});  // out of the panel
         HostLoop::StepFrames(1);
         ASSERT_TRUE(ShopPanel::GetDragProduct());
+        if (carrying) carrying();
         const Vec2 to = ScreenOfCell(cell);
         GestureService::TouchMove(0, icon + (to - icon) * 0.5f);
         HostLoop::StepFrames(1);
@@ -149,6 +152,30 @@ TEST_F(ShopPlacementLoopback, TwoPlacementsOnTheirWayAtOnceEachBindTheirOwnField
     ASSERT_TRUE(testsupport::PumpUntil([&] { return a->objId != 0 && b->objId != 0; }));
     EXPECT_NE(a->objId, b->objId);
     EXPECT_LT(a->objId, b->objId);  // the server numbers in the order it placed them
+}
+
+// The farm on screen switches to a friend's while the player still carries a field out of the
+// shop (the friend's farm looked up before the drag, its reply landing during it). The drop on
+// the friend's farm, on land free there too, places nothing there, pays nothing and sends no
+// place request: the carried field went with the own farm, and the finger's later moves and its
+// lift do nothing.
+TEST_F(ShopPlacementLoopback, AFieldCarriedWhileTheFarmSwitchesToAFriendsIsNotPlacedThere) {
+    const std::int64_t gold = UserInfo::GetAmountInBackpack(10002);
+    const std::int64_t count = UserInfo::GetBuildingAmout(*UserInfo::GetFarmData(), kField);
+    DragFieldTo(*free, [&] {
+        ASSERT_TRUE(Visit(20001));
+        ASSERT_FALSE(UserInfo::IsHomeFarm());
+        ASSERT_TRUE(ModelCtrl::CheckLandAvailable(MapRect::New(free->x, free->y, 2, 2)));
+    });
+    Advance(0.5);
+    EXPECT_EQ(FieldAt(*free), nullptr);
+    EXPECT_EQ(ShopPanel::GetDragProduct(), nullptr);
+    EXPECT_FALSE(ShopPanel::IsDragging());
+    EXPECT_FALSE(ShopPanel::IsOpen());  // the shop is not the friend's farm's
+    EXPECT_FALSE(MainScene::IsMapLock());
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(10002), gold);
+    EXPECT_EQ(UserInfo::GetBuildingAmout(*UserInfo::GetFarmData(), kField), count);
+    EXPECT_TRUE(server.FramesWithId(farm_pb::cmdPlaceHabitatReq).empty());
 }
 
 }  // namespace
