@@ -226,7 +226,11 @@ void MainScene::On_LongTapStart(const Gesture& g) {
     dragModel = ModelCtrl::ModelRef(model);
     StartPickUp(model, g.position);
     curDragModelCell = CellCoord{static_cast<int>(model->rect.x), static_cast<int>(model->rect.y)};
-    m_touchModel = {};  // the pick-up's own tint takes over
+    // The pick-up's own tint takes over. A buyer touched in front of the lifted object is not
+    // lifted: its tint goes with the touch.
+    if (BaseModel* touched = m_touchModel.Get(); touched && touched != model)
+        ModelCtrl::ClearModelTouchColor(touched);
+    m_touchModel = {};
 }
 
 void MainScene::On_LongTap(const Gesture&) {}

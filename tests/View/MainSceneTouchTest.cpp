@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "Common/farm_pb.h"
+#include "Controller/MapCtrl.h"
 #include "Controller/ModelCtrl.h"
 #include "Controller/PoolCtrl.h"
 #include "Controller/SectorPanelCtrl.h"
@@ -17,6 +18,7 @@
 #include "Data/StringConfig.h"
 #include "Model/BaseModel.h"
 #include "Model/FruitTreeModel.h"
+#include "Model/HabitatModel.h"
 #include "Support/HudFixture.h"
 #include "User/UserData.h"
 #include "User/UserInfo.h"
@@ -376,6 +378,38 @@ TEST_F(MainSceneTouchTest, AHeldObjectThatLeavesTheFarmIsHeldNoLonger) {
     MainScene::On_Drag(At({onField.x + 40, onField.y}));
     MainScene::On_DragEnd(At({onField.x + 40, onField.y}));
     EXPECT_NE(MainScene::GetCameraPosition(), before) << "nothing lifted: the drag pans";
+}
+
+// A buyer standing at the selling area's edge reaches with its click area over the cell behind
+// it: a long press there tints the buyer at the touch, then lifts the fence on that cell (the
+// lift looks past buyers). The buyer is the touched object no longer, and its tint goes with it.
+TEST_F(MainSceneTouchTest, ALongPressOnABuyerThatLiftsTheObjectBehindItLeavesTheBuyerUntinted) {
+    MainScene::SetSceneEnterEnd();
+    FarmData farm;
+    farm.buildings.push_back(Placed(7, 2104007, -34, -3));  // a fence under the head of a buyer at point 4
+    BuildAndLookAt(farm, 2104007, ModelCtrl::List::Decorate);
+    BaseModel* buyer = ModelCtrl::GetNpcModelById(1);
+    ASSERT_TRUE(buyer);
+    ASSERT_TRUE(ModelCtrl::AddNpcToHabitat(buyer, 4));
+    const Vec2 area = ModelCtrl::GetNpcHabitat()->AnchoredPos(), own = buyer->AnchoredPos();
+    ASSERT_FALSE(buyer->clickArea.empty());
+    const AreaRect& click = buyer->clickArea.front();
+    const Vec2 head{area.x + own.x + (click.startX + click.endX) / 2,
+                    area.y + own.y + click.startY + (click.endY - click.startY) * 0.9f};
+    ASSERT_EQ(MapCtrl::GetClosestCellCoord(head), (CellCoord{-34, -3}));
+    const Vec2 p = MainScene::GetScreenPosByMapPos(head);
+
+    GestureService::TouchBegin(0, p);
+    HostLoop::StepFrames(1);
+    ASSERT_EQ(MainScene::GetTouchModel(), buyer);
+    ASSERT_TRUE(Tinted(buyer));
+    Advance(1.0);  // past the long-press time
+    ASSERT_EQ(MainScene::GetDragModel(), field) << "the long press lifts the fence behind the buyer";
+    EXPECT_FALSE(Tinted(buyer)) << "the buyer is no longer the touched object";
+    GestureService::TouchEnd(0, p);
+    HostLoop::StepFrames(2);
+    MainScene::CloseDraggingStatus();
+    EXPECT_FALSE(Tinted(buyer));
 }
 
 TEST_F(MainSceneTouchTest, ReTriggerClickReplaysTheLastTap) {
