@@ -343,7 +343,8 @@ public:
     // stage finished a run does nothing.
     static Coroutine UpdateTutorialStatus();
     // The one start of a run, as a timed task of the scene: the farm build, the guide's own
-    // steps, the action panel and the workshops start the guide through it.
+    // steps, the action panel, the workshops, the shop and the windows of the guide's stages
+    // start the guide through it.
     static void StartGuide();
     // True while a run is under way (it may be waiting).
     static bool IsTutorialRunning();

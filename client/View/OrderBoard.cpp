@@ -41,7 +41,7 @@ bool AllPresent(const OrderEntry& order) {
 }
 
 void RunGuideStep() {
-    CoroutineRunner::Start(OrderBoard::Instance(), [] { return MainScene::UpdateTutorialStatus(); });
+    MainScene::StartGuide();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 constexpr std::int64_t kDiamond = 10001, kGold = 10002, kExp = 10003;
 constexpr std::int64_t kFirstMill = 2102003;  // level 2 gives it without announcing it
 
-const int m_tasks = 0;  // the flights and guide starts, which outlive a close
+const int m_tasks = 0;  // the flights, which outlive a close
 
 bool IsCurrency(std::int64_t id) {
     return id == kDiamond || id == kGold || id == kExp;
@@ -154,9 +154,9 @@ void PlayerUpgrade::HidePanel() {
     HideObj();
     // The guide looks for its next step: PlantField after the harvests' level, the rename.
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::PlantField) < 2)
-        CoroutineRunner::Start(&m_tasks, MainScene::UpdateTutorialStatus());
+        MainScene::StartGuide();
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::ModifyName) == 1)
-        CoroutineRunner::Start(&m_tasks, MainScene::UpdateTutorialStatus());
+        MainScene::StartGuide();
 }
 
 void PlayerUpgrade::HideObj() {

@@ -23,7 +23,6 @@
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
 #include "View/TopUpWindow.h"
-#include "platform/CoroutineRunner.h"
 #include "platform/SplitText.h"
 #include "platform/UiFuncUtil.h"
 #include "platform/UiWidgets.h"
@@ -584,7 +583,7 @@ void RoadsideStallWindow::HidePanel() {
     m.count.Close();
     if (!UserInfo::IsHomeFarm() && UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther) == 3) {
         UserInfo::UpdateTutorialData(TutorialIndex::VisitOther, 4);
-        CoroutineRunner::Start(Page(), [] { return MainScene::UpdateTutorialStatus(); });
+        MainScene::StartGuide();
     }
 }
 

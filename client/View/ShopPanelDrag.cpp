@@ -349,7 +349,7 @@ void On_DragEnd(const Gesture& g) {
         if (!placed) PoolCtrl::DespawnObject(preview, 0);
         m_tDragProduct = ObjectRef();
         if (!popUp) ReopenAfterPlacement();
-        if (rerunGuide) CoroutineRunner::Start(&kTasks, MainScene::UpdateTutorialStatus());
+        if (rerunGuide) MainScene::StartGuide();
         MainScene::LockMap(false);
     } else if (isOutOfPanel) {  // out of the panel without a preview (a row naming no product)
         ReopenAfterPlacement();

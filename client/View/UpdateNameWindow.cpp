@@ -11,7 +11,6 @@
 #include "View/MainScene.h"
 #include "View/PageNodes.h"
 #include "View/Toast.h"
-#include "platform/CoroutineRunner.h"
 
 UpdateNameWindow::UpdateNameWindow()
     : UIPage("UIView/popup", "popup_common", "UpdateNameWindow", UIType::PopUp, UIMode::NeedBack,
@@ -78,7 +77,7 @@ void UpdateNameWindow::HidePanel() {
     HideObj();  // at once, without a scale-out
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::VisitOther) < 6) {
         log("UpdateNameWindow: the rename window closed; the new-player guide goes on");
-        CoroutineRunner::Start(this, MainScene::UpdateTutorialStatus());
+        MainScene::StartGuide();
     }
     if (InputField* input = m_input ? m_input.Get()->GetComponent<InputField>() : nullptr) input->text.clear();
 }
