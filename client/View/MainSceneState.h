@@ -110,7 +110,6 @@ void ForgetStatusObjects();
 // The set-up: no countdown task counted.
 void ResetCountdownCount();
 
-
 // ---- MainSceneTaps.cpp ---------------------------------------------------------------------
 // The buildings a visitor of another farm may tap.
 bool IsVisitable(const BaseModel* model);
