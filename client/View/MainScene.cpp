@@ -71,8 +71,6 @@ ObjectRef m_sectorOperPanel;
 std::string m_grayMaterial = UiFuncUtil::kGreyMaterial, m_defaultMaterial;
 
 ObjectRef m_achievementIcon;
-BaseModel* m_cartModel = nullptr;  // fixed models live for the run
-BaseModel* m_shipModel = nullptr;
 
 // ---- the buyers' road ---------------------------------------------------------------------
 ObjectRef m_walkParent, m_walkOutPos, m_walkOutPos2, m_walkInPos;
@@ -300,8 +298,6 @@ void MainScene::InitSceneBuilding() {
                 child->SetName(name);
                 continue;
             }
-            if (config->id == 2301004) m_cartModel = model;
-            if (config->id == 2301007) m_shipModel = model;
             if (config->id == 2301001) static_cast<SceneBuildingModel*>(model)->PlayLoopAction("home_idle", true, 4.2);
         }
     }
