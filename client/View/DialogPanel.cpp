@@ -79,7 +79,23 @@ void DialogPanel::RunAndClose(std::function<void()> DialogData::*which) {
     HidePanel();
 }
 
-void DialogPanel::ClickSubmit() { RunAndClose(&DialogData::submitCB); }
+void DialogPanel::ClickSubmit() {
+    if (m_isClosing) return;
+    const DialogData* data = std::any_cast<DialogData>(&m_data);
+    if (!data || (!data->subject.check && !data->submitPaidCB)) return RunAndClose(&DialogData::submitCB);
+    const std::optional<std::int64_t> now = data->subject.PriceNow(data->price);
+    if (!now) {
+        const PaidSubject subject = data->subject;  // the close may be followed by a new show
+        HidePanel();
+        subject.Refused("DialogPanel");
+        return;
+    }
+    if (!data->submitPaidCB) return RunAndClose(&DialogData::submitCB);
+    // A copy: the callback may replace the page data.
+    std::function<void(std::int64_t)> pay = data->submitPaidCB;
+    pay(*now);
+    HidePanel();
+}
 void DialogPanel::ClickCancel() { RunAndClose(&DialogData::cancelCB); }
 void DialogPanel::ClickConfirm() { RunAndClose(&DialogData::confirmlCB); }
 

@@ -8,9 +8,15 @@
 // The callback runs before the dialog closes, so a callback must not show the dialog again:
 // that new dialog would be closed right after.
 //
+// A submit that spends gives its subject's check (`subject`) and the price it asks (`price`):
+// the submit button asks the check before it runs anything. A subject that no longer holds
+// closes the dialog with no callback run; otherwise `submitPaidCB`, when set, is run in place
+// of `submitCB` with the price now (the price asked, or priced again where it runs down).
+//
 // Page: folder "UIView/popup", bundle "popup_common", asset "DialogPanel", layer PopUp; nodes:
 // "Panel" (scaled in) and under it "SubmitButton", "CancelButton", "ConfirmButton",
 // "CloseButton", "TitleText" and "TextBg/ContentText".
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -19,6 +25,7 @@
 
 #include "Controller/UIPage.h"
 #include "View/PageNodes.h"
+#include "View/PaidSubject.h"
 #include "platform/SceneGraph.h"
 
 // The page data, built by the caller with finished texts.
@@ -29,6 +36,10 @@ struct DialogData {
     std::function<void()> submitCB;
     std::function<void()> cancelCB;
     std::function<void()> confirmlCB;
+    // A paid submit: what it pays for, the price the content asks, and the payment itself.
+    PaidSubject subject;
+    std::int64_t price = 0;
+    std::function<void(std::int64_t price)> submitPaidCB;
     // A dialog that is open (or still loading) is not replaced by one of a lower priority: the
     // later show is dropped with a log. Callers use 0; the reconnect dialog stands above them.
     int priority = 0;

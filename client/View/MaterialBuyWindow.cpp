@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // The diamond price of one unit, or nothing for a material that cannot be bought.
 std::optional<double> UnitPrice(std::int64_t itemId) {
     const ConfigRecord* rec = DataCtrl::GetDataInfoById(itemId);
@@ -166,13 +165,28 @@ void MaterialBuyWindow::BuyBtnClick() {
     if (m_isClosing || !m_popup.Counted() || !m_offered) return;
     const auto* d = std::any_cast<MaterialBuyData>(&m_data);
     if (!d) return;
-    // Strictly more diamonds than the price: exactly the price is not enough.
-    if (!(UserInfo::GetDiamondCount() > m_price)) {
+    const std::optional<std::int64_t> now = d->subject.PriceNow(m_price);
+    if (!now) {
+        const PaidSubject subject = d->subject;  // the close may be followed by a new show
+        HidePanel();
+        subject.Refused("MaterialBuyWindow");
+        return;
+    }
+    if (*now != m_price) {
+        m_price = *now;
+        PageNodes::SetText(m_count.Get(), std::to_string(m_price));
+    }
+    // Strictly more diamonds than the price: exactly the price is not enough. A subject that has
+    // become free costs nothing and needs no diamonds.
+    const bool nowFree = d->subject.check && m_price == 0;
+    if (!nowFree && !(UserInfo::GetDiamondCount() > m_price)) {
         UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);
         return;
     }
-    UserInfo::ModifyDiamondCount(-m_price);
-    MainMenu::UpdateTopbar(TopbarCounter::Diamond, true);
+    if (!nowFree) {
+        UserInfo::ModifyDiamondCount(-m_price);
+        MainMenu::UpdateTopbar(TopbarCounter::Diamond, true);
+    }
     if (d->type == 1 || d->type == 2) {
         for (const ConsumeEntry& m : d->materials) UserInfo::InsertItemToBackpack(m.itemid, m.count);
         Network::BuyMaterialReq(UserInfo::GetOpIndex(), d->materials);

@@ -16,6 +16,11 @@
 // The callback runs after the materials are credited and before the window closes, so the
 // resumed action finds the full cost in the backpack; it must not open this window again.
 //
+// A caller whose subject can change while the window is open (a listing sold meanwhile, a
+// cool-down run out) gives its check (`subject`): the press asks it before anything is taken,
+// credited or sent. A subject that no longer holds closes the window with nothing paid; one
+// priced again is paid at its price now, and one that has become free costs nothing.
+//
 // While open the window counts once in the farm scene's pop-up counter; only an open window
 // gives its count back when it closes.
 //
@@ -34,6 +39,7 @@
 #include "Controller/UIPage.h"
 #include "Data/ListText.h"
 #include "View/PageNodes.h"
+#include "View/PaidSubject.h"
 #include "platform/SceneGraph.h"
 
 // A paid goods operation (type 3): the goods shown and the whole diamonds to pay.
@@ -53,6 +59,7 @@ struct MaterialBuyData {
     std::function<void(const std::any& cbdata)> callback;  // after a purchase
     std::any cbdata;                                       // handed back unchanged
     std::function<void()> cancelCb;                        // after "CloseBtn"
+    PaidSubject subject;                                   // asked at the press
 };
 
 class MaterialBuyWindow : public UIPage {

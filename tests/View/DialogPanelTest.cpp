@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "Support/PopupFixture.h"
@@ -60,6 +61,50 @@ TEST_F(DialogPanelTest, EachButtonRunsItsCallbackAndGivesBackTheCount) {
         EXPECT_FALSE(Shown("PopUpRoot/DialogPanel"));
         EXPECT_EQ(MainScene::GetPopWindowIndex(), before);
     }
+}
+
+// A paid submit asks its subject first: gone, it runs nothing; otherwise it pays the price now.
+TEST_F(DialogPanelTest, APaidSubmitAsksItsSubjectAndPaysThePriceNow) {
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> now;
+        const char* ran;
+    };
+    const Case cases[] = {
+        {"finished meanwhile", std::nullopt, "gone "},
+        {"as asked", 12, "paid 12 "},
+        {"ran down", 7, "paid 7 "},
+    };
+    const int before = MainScene::GetPopWindowIndex();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ran.clear();
+        DialogData d = Data(2);
+        d.price = 12;
+        d.subject.check = [&](std::int64_t shown) {
+            ran += "asked " + std::to_string(shown) + " ";
+            return c.now;
+        };
+        d.subject.gone = [this] { ran += Shown("PopUpRoot/DialogPanel") ? "gone while open " : "gone "; };
+        d.submitPaidCB = [this](std::int64_t price) { ran += "paid " + std::to_string(price) + " "; };
+        DialogPanel::Show(std::move(d));
+        Advance(0.4);
+        ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/SubmitButton"));
+        EXPECT_EQ(ran, std::string("asked 12 ") + c.ran);  // never the unpaid submit
+        EXPECT_FALSE(Shown("PopUpRoot/DialogPanel"));
+        EXPECT_EQ(MainScene::GetPopWindowIndex(), before);
+    }
+    // Cancel asks nothing.
+    ran.clear();
+    DialogData d = Data(2);
+    d.subject.check = [this](std::int64_t) {
+        ran += "asked ";
+        return std::optional<std::int64_t>(1);
+    };
+    DialogPanel::Show(std::move(d));
+    Advance(0.4);
+    ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/CancelButton"));
+    EXPECT_EQ(ran, "cancel ");
 }
 
 TEST_F(DialogPanelTest, ShowWhileOpenCountsOnceAndCloseTwiceGivesBackOnce) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "Common/farm_pb.h"
@@ -196,6 +197,75 @@ TEST_F(MaterialBuyWindowTest, PaidOperationTakesItsPriceAndLeavesTheRequestToThe
     EXPECT_EQ(UserInfo::GetAmountInBackpack(kEgg), 0);
     EXPECT_EQ(sent, 1);
     EXPECT_FALSE(peer.WaitFrames(1, 0.3));  // nothing of its own goes to the server
+}
+
+// The subject's check at the press: gone, the same price, priced again, or free by now.
+TEST_F(MaterialBuyWindowTest, ThePressAsksTheSubjectBeforeAnythingIsTakenOrSent) {
+    struct Case {
+        const char* name;
+        int type;
+        std::optional<std::int64_t> now;  // what the check answers
+        std::int64_t diamonds;             // left afterwards
+        std::int64_t eggs;                 // credited
+        int ran;                           // callbacks run
+        bool gone;                         // the screen told the subject changed
+        bool frame;                        // a purchase went to the server
+    };
+    const Case cases[] = {
+        {"listing sold", 3, std::nullopt, 9, 0, 0, true, false},
+        {"same fee", 3, 5, 4, 0, 1, false, false},
+        {"cool-down ran down", 3, 2, 7, 0, 1, false, false},
+        {"cool-down over", 3, 0, 9, 0, 1, false, false},
+        {"materials' action gone", 2, std::nullopt, 9, 0, 0, true, false},
+        {"materials' action holds", 2, 4, 5, 2, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerState::SetOwn(8, {{10001, 9}});
+        RecordingPeer peer;
+        ASSERT_TRUE(peer.ConnectClient());
+        const int before = MainScene::GetPopWindowIndex();
+        int ran = 0;
+        bool gone = false;
+        std::int64_t asked = -1;
+        MaterialBuyData d;
+        d.type = c.type;
+        if (c.type == 3) d.info = {kEgg, 6, 5, "Advert", ""};
+        else d.materials = {{kEgg, 2}};  // 4 diamonds
+        d.callback = [&](const std::any&) { ++ran; };
+        d.subject.check = [&](std::int64_t shown) {
+            asked = shown;
+            return c.now;
+        };
+        d.subject.gone = [&] { gone = !Shown(kRoot); };  // after the window closed
+        Open(std::move(d));
+        ASSERT_TRUE(Click(At("BuyBtn")));
+        EXPECT_EQ(asked, c.type == 3 ? 5 : 4);
+        EXPECT_EQ(UserInfo::GetDiamondCount(), c.diamonds);
+        EXPECT_EQ(UserInfo::GetAmountInBackpack(kEgg), c.eggs);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(gone, c.gone);
+        EXPECT_FALSE(Shown(kRoot));
+        EXPECT_EQ(MainScene::GetPopWindowIndex(), before);
+        EXPECT_EQ(peer.WaitFrames(1, c.frame ? 2.0 : 0.2), c.frame);
+        SocketService::Reset();
+    }
+}
+
+// A subject that has become free needs no diamonds at all.
+TEST_F(MaterialBuyWindowTest, ASubjectFreeByNowIsTakenWithoutDiamonds) {
+    PlayerState::SetOwn(8, {{10001, 0}});
+    int ran = 0;
+    MaterialBuyData d;
+    d.type = 3;
+    d.info = {kEgg, 6, 3, "Advert", ""};
+    d.callback = [&](const std::any&) { ++ran; };
+    d.subject.check = [](std::int64_t) { return std::optional<std::int64_t>(0); };
+    Open(std::move(d));
+    ASSERT_TRUE(Click(At("BuyBtn")));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(UserInfo::GetDiamondCount(), 0);
+    EXPECT_EQ(Store(), nullptr);
 }
 
 TEST_F(MaterialBuyWindowTest, CloseRunsOnlyTheCancelCallbackAndCountsBack) {
