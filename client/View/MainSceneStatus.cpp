@@ -15,7 +15,10 @@
 #include "Data/StringConfig.h"
 #include "Logic/Network.h"
 #include "Model/AnimalModel.h"
+#include "Model/CropTreeModel.h"
+#include "Model/FruitTreeModel.h"
 #include "Model/HabitatModel.h"
+#include "Model/MillModel.h"
 #include "User/UserInfo.h"
 #include "View/DialogPanel.h"
 #include "View/MainSceneState.h"
@@ -98,15 +101,74 @@ bool Holds(const BaseModel* holder, const BaseModel* m) {
     return std::ranges::find(depends, m) != depends.end();
 }
 
-// The speed-up confirmed: the price taken, the time cleared and the kind's request.
-void ClearStatusCd(const ModelCtrl::ModelRef& statusRef, const ModelCtrl::ModelRef& holderRef, std::int64_t price) {
-    BaseModel* m = statusRef.Get();
-    BaseModel* holder = holderRef.Get();
-    const bool needsHolder = m && (m->mType == ModelType::CropTree || m->mType == ModelType::Animal);
-    if (!m || (needsHolder && !Holds(holder, m))) {
-        logWarn("MainScene: the speed-up's object left the farm on screen, nothing cleared");
-        return;
+// The seconds the status object still has to grow, or nothing once it is done (ripe, full,
+// built) or does not grow (a hungry animal, a withered tree).
+std::optional<std::int64_t> SecondsToGo(const BaseModel& m) {
+    std::int64_t left = 0;
+    switch (m.mType) {
+        case ModelType::CropTree: {
+            const auto& crop = static_cast<const CropTreeModel&>(m);
+            if (!crop.info) return std::nullopt;
+            left = crop.info->total_grow_time - crop.growtime;
+            break;
+        }
+        case ModelType::Animal: {
+            const auto& animal = static_cast<const AnimalModel&>(m);
+            if (!animal.info || animal.Stage() != AnimalStage::Normal) return std::nullopt;
+            left = animal.info->production_time - animal.growtime;
+            break;
+        }
+        case ModelType::FruitTree: {
+            const auto& tree = static_cast<const FruitTreeModel&>(m);
+            if (tree.IsWithered || tree.IsRipe()) return std::nullopt;
+            left = tree.GetRemainTime();
+            break;
+        }
+        case ModelType::Mill: {
+            const auto& mill = static_cast<const MillModel&>(m);
+            if (!mill.info || !mill.IsUnderConstruction()) return std::nullopt;
+            left = mill.info->production_time - (TimerCtrl::GetCurTime() - mill.m_buildtime);
+            break;
+        }
+        default: return std::nullopt;
     }
+    if (left <= 0) return std::nullopt;
+    return left;
+}
+
+// The speed-up's object while it is still on the farm on screen (a crop or an animal still in
+// its field or pen), or none.
+BaseModel* SpeedUpObject(const ModelCtrl::ModelRef& statusRef, const ModelCtrl::ModelRef& holderRef) {
+    BaseModel* m = statusRef.Get();
+    const bool needsHolder = m && (m->mType == ModelType::CropTree || m->mType == ModelType::Animal);
+    if (!m || (needsHolder && !Holds(holderRef.Get(), m))) return nullptr;
+    return m;
+}
+
+// What the speed-up confirm pays for: an object still growing, at the price of the time it has
+// left now (never more than the price asked), or nothing once it left the farm or its time is
+// over.
+std::optional<std::int64_t> SpeedUpPriceNow(const ModelCtrl::ModelRef& statusRef, const ModelCtrl::ModelRef& holderRef,
+                                            std::int64_t asked) {
+    const BaseModel* m = SpeedUpObject(statusRef, holderRef);
+    if (!m) {
+        logWarn("MainScene: the speed-up's object left the farm on screen, nothing cleared");
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> left = SecondsToGo(*m);
+    if (!left) {
+        log("MainScene: the speed-up's object has finished growing, nothing cleared");
+        return std::nullopt;
+    }
+    return std::min(asked, GolbalDataInfo::CalcCDClearPrice(static_cast<double>(*left)));
+}
+
+// The speed-up confirmed and still wanted: the price taken, the time cleared and the kind's
+// request.
+void ClearStatusCd(const ModelCtrl::ModelRef& statusRef, const ModelCtrl::ModelRef& holderRef, std::int64_t price) {
+    BaseModel* m = SpeedUpObject(statusRef, holderRef);
+    BaseModel* holder = holderRef.Get();
+    if (!m) return;
     UserInfo::InsertItemToBackpack(kDiamond, -price);
     m->ClearCd();
     switch (m->mType) {
@@ -247,7 +309,9 @@ void MainScene::ClearCDClick() {
         dialog.title = StringConfig::GetStringByKey("cd_clear_ask_title");
         dialog.content =
             StringConfig::ReplaceAll(StringConfig::GetStringByKey("cd_clear_ask_content"), "{0}", std::to_string(price));
-        dialog.submitCB = [status, holder, price] { ClearStatusCd(status, holder, price); };
+        dialog.price = price;
+        dialog.subject.check = [status, holder](std::int64_t asked) { return SpeedUpPriceNow(status, holder, asked); };
+        dialog.submitPaidCB = [status, holder](std::int64_t now) { ClearStatusCd(status, holder, now); };
         DialogPanel::Show(std::move(dialog));
     } else {
         UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);

@@ -13,6 +13,7 @@
 #include "Data/StringConfig.h"
 #include "Model/AnimalModel.h"
 #include "Model/CropTreeModel.h"
+#include "Model/FruitTreeModel.h"
 #include "Model/HabitatModel.h"
 #include "Model/MillModel.h"
 #include "Support/FarmSceneFixture.h"
@@ -262,6 +263,89 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FollowUpCase{"FruitTree", 2103001, ModelCtrl::List::FruitTree, farm_pb::cmdFruitTreeClearcdReq},
                       FollowUpCase{"WorkshopSite", 2102002, ModelCtrl::List::Mill, farm_pb::cmdWorkshopClearBuildcdReq}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The confirm stays open while its object finishes growing on the tick: a confirm then takes
+// nothing and sends nothing. Confirmed while it still grows, it pays the price of the time left.
+struct FinishedCase {
+    const char* name;
+    std::uint16_t request;
+};
+
+class MainSceneStatusFinished : public MainSceneStatusTest, public ::testing::WithParamInterface<FinishedCase> {
+protected:
+    // The status object of the case, `left` seconds from done, with its panel's confirm open.
+    BaseModel* OpenConfirm(std::int64_t left) {
+        const std::string kind = GetParam().name;
+        TimerCtrl::SetCurTime(1'000'000);
+        const std::int64_t now = TimerCtrl::GetCurTime();
+        BaseModel* m = nullptr;
+        if (kind == "Crop") {
+            AddField(1, 0, cropTotal - left);
+            Build();
+            Tap(1);
+            m = Dependant(1);
+        } else if (kind == "Animal") {
+            const std::int64_t production = BuildingInfo::GetMutableInfoById(kChicken)->production_time;
+            AddCoop(1, now - (production - left));
+            Build();
+            Tap(1);
+            m = Dependant(1);
+            MainScene::ShowProductStatus("Animal", OnHabitat(1), 0, 0, m);
+        } else if (kind == "FruitTree") {
+            farm.buildings.push_back(Placed(9, 2103001, 12, 12, now));
+            Build();
+            auto* tree = static_cast<FruitTreeModel*>(ModelCtrl::GetList(ModelCtrl::List::FruitTree).front());
+            tree->SetStartTime(now - (tree->GetStageTotalTime() - left));
+            MainScene::ShowProductStatus("Growing", ScreenOf(tree->AnchoredPos()), tree->GetRemainTime(),
+                                         tree->GetStageTotalTime(), tree);
+            m = tree;
+        } else {
+            const std::int64_t site = 2102002;
+            const std::int64_t build = BuildingInfo::GetItemInfoById(site)->production_time;
+            farm.buildings.push_back(Placed(9, site, 12, 12, now - (build - left)));
+            Build();
+            MainScene::On_SimpleTap(At(ScreenOf(CellCoord{12, 12})));
+            m = ModelCtrl::GetList(ModelCtrl::List::Mill).front();
+        }
+        EXPECT_EQ(MainScene::GetStatusModel(), m);
+        EXPECT_EQ(MainScene::GetGrowStatus(), GrowStatus::Growing);
+        SetDiamonds(1000);
+        ClickClear();
+        Advance(0.1);
+        EXPECT_TRUE(DialogPanel::IsUp());
+        return m;
+    }
+    static void Tick(int seconds) {
+        for (int i = 0; i < seconds; ++i) TimerCtrl::TimerUpdate();
+    }
+};
+
+TEST_P(MainSceneStatusFinished, AConfirmAfterTheTimeIsOverTakesAndSendsNothing) {
+    OpenConfirm(3);
+    Tick(5);
+    ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/SubmitButton"));
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kDiamond), 1000);
+    EXPECT_TRUE(Sent(GetParam().request).empty());
+    EXPECT_FALSE(DialogPanel::IsUp());
+}
+
+TEST_P(MainSceneStatusFinished, AConfirmWhileItStillGrowsPaysThePriceOfTheTimeLeftNow) {
+    constexpr std::int64_t kLeft = 100, kWaited = 50;
+    OpenConfirm(kLeft);
+    Tick(kWaited);
+    ASSERT_TRUE(Click("PopUpRoot/DialogPanel/Panel/SubmitButton"));
+    const std::int64_t paid = 1000 - UserInfo::GetAmountInBackpack(kDiamond);
+    EXPECT_EQ(paid, GolbalDataInfo::CalcCDClearPrice(static_cast<double>(kLeft - kWaited)));
+    EXPECT_LT(paid, GolbalDataInfo::CalcCDClearPrice(static_cast<double>(kLeft - 1))) << "less than asked";
+    EXPECT_EQ(Sent(GetParam().request).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MainSceneStatusFinished,
+                         ::testing::Values(FinishedCase{"Crop", farm_pb::cmdCropsClearcdReq},
+                                           FinishedCase{"Animal", farm_pb::cmdAnimalClearcdReq},
+                                           FinishedCase{"FruitTree", farm_pb::cmdFruitTreeClearcdReq},
+                                           FinishedCase{"WorkshopSite", farm_pb::cmdWorkshopClearBuildcdReq}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainSceneStatusTest, AConfirmAfterAFarmSwitchChangesNothing) {
     AddField(1, 0, 0);
