@@ -1,6 +1,7 @@
 #include "View/ShipWaitWindow.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,9 +163,15 @@ void ShipWaitWindow::ClickArrive() {
     d.type = 2;
     d.title = Str("shipwait_dialog_title");
     d.content = StringConfig::ReplaceAll(Str("shipwait_dialog_content"), "{0}", std::to_string(price));
-    d.submitCB = [price] {
-        // The dialog outlives the window: a ship that came home meanwhile needs no skip.
-        if (SecondsLeft() <= 0 || m.skipSent) return;
+    // What it pays for: the time the ship still has at sea. The dialog outlives the window: a
+    // ship that came home meanwhile needs no skip, and a shorter wait costs what it costs now.
+    d.price = price;
+    d.subject.check = [](int64_t asked) -> std::optional<int64_t> {
+        const int64_t now = SecondsLeft();
+        if (now <= 0 || m.skipSent) return std::nullopt;
+        return std::min(asked, GolbalDataInfo::CalcCDClearPrice(static_cast<double>(now)));
+    };
+    d.submitPaidCB = [](int64_t price) {
         if (UserInfo::GetDiamondCount() >= price) {
             CommonUtils::DeductionConsume(ConsumeList{{kDiamond, price}});
             Network::BoatRequestArrivalReq();

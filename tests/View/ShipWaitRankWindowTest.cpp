@@ -112,6 +112,20 @@ TEST_F(ShipWaitTest, ASkipWithEnoughDiamondsPaysAndSendsElseTheStoreOpens) {
     EXPECT_EQ(Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq, 1).size(), 1u);
 }
 
+// The skip's dialog left open while the ship sails on: the skip costs what the wait left costs
+// at the press, not the price of the longer wait it was opened with.
+TEST_F(ShipWaitTest, ASkipConfirmedLaterPaysWhatTheWaitLeftCostsThen) {
+    OpenAtSea(90, 10);
+    ASSERT_TRUE(Click(std::string(kWait) + "SkipBtn"));
+    Advance(0.4);
+    ASSERT_TRUE(Dialog());
+    EXPECT_EQ(TextOf("PopUpRoot/DialogPanel/Panel/TextBg/ContentText"), "Pay 8?");
+    SetClock(kNow + 45);  // 45 s left: 2 diamonds
+    Dialog()->ClickSubmit();
+    EXPECT_EQ(Amount(kDiamond), 8);
+    EXPECT_EQ(Sent<farm_pb::BoatRequestArrivalReq>(farm_pb::cmdBoatRequestArrivalReq, 1).size(), 1u);
+}
+
 TEST_F(ShipWaitTest, BeforeTheLookUpReplyTheSkipIsPricedFromTheShipHeld) {
     OpenAtSea(90, 10, /*lookedUp=*/false);
     ASSERT_EQ(ShipWaitWindow::Deadline(), 0);
