@@ -188,13 +188,14 @@ void ShowMillInfo(MillModel* model);
 // Each second: the running production's countdown and speed-up price, while the kind is Mill.
 void UpdateMillCDTime();
 // The locked slot: the confirm dialog (the guide's toast until the guide's end), then the unlock
-// for more diamonds than the price, else the store.
+// at the confirmed price for more diamonds than it, else the store.
 void UnlockSlotClick();
-void UnlockSlotCb();
+void UnlockSlotCb(std::int64_t price);
 // The running production's speed-up: free and without a dialog at guide stage 1 of
-// ProduceFeedQuicken, else confirmed and paid (more diamonds than the price).
+// ProduceFeedQuicken, else confirmed while that production still runs and paid at the price of
+// the time it has left (more diamonds than the price).
 void ClearCDClick();
-void ClearCDCB();
+void ClearCDCB(std::int64_t price);
 // A queued product's icon: pressed, its info tip a frame later; released, the tip hides.
 void ProcessedSlotPress(SceneObject& icon);
 Coroutine DelayShowProcessedSlotInfo(int slot, SceneObject* icon);

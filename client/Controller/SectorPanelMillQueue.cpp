@@ -149,15 +149,15 @@ std::int64_t Diamonds() { return UserInfo::GetAmountInBackpack(kDiamond); }
 void OpenDiamondStore() { UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab); }
 
 
-// A dialog's answer for the workshop noted when it opened: only while it is still the panel's.
-std::function<void()> ForNotedMill(void (*then)()) {
-    return [mill = ModelCtrl::ModelRef(PanelMill()), then] {
-        if (!mill.Get() || mill.Get() != PanelMill()) {
-            logWarn("SectorPanelCtrl: the workshop of the dialog left the farm on screen, nothing done");
-            return;
-        }
-        then();
-    };
+// The workshop a dialog was opened for, while it is still the panel's; none (warned) once it
+// left the farm on screen or the panel.
+MillModel* NotedMill(const ModelCtrl::ModelRef& noted) {
+    MillModel* mill = PanelMill();
+    if (!noted.Get() || noted.Get() != mill) {
+        logWarn("SectorPanelCtrl: the workshop of the dialog left the farm on screen, nothing done");
+        return nullptr;
+    }
+    return mill;
 }
 
 // Slot 1's speed-up; its countdown and price come with UpdateMillCDTime.
@@ -280,48 +280,57 @@ void UnlockSlotClick() {
     dialog.title = StringConfig::GetStringByKey("mill_slot_open_ask_title");
     dialog.content = StringConfig::ReplaceAll(StringConfig::GetStringByKey("mill_slot_open_ask_content"), "{0}",
                                               std::to_string(*price));
-    dialog.submitCB = ForNotedMill(&UnlockSlotCb);
+    // What it pays for: the next slot of this workshop.
+    dialog.price = *price;
+    dialog.subject.check = [noted = ModelCtrl::ModelRef(mill), slots = mill->m_slotAmount](std::int64_t asked) {
+        const MillModel* now = NotedMill(noted);
+        return now && now->m_slotAmount == slots ? std::optional<std::int64_t>(asked) : std::nullopt;
+    };
+    dialog.submitPaidCB = [](std::int64_t paid) { UnlockSlotCb(paid); };
     DialogPanel::Show(std::move(dialog));
 }
 
-void UnlockSlotCb() {
+void UnlockSlotCb(std::int64_t price) {
     MillModel* mill = PanelMill();
     if (!mill) return;
-    const std::optional<std::int64_t> price = UnlockPrice(*mill, mill->m_slotAmount + 1);
-    if (!price) return;
-    if (Diamonds() <= *price) return OpenDiamondStore();  // exactly the price is not enough
+    if (Diamonds() <= price) return OpenDiamondStore();  // exactly the price is not enough
     Network::OpenWorkshopSlotReq(UserInfo::GetOpIndex(), mill->objId);
     ++mill->m_slotAmount;
-    UserInfo::InsertItemToBackpack(kDiamond, -*price);
+    UserInfo::InsertItemToBackpack(kDiamond, -price);
     ShowMillInfo(mill);
 }
 
 void ClearCDClick() {
     MillModel* mill = PanelMill();
     if (!mill || mill->processing.empty()) return;
-    if (UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken) == 1) return ClearCDCB();
+    if (UserInfo::GetTutorialDataIndex(TutorialIndex::ProduceFeedQuicken) == 1) return ClearCDCB(0);
     const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(HeadRemaining(*mill)));
     DialogData dialog;
     dialog.type = 2;
     dialog.title = StringConfig::GetStringByKey("cd_clear_ask_title");
     dialog.content =
         StringConfig::ReplaceAll(StringConfig::GetStringByKey("cd_clear_ask_content"), "{0}", std::to_string(price));
-    // The answer speeds up the production priced here: one ended meanwhile leaves the next one
-    // as it is (its own price was never shown).
+    // What it pays for: the production priced here, at the time it has left. One ended meanwhile
+    // leaves the next one as it is (its own price was never shown).
     const processItem& head = mill->processing.front();
-    dialog.submitCB = [answer = ForNotedMill(&ClearCDCB), index = head.index, taskid = head.taskid] {
-        const MillModel* mill = PanelMill();
-        const processItem* now = mill && !mill->processing.empty() ? &mill->processing.front() : nullptr;
-        if (mill && (!now || now->index != index || (taskid != 0 && now->taskid != taskid))) {
+    dialog.price = price;
+    dialog.subject.check = [noted = ModelCtrl::ModelRef(mill), index = head.index,
+                            taskid = head.taskid](std::int64_t asked) -> std::optional<std::int64_t> {
+        const MillModel* now = NotedMill(noted);
+        if (!now) return std::nullopt;
+        const processItem* running = now->processing.empty() ? nullptr : &now->processing.front();
+        const std::int64_t left = running ? HeadRemaining(*now) : 0;
+        if (!running || running->index != index || (taskid != 0 && running->taskid != taskid) || left <= 0) {
             logWarn("SectorPanelCtrl: the production of the speed-up dialog has ended, nothing done");
-            return;
+            return std::nullopt;
         }
-        answer();
+        return std::min(asked, GolbalDataInfo::CalcCDClearPrice(static_cast<double>(left)));
     };
+    dialog.submitPaidCB = [](std::int64_t paid) { ClearCDCB(paid); };
     DialogPanel::Show(std::move(dialog));
 }
 
-void ClearCDCB() {
+void ClearCDCB(std::int64_t price) {
     MillModel* mill = PanelMill();
     if (!mill || mill->processing.empty()) return;
     auto speedUp = [mill] {
@@ -335,7 +344,6 @@ void ClearCDCB() {
         MainScene::StartGuide();
         return;
     }
-    const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(HeadRemaining(*mill)));
     if (Diamonds() <= price) return OpenDiamondStore();  // exactly the price is not enough
     speedUp();
     UserInfo::InsertItemToBackpack(kDiamond, -price);
