@@ -101,6 +101,16 @@ UserData* OwnerRecord(int64_t uid) {
     return nullptr;
 }
 
+// That box of the owner's ship while it is still to be loaded (waiting for goods, or for help)
+// with the ship at the wharf, read from the record held now; none once a friend loaded it, the
+// ship left or the record is not held.
+const BoatBox* BoxToLoad(int64_t owner, int64_t objid) {
+    UserData* record = OwnerRecord(owner);
+    if (!record || !record->boatorderdata || record->boatorderdata->boatstate != kAtWharf) return nullptr;
+    const BoatBox* box = BoxIn(*record->boatorderdata, objid);
+    return box && (box->state == 0 || box->state == 1) ? box : nullptr;
+}
+
 // Whether the window shows that record's ship now.
 bool Shows(int64_t owner, const UserData* record) {
     return ShipLoadWindow::IsActive() && m.owner == owner && record == UserInfo::GetCurUserData().get();
@@ -406,12 +416,17 @@ void ShipLoadWindow::ClickLoad() {
     if (m.closing) return;
     const auto key = KeyOf(m.selected.Get());
     if (!key || (key->state != 0 && key->state != 1)) return;
-    const BoatBox* box = UserInfo::GetBoatorderdataByObjId(key->objid);
-    if (!box || box->materials.empty()) {
+    // The tile names the box; whether it is still to be loaded is the record's to say.
+    const BoatBox* box = BoxToLoad(m.owner, key->objid);
+    if (!box) {
+        log("ShipLoadWindow: box " + std::to_string(key->objid) + " is no longer to be loaded");
+        return;
+    }
+    if (box->materials.empty()) {
         logWarn("ShipLoadWindow: box " + std::to_string(key->objid) + " names no goods; nothing to load");
         return;
     }
-    m.op = key->state == 0 ? BoatUpdateType::LoadOwn : BoatUpdateType::LoadHelped;
+    m.op = box->state == 0 ? BoatUpdateType::LoadOwn : BoatUpdateType::LoadHelped;
     const int64_t owner = m.owner, objid = key->objid;
     const ConsumeList missing =
         CommonUtils::CheckConsumeEnough(ConsumeList{{box->materials.front().itemid, box->materials.front().amount}});
@@ -423,6 +438,12 @@ void ShipLoadWindow::ClickLoad() {
     data.type = 2;
     data.materials = missing;
     data.callback = [owner, objid](const std::any&) { SendLoad(owner, objid); };
+    // What the goods are bought for: this box, still to be loaded (a friend may load it, or the
+    // ship leave, while the pop-up is open).
+    data.subject.check = [owner, objid](int64_t shown) {
+        return BoxToLoad(owner, objid) ? std::optional<int64_t>(shown) : std::nullopt;
+    };
+    data.subject.gone = [] { ShipLoadWindow::SetInfo(); };
     MaterialBuyWindow::Show(std::move(data));
 }
 

@@ -223,6 +223,41 @@ TEST_F(ShipLoadTest, MissingGoodsAreBoughtBeforeTheLoadIsSent) {
     EXPECT_EQ(sent[0].objid(), 901);
 }
 
+// The buy pop-up of a load left open while a friend loads that box or the ship leaves: the buy
+// takes no diamonds and sends no load; the same for a load pressed on a tile drawn before.
+TEST_F(ShipLoadTest, GoodsAreNotBoughtForABoxNoLongerToBeLoaded) {
+    struct Case {
+        const char* name;
+        bool beforeThePress;  // the change comes before the load is pressed
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"loaded by a friend", false, [] { OwnBox(902)->state = 3; }},
+        {"the ship left", false, [] { UserInfo::GetBoatorderdata()->boatstate = 10; }},
+        {"loaded before the press", true, [] { OwnBox(902)->state = 3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenOwn({{901, 0, kWheat, 3, 100}, {902, 1, kEgg, 2, 150}}, 600, 0, {{kEgg, 1}, {kDiamond, 100}});
+        ASSERT_TRUE(Select(1));
+        if (c.beforeThePress) c.change();
+        ShipLoadWindow::ClickLoad();
+        Advance(0.4);
+        auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+        if (!c.beforeThePress) {
+            ASSERT_TRUE(buy && buy->IsWindowOpen());
+            c.change();
+            ASSERT_TRUE(Click("PopUpRoot/MaterialBuyWindow/Content/BuyBtn"));
+        }
+        EXPECT_FALSE(buy && buy->IsWindowOpen());
+        EXPECT_EQ(Amount(kDiamond), 100);
+        EXPECT_EQ(Amount(kEgg), 1);
+        EXPECT_TRUE(Sent<farm_pb::BoatLoadgoodsReq>(farm_pb::cmdBoatLoadgoodsReq).empty());
+        ShipLoadWindow::HidePanel();
+        Advance(0.4);
+    }
+}
+
 TEST_F(ShipLoadTest, HelpIsAskedForEmptyBoxesUpToTheLimit) {
     OpenOwn({{901, 0, kWheat, 3, 100}, {902, 1, kEgg, 2, 150}, {903, 0, kEgg, 2, 150}}, 600, 1);
     ASSERT_TRUE(Select(0));
