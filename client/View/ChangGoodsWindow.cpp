@@ -1,5 +1,6 @@
 #include "View/ChangGoodsWindow.h"
 
+#include <optional>
 #include <string>
 
 #include "Common/functions.h"
@@ -11,6 +12,7 @@
 #include "User/UserInfo.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
+#include "View/PaidSubject.h"
 #include "View/ProductInfoTips.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
@@ -65,6 +67,36 @@ Coroutine TimeCD() {
 void SendAdvert(int64_t shelf) {
     RoadsideStallWindow::SetOperationType(StallOperationType::Advertise);
     Network::ModifySellgoodsReq(shelf, 2);
+}
+
+// What a payment of this popup is for: the listing shown (a shelf of the own stall, or a buy
+// request of the own booth), read by its key from the record held now. Once it is sold, filled
+// or expired the popup closes and the screen under it shows it as it is.
+PaidSubject ShownListing(bool stall, const ChangGoodsData& shown) {
+    PaidSubject subject;
+    const int64_t shelf = shown.id, objId = shown.objId;
+    subject.check = [stall, shelf, objId](int64_t price) -> std::optional<int64_t> {
+        const bool holds = stall ? RoadsideStallWindow::OnSale(shelf) : TelephoneBoothWindow::IsBuying(objId);
+        if (!holds) return std::nullopt;
+        return price;
+    };
+    subject.gone = [stall, objId] {
+        ChangGoodsWindow::HidePanel();
+        if (stall)
+            RoadsideStallWindow::ShowStallCommodity();
+        else
+            TelephoneBoothWindow::ShowRequest(objId);
+    };
+    return subject;
+}
+
+// Opens the payment, unless what it is for has changed already before the press.
+void ShowPayment(MaterialBuyData data) {
+    if (!data.subject.PriceNow(data.info.price)) {
+        data.subject.Refused("ChangGoodsWindow");
+        return;
+    }
+    MaterialBuyWindow::Show(std::move(data));
 }
 
 }  // namespace
@@ -202,7 +234,8 @@ void ChangGoodsWindow::ClickDeleteGoods() {
         }
         HidePanel();
     };
-    MaterialBuyWindow::Show(std::move(data));
+    data.subject = ShownListing(stall, shown);
+    ShowPayment(std::move(data));
 }
 
 void ChangGoodsWindow::ProductIconPress(SceneObject& icon) {

@@ -453,6 +453,11 @@ void RoadsideStallWindow::ClickDiamondAdd() {
     DialogPanel::Show(std::move(d));
 }
 
+bool RoadsideStallWindow::OnSale(int64_t shelfid) {
+    const RoadsideShelf* shelf = ShelfOf(OwnStall(), shelfid);
+    return HasGoods(shelf) && shelf->item->state == 1;
+}
+
 std::int64_t RoadsideStallWindow::Setting(std::string_view key) {
     const KeyValueRecord& r = RoadsideShopInfo::GetInfoByKey(key);
     const std::optional<int64_t> v = r.value ? r.value->AsInt() : std::nullopt;

@@ -119,6 +119,8 @@ public:
         bool idle = false;
     };
     static std::optional<TileName> ParseTileName(std::string_view name);
+    // Whether shelf `shelfid` of the own stall still holds goods on sale (not sold meanwhile).
+    static bool OnSale(std::int64_t shelfid);
     // The friend position (0: the own stall) and the friends the arrows lead to.
     static int FriendPosition();
     static std::pair<int, int> ArrowTargets();

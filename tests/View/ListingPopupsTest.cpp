@@ -46,6 +46,14 @@ protected:
         auto* w = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
         return w && w->IsWindowOpen() ? w : nullptr;
     }
+    // Another player buys shelf `shelf` of the own stall: the server's push.
+    static void SoldPush(std::int64_t shelf) {
+        farm_pb::SoldgoodsEvent push;
+        push.set_shelfid(static_cast<std::int32_t>(shelf));
+        push.mutable_buyer()->set_uid(20009);
+        push.mutable_buyer()->set_farmname("Buyer");
+        Receive(farm_pb::cmdSoldgoodsEvent, push);
+    }
 };
 
 TEST(ListingRules, StartAmountsAndRanges) {
@@ -291,5 +299,63 @@ TEST_F(ListingTest, EveryOpenAndCloseRoadLeavesThePopUpCounterBalanced) {
     TelephoneBoothWindow::HidePanel();
     EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
 }
+
+// ---- payments for a listing that changed meanwhile ----------------------------------------------
+
+constexpr const char* kShelves = "PopUpRoot/RoadsideStallWindow/Content/ShelfList/";
+
+// The withdrawal of shelf 1 (5 wheat at 12: 60 gold) while another player buys it.
+enum class SoldWhen { BeforeThePress, WhileThePaymentIsOpen, Never };
+struct WithdrawCase {
+    const char* name;
+    SoldWhen sold;
+};
+void PrintTo(const WithdrawCase& c, std::ostream* os) { *os << c.name; }
+
+class WithdrawSold : public ListingTest, public ::testing::WithParamInterface<WithdrawCase> {};
+
+TEST_P(WithdrawSold, GoodsSoldMeanwhileTakeNoFeeAndTheirGoldStaysToCollect) {
+    const SoldWhen sold = GetParam().sold;
+    InstallOwn({{kDiamond, 10}, {kGold, 0}}, {{1, kWheat, 5, 12, 1}});
+    ShowStall();
+    ASSERT_TRUE(Click(std::string(kShelves) + "1"));
+    Advance(0.4);
+    ASSERT_TRUE(ChangGoodsWindow::IsActive());
+    if (sold == SoldWhen::BeforeThePress) SoldPush(1);
+    ASSERT_TRUE(Click(std::string(kChang) + "DeleteBtn"));
+    Advance(0.4);
+    if (sold == SoldWhen::WhileThePaymentIsOpen) {
+        ASSERT_TRUE(Payment());
+        SoldPush(1);
+    }
+    if (Payment()) Payment()->BuyBtnClick();
+    EXPECT_FALSE(Payment());
+    EXPECT_FALSE(ChangGoodsWindow::IsActive());
+    if (sold == SoldWhen::Never) {
+        const auto sent = Sent<farm_pb::ModifySellgoodsReq>(farm_pb::cmdModifySellgoodsReq, 1);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].modtype(), 1);
+        EXPECT_EQ(Amount(kDiamond), 8);
+        Receive(farm_pb::cmdModifySellgoodsRsp, farm_pb::ModifySellgoodsRsp());
+        EXPECT_TRUE(Node(std::string(kShelves) + "1_Idel")) << "withdrawn";
+        return;
+    }
+    EXPECT_EQ(Amount(kDiamond), 10) << "no fee for goods already sold";
+    EXPECT_EQ(OwnShelf(1)->item->state, 2);
+    EXPECT_TRUE(Shown(std::string(kShelves) + "1/Details/SoldPanel")) << "the stall shows the sale";
+    // The sale's gold is still there to collect.
+    ASSERT_TRUE(Click(std::string(kShelves) + "1"));
+    ASSERT_EQ(Sent<farm_pb::ReceiveRoadsideshopIncomeReq>(farm_pb::cmdReceiveRoadsideshopIncomeReq, 1).size(), 1u);
+    // One socket keeps the order: a withdrawal sent before would have arrived first.
+    EXPECT_TRUE(Sent<farm_pb::ModifySellgoodsReq>(farm_pb::cmdModifySellgoodsReq).empty());
+    Receive(farm_pb::cmdReceiveRoadsideshopIncomeRsp, farm_pb::ReceiveRoadsideshopIncomeRsp());
+    EXPECT_EQ(Amount(kGold), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WithdrawSold,
+                         ::testing::Values(WithdrawCase{"SoldBeforeThePress", SoldWhen::BeforeThePress},
+                                           WithdrawCase{"SoldWhileThePaymentIsOpen", SoldWhen::WhileThePaymentIsOpen},
+                                           WithdrawCase{"StillOnSale", SoldWhen::Never}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
