@@ -7,6 +7,7 @@
 
 #include "Common/functions.h"
 #include "Controller/TimerCtrl.h"
+#include "Data/GolbalDataInfo.h"
 #include "Data/ItemInfo.h"
 #include "Data/RoadsideShopInfo.h"
 #include "Data/StringConfig.h"
@@ -456,6 +457,12 @@ void RoadsideStallWindow::ClickDiamondAdd() {
 bool RoadsideStallWindow::OnSale(int64_t shelfid) {
     const RoadsideShelf* shelf = ShelfOf(OwnStall(), shelfid);
     return HasGoods(shelf) && shelf->item->state == 1;
+}
+
+int64_t RoadsideStallWindow::AdvertPriceNow() {
+    const RoadsideShop* shop = UserInfo::GetRoadsideShopdData();
+    const int64_t left = (shop ? shop->lastadtime : 0) + Setting("adcdtime:i") - TimerCtrl::GetCurTime();
+    return left > 0 ? GolbalDataInfo::CalcCDClearPrice(static_cast<double>(left)) : 0;
 }
 
 std::int64_t RoadsideStallWindow::Setting(std::string_view key) {

@@ -121,6 +121,9 @@ public:
     static std::optional<TileName> ParseTileName(std::string_view name);
     // Whether shelf `shelfid` of the own stall still holds goods on sale (not sold meanwhile).
     static bool OnSale(std::int64_t shelfid);
+    // The diamond price of an advert now: the clearing price of what is left of the advert
+    // cool-down of the stall on screen, 0 once it is over.
+    static std::int64_t AdvertPriceNow();
     // The friend position (0: the own stall) and the friends the arrows lead to.
     static int FriendPosition();
     static std::pair<int, int> ArrowTargets();

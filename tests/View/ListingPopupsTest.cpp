@@ -358,4 +358,78 @@ INSTANTIATE_TEST_SUITE_P(Table, WithdrawSold,
                                            WithdrawCase{"StillOnSale", SoldWhen::Never}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The paid advert of the change popup (shelf 1) and of the listing popup (shelf 2), opened with
+// 200 s of the cool-down left (5 diamonds) and confirmed `later` seconds on.
+enum class AdvertFrom { ChangePopup, ListingPopup };
+struct AdvertCase {
+    const char* name;
+    AdvertFrom from;
+    std::int64_t later;
+    bool sold;            // shelf 1 sold while the payment is open
+    std::int64_t paid;    // diamonds taken at the confirm
+    bool sent;            // the advert went to the server
+};
+void PrintTo(const AdvertCase& c, std::ostream* os) { *os << c.name; }
+
+class PaidAdvert : public ListingTest, public ::testing::WithParamInterface<AdvertCase> {};
+
+TEST_P(PaidAdvert, TheConfirmPaysWhatIsLeftOfTheCoolDownAndNothingOnceItIsOver) {
+    const AdvertCase& c = GetParam();
+    InstallOwn({{kDiamond, 50}, {kWheat, 4}}, {{1, kWheat, 5, 12, 1}, {2}}, {}, kNow - 100);
+    ShowStall();
+    if (c.from == AdvertFrom::ChangePopup) {
+        ASSERT_TRUE(Click(std::string(kShelves) + "1"));
+        Advance(0.4);
+        ASSERT_EQ(ChangGoodsWindow::AdvertShown(), ChangGoodsWindow::Advert::Paid);
+        ASSERT_TRUE(Click(std::string(kChang) + "AdPaidBtn"));
+    } else {
+        ASSERT_TRUE(Click(std::string(kShelves) + "2_Idel"));
+        Advance(0.4);
+        Select(kWheat);
+        ASSERT_TRUE(Click(Up("CdRow/Box")));
+        ASSERT_TRUE(Click(Up("ReleaseBtn")));
+    }
+    Advance(0.4);
+    ASSERT_TRUE(Payment());
+    ASSERT_EQ(Payment()->Price(), 5);
+    SetClock(kNow + c.later);
+    Advance(1.0);
+    if (c.sold) SoldPush(1);
+    if (c.from == AdvertFrom::ChangePopup && c.later >= 200) {
+        EXPECT_EQ(ChangGoodsWindow::AdvertShown(), ChangGoodsWindow::Advert::Free) << "the popup under it offers it free";
+    }
+    Payment()->BuyBtnClick();
+    EXPECT_FALSE(Payment());
+    EXPECT_EQ(Amount(kDiamond), 50 - c.paid);
+    if (c.from == AdvertFrom::ChangePopup && !c.sent) {
+        EXPECT_FALSE(ChangGoodsWindow::IsActive()) << "a sold listing's popup closes";
+        // Its gold is collected next; one socket keeps the order, so an advert sent before
+        // would have arrived first.
+        ASSERT_TRUE(Click(std::string(kShelves) + "1"));
+        ASSERT_EQ(Sent<farm_pb::ReceiveRoadsideshopIncomeReq>(farm_pb::cmdReceiveRoadsideshopIncomeReq, 1).size(), 1u);
+        EXPECT_TRUE(Sent<farm_pb::ModifySellgoodsReq>(farm_pb::cmdModifySellgoodsReq).empty());
+    } else if (c.from == AdvertFrom::ChangePopup) {
+        const auto sent = Sent<farm_pb::ModifySellgoodsReq>(farm_pb::cmdModifySellgoodsReq, 1);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].modtype(), 2);
+        EXPECT_TRUE(ChangGoodsWindow::IsActive()) << "an advert waits for its reply";
+    } else {
+        const auto sent = Sent<farm_pb::SellgoodsReq>(farm_pb::cmdSellgoodsReq, 1);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].adshop(), 1);
+        EXPECT_EQ(sent[0].shelfid(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaidAdvert,
+    ::testing::Values(AdvertCase{"ChangeCoolDownRunning", AdvertFrom::ChangePopup, 0, false, 5, true},
+                      AdvertCase{"ChangeCoolDownRanDown", AdvertFrom::ChangePopup, 150, false, 2, true},  // 50 s left
+                      AdvertCase{"ChangeCoolDownOver", AdvertFrom::ChangePopup, 200, false, 0, true},
+                      AdvertCase{"ChangeListingSold", AdvertFrom::ChangePopup, 0, true, 0, false},
+                      AdvertCase{"ListingCoolDownRunning", AdvertFrom::ListingPopup, 0, false, 5, true},
+                      AdvertCase{"ListingCoolDownRanDown", AdvertFrom::ListingPopup, 150, false, 2, true},
+                      AdvertCase{"ListingCoolDownOver", AdvertFrom::ListingPopup, 200, false, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
