@@ -445,7 +445,18 @@ void RoadsideStallWindow::ClickDiamondAdd() {
     d.type = 2;
     d.title = Str("dialog_roadsidestall_open_slot_title");
     d.content = With("dialog_roadsidestall_open_slot_message", std::to_string(*price));
-    d.submitCB = [next, price = *price] {
+    d.price = *price;
+    // The shelf asked for is still the next one: a shelf opened by friends meanwhile took its
+    // number, and the next shelf has a price of its own.
+    d.subject.check = [next](int64_t asked) -> std::optional<int64_t> {
+        const RoadsideShop* own = OwnStall();
+        if (!own || own->shelves + 1 != next) return std::nullopt;
+        return asked;
+    };
+    d.subject.gone = [] {
+        if (UserInfo::IsHomeFarm()) ShowStallCommodity();
+    };
+    d.submitPaidCB = [next](int64_t price) {
         if (UserInfo::GetDiamondCount() >= price)
             Network::OpenRoadsideshelfReq(next);
         else

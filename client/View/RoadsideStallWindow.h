@@ -61,7 +61,8 @@ public:
 
     // Redraws every tile and the two unlock slots (only once the page is built).
     static void ShowStallCommodity();
-    // The button handlers.
+    // The button handlers. The diamond slot's confirm asks for the shelf it named only while
+    // that shelf is still the next one to open (a shelf opened by friends meanwhile takes it).
     static void ClickStallCommodityItem(SceneObject& tile);
     static void ClickLeftArrow();
     static void ClickRightArrow();
