@@ -1,5 +1,7 @@
 #include "View/ChangGoodsWindow.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "Common/functions.h"
@@ -11,6 +13,7 @@
 #include "User/UserInfo.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
+#include "View/PaidSubject.h"
 #include "View/ProductInfoTips.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
@@ -65,6 +68,40 @@ Coroutine TimeCD() {
 void SendAdvert(int64_t shelf) {
     RoadsideStallWindow::SetOperationType(StallOperationType::Advertise);
     Network::ModifySellgoodsReq(shelf, 2);
+}
+
+// What a payment of this popup is for: the listing shown (a shelf of the own stall, or a buy
+// request of the own booth), read by its key from the record held now. Once it is sold, filled
+// or expired the popup closes and the screen under it shows it as it is. The advert is paid at
+// the price of the cool-down left at the confirm (never more than asked): free once it is over.
+PaidSubject ShownListing(bool stall, const ChangGoodsData& shown, bool advert) {
+    PaidSubject subject;
+    const int64_t shelf = shown.id, objId = shown.objId;
+    subject.check = [stall, shelf, objId, advert](int64_t asked) -> std::optional<int64_t> {
+        const bool holds = stall ? RoadsideStallWindow::OnSale(shelf) : TelephoneBoothWindow::IsBuying(objId);
+        if (!holds) return std::nullopt;
+        return advert ? std::min(asked, RoadsideStallWindow::AdvertPriceNow()) : asked;
+    };
+    subject.gone = [stall, objId] {
+        ChangGoodsWindow::HidePanel();
+        if (stall)
+            RoadsideStallWindow::ShowStallCommodity();
+        else
+            TelephoneBoothWindow::ShowRequest(objId);
+    };
+    return subject;
+}
+
+// Opens the payment at the price now, unless what it is for has changed already before the
+// press.
+void ShowPayment(MaterialBuyData data) {
+    const std::optional<int64_t> now = data.subject.PriceNow(data.info.price);
+    if (!now) {
+        data.subject.Refused("ChangGoodsWindow");
+        return;
+    }
+    data.info.price = *now;
+    MaterialBuyWindow::Show(std::move(data));
 }
 
 }  // namespace
@@ -181,7 +218,8 @@ void ChangGoodsWindow::AdvertisementCDSend() {
                                 Str("roadsidestall_advertisement"), Str("roadsidestall_chang_refresh")};
     const int64_t shelf = m.shown.id;
     data.callback = [shelf](const std::any&) { SendAdvert(shelf); };
-    MaterialBuyWindow::Show(std::move(data));
+    data.subject = ShownListing(true, m.shown, true);
+    ShowPayment(std::move(data));
 }
 
 void ChangGoodsWindow::ClickDeleteGoods() {
@@ -202,7 +240,8 @@ void ChangGoodsWindow::ClickDeleteGoods() {
         }
         HidePanel();
     };
-    MaterialBuyWindow::Show(std::move(data));
+    data.subject = ShownListing(stall, shown, false);
+    ShowPayment(std::move(data));
 }
 
 void ChangGoodsWindow::ProductIconPress(SceneObject& icon) {

@@ -5,7 +5,11 @@
 // shows an open buy request and offers to end it for the same fee. The mode is whichever of
 // the two screens is shown, the stall first. The popup sends the request itself after setting
 // the pending operation of the screen underneath, which applies the reply; the fee and the
-// advert price are paid in the payment pop-up when the player confirms it.
+// advert price are paid in the payment pop-up when the player confirms it. Both payments are
+// for the listing shown, read by its shelf or request from the own record at the press and at
+// the confirm: goods sold, or a request filled or expired, meanwhile are not paid for (the
+// popup closes over the stall or booth as it is now), and the advert costs what is left of the
+// cool-down at the confirm, nothing once it is over.
 //
 // It opens over the stall or the booth, which counted the pop-up: it counts nothing itself.
 //

@@ -407,6 +407,10 @@ void GoodsUpWindow::ClickRelease() {
             data.info = MaterialBuyInfo{record.itemid, 1, GolbalDataInfo::CalcCDClearPrice(static_cast<double>(cd - sinceLast)),
                                         Str("roadsidestall_advertisement"), Str("roadsidestall_chang_refresh")};
             data.callback = [record](const std::any&) { SendSellgoods(record); };
+            // Paid at the price of the cool-down left at the confirm: free once it is over.
+            data.subject.check = [](int64_t asked) -> std::optional<int64_t> {
+                return std::min(asked, RoadsideStallWindow::AdvertPriceNow());
+            };
             MaterialBuyWindow::Show(std::move(data));
             return;
         }

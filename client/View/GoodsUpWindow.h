@@ -2,10 +2,11 @@
 // The listing popup: the player picks one of the stored goods, an amount and a unit price, and
 // sends it. Over the own roadside stall (stall mode; page data: the shelf number) the goods go
 // on sale on that shelf, with an advert in the newspaper when chosen (paid for in diamonds
-// while the stall's advert cool-down runs); over the phone booth (booth mode; no page data)
-// the choice becomes a buy request that friends can fill. The mode is whichever of the two
-// screens is shown, the stall first. Nothing changes locally on release: the listing waits in
-// UserInfo until its reply, which the screen underneath applies.
+// while the stall's advert cool-down runs, at what is left of it when the payment is confirmed,
+// nothing once it is over); over the phone booth (booth mode; no page data) the choice becomes
+// a buy request that friends can fill. The mode is whichever of the two screens is shown, the
+// stall first. Nothing changes locally on release: the listing waits in UserInfo until its
+// reply, which the screen underneath applies.
 //
 // Four hold-to-repeat steppers (amount and price, up and down) share one hold counter, which
 // survives openings: a press steps at once and then every 0.3 s while held, with larger steps

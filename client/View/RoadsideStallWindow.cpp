@@ -7,6 +7,7 @@
 
 #include "Common/functions.h"
 #include "Controller/TimerCtrl.h"
+#include "Data/GolbalDataInfo.h"
 #include "Data/ItemInfo.h"
 #include "Data/RoadsideShopInfo.h"
 #include "Data/StringConfig.h"
@@ -444,13 +445,35 @@ void RoadsideStallWindow::ClickDiamondAdd() {
     d.type = 2;
     d.title = Str("dialog_roadsidestall_open_slot_title");
     d.content = With("dialog_roadsidestall_open_slot_message", std::to_string(*price));
-    d.submitCB = [next, price = *price] {
+    d.price = *price;
+    // The shelf asked for is still the next one: a shelf opened by friends meanwhile took its
+    // number, and the next shelf has a price of its own.
+    d.subject.check = [next](int64_t asked) -> std::optional<int64_t> {
+        const RoadsideShop* own = OwnStall();
+        if (!own || own->shelves + 1 != next) return std::nullopt;
+        return asked;
+    };
+    d.subject.gone = [] {
+        if (UserInfo::IsHomeFarm()) ShowStallCommodity();
+    };
+    d.submitPaidCB = [next](int64_t price) {
         if (UserInfo::GetDiamondCount() >= price)
             Network::OpenRoadsideshelfReq(next);
         else
             UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);
     };
     DialogPanel::Show(std::move(d));
+}
+
+bool RoadsideStallWindow::OnSale(int64_t shelfid) {
+    const RoadsideShelf* shelf = ShelfOf(OwnStall(), shelfid);
+    return HasGoods(shelf) && shelf->item->state == 1;
+}
+
+int64_t RoadsideStallWindow::AdvertPriceNow() {
+    const RoadsideShop* shop = UserInfo::GetRoadsideShopdData();
+    const int64_t left = (shop ? shop->lastadtime : 0) + Setting("adcdtime:i") - TimerCtrl::GetCurTime();
+    return left > 0 ? GolbalDataInfo::CalcCDClearPrice(static_cast<double>(left)) : 0;
 }
 
 std::int64_t RoadsideStallWindow::Setting(std::string_view key) {

@@ -61,7 +61,8 @@ public:
 
     // Redraws every tile and the two unlock slots (only once the page is built).
     static void ShowStallCommodity();
-    // The button handlers.
+    // The button handlers. The diamond slot's confirm asks for the shelf it named only while
+    // that shelf is still the next one to open (a shelf opened by friends meanwhile takes it).
     static void ClickStallCommodityItem(SceneObject& tile);
     static void ClickLeftArrow();
     static void ClickRightArrow();
@@ -119,6 +120,11 @@ public:
         bool idle = false;
     };
     static std::optional<TileName> ParseTileName(std::string_view name);
+    // Whether shelf `shelfid` of the own stall still holds goods on sale (not sold meanwhile).
+    static bool OnSale(std::int64_t shelfid);
+    // The diamond price of an advert now: the clearing price of what is left of the advert
+    // cool-down of the stall on screen, 0 once it is over.
+    static std::int64_t AdvertPriceNow();
     // The friend position (0: the own stall) and the friends the arrows lead to.
     static int FriendPosition();
     static std::pair<int, int> ArrowTargets();

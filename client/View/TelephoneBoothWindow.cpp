@@ -176,6 +176,14 @@ void LoadMyDemand() {
     StartTimeCd();
 }
 
+// A buying request whose deadline came: expired, its slot drawn again.
+void Expire(int64_t objId) {
+    DropCountdown(objId);
+    // Nothing is sent: the server keeps its own clock.
+    if (PhoneboothItem* item = OwnRequest(objId)) item->state = 2;
+    RedrawSlotsOf(objId);
+}
+
 // One pass of the own countdown.
 void OwnCountdownPass() {
     const int64_t now = TimerCtrl::GetCurTime();
@@ -186,12 +194,7 @@ void OwnCountdownPass() {
         else
             expired.push_back(c.objId);
     }
-    for (int64_t objId : expired) {
-        DropCountdown(objId);
-        // Nothing is sent: the server keeps its own clock.
-        if (PhoneboothItem* item = OwnRequest(objId)) item->state = 2;
-        RedrawSlotsOf(objId);
-    }
+    for (int64_t objId : expired) Expire(objId);
 }
 
 void StartTimeCd() {
@@ -430,6 +433,19 @@ void TelephoneBoothWindow::ClickItem(SceneObject& body) {
     SetOperationType(BoothOperationType::EndOrder);
     if (item->state == 3 && !UserInfo::CheckStorageOverflow(item->amount)) return;
     Network::PhoneboothEndOrderReq(item->objId);
+}
+
+bool TelephoneBoothWindow::IsBuying(int64_t objId) {
+    const PhoneboothItem* item = OwnRequest(objId);
+    return item && item->state == 1 && TimerCtrl::GetCurTime() < Deadline(item->addtime);
+}
+
+void TelephoneBoothWindow::ShowRequest(int64_t objId) {
+    const PhoneboothItem* item = OwnRequest(objId);
+    if (item && item->state == 1 && !IsBuying(objId))
+        Expire(objId);
+    else
+        RedrawSlotsOf(objId);
 }
 
 // ---- replies and pushes -------------------------------------------------------------------------

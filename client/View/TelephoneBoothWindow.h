@@ -69,6 +69,14 @@ public:
     static void ReleaseName();
     static void HidePanel();
 
+    // ---- the own requests, for the change popup -------------------------------------------
+    // Whether the own request `objId` is still buying: in the booth, neither filled nor ended,
+    // and its deadline not reached.
+    static bool IsBuying(std::int64_t objId);
+    // Shows the own request `objId` as it is now: one whose deadline has passed turns expired
+    // (as the countdown finds it) and its slot is drawn again.
+    static void ShowRequest(std::int64_t objId);
+
     // ---- state, for the screen's tests -------------------------------------------------------
     struct HelpEntry {
         std::int64_t uid = 0;         // the friend

@@ -15,6 +15,7 @@
 #include "User/UserInfo.h"
 #include "View/RoadsideStallWindow.h"
 #include "View/TelephoneBoothWindow.h"
+#include "platform/MessageBuffer.h"
 #include "platform/SocketService.h"
 
 namespace {
@@ -74,6 +75,11 @@ bool TradingFixture::Await(std::uint16_t replyId, const std::function<void()>& a
 ::testing::AssertionResult TradingFixture::ConnectToServer(const TestServerProcess& server) {
     SocketService::Reset();
     return testsupport::ConnectToServer(server, kWaitSeconds);
+}
+
+void TradingFixture::Receive(std::uint16_t id, const google::protobuf::MessageLite& message) {
+    MessageBuffer buf(message.SerializeAsString());
+    Network::OnSocket(id, buf);
 }
 
 void TradingFixture::SetClock(std::int64_t seconds) { TimerCtrl::SetCurTime(seconds); }

@@ -75,6 +75,8 @@ protected:
     // Leaves the recording peer for the loopback server: the client's socket connected to its
     // game port.
     static ::testing::AssertionResult ConnectToServer(const TestServerProcess& server);
+    // A frame from the server (a reply or a push), handled as the socket hands it over.
+    static void Receive(std::uint16_t id, const google::protobuf::MessageLite& message);
     // Runs the loop until `n` frames arrived at the peer in all.
     bool WaitFrames(std::size_t n) { return peer->WaitFrames(n); }
     std::size_t FrameCount() { return peer->Frames().size(); }

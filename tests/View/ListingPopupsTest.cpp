@@ -46,6 +46,14 @@ protected:
         auto* w = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
         return w && w->IsWindowOpen() ? w : nullptr;
     }
+    // Another player buys shelf `shelf` of the own stall: the server's push.
+    static void SoldPush(std::int64_t shelf) {
+        farm_pb::SoldgoodsEvent push;
+        push.set_shelfid(static_cast<std::int32_t>(shelf));
+        push.mutable_buyer()->set_uid(20009);
+        push.mutable_buyer()->set_farmname("Buyer");
+        Receive(farm_pb::cmdSoldgoodsEvent, push);
+    }
 };
 
 TEST(ListingRules, StartAmountsAndRanges) {
@@ -291,5 +299,137 @@ TEST_F(ListingTest, EveryOpenAndCloseRoadLeavesThePopUpCounterBalanced) {
     TelephoneBoothWindow::HidePanel();
     EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
 }
+
+// ---- payments for a listing that changed meanwhile ----------------------------------------------
+
+constexpr const char* kShelves = "PopUpRoot/RoadsideStallWindow/Content/ShelfList/";
+
+// The withdrawal of shelf 1 (5 wheat at 12: 60 gold) while another player buys it.
+enum class SoldWhen { BeforeThePress, WhileThePaymentIsOpen, Never };
+struct WithdrawCase {
+    const char* name;
+    SoldWhen sold;
+};
+void PrintTo(const WithdrawCase& c, std::ostream* os) { *os << c.name; }
+
+class WithdrawSold : public ListingTest, public ::testing::WithParamInterface<WithdrawCase> {};
+
+TEST_P(WithdrawSold, GoodsSoldMeanwhileTakeNoFeeAndTheirGoldStaysToCollect) {
+    const SoldWhen sold = GetParam().sold;
+    InstallOwn({{kDiamond, 10}, {kGold, 0}}, {{1, kWheat, 5, 12, 1}});
+    ShowStall();
+    ASSERT_TRUE(Click(std::string(kShelves) + "1"));
+    Advance(0.4);
+    ASSERT_TRUE(ChangGoodsWindow::IsActive());
+    if (sold == SoldWhen::BeforeThePress) SoldPush(1);
+    ASSERT_TRUE(Click(std::string(kChang) + "DeleteBtn"));
+    Advance(0.4);
+    if (sold == SoldWhen::WhileThePaymentIsOpen) {
+        ASSERT_TRUE(Payment());
+        SoldPush(1);
+    }
+    if (Payment()) Payment()->BuyBtnClick();
+    EXPECT_FALSE(Payment());
+    EXPECT_FALSE(ChangGoodsWindow::IsActive());
+    if (sold == SoldWhen::Never) {
+        const auto sent = Sent<farm_pb::ModifySellgoodsReq>(farm_pb::cmdModifySellgoodsReq, 1);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].modtype(), 1);
+        EXPECT_EQ(Amount(kDiamond), 8);
+        Receive(farm_pb::cmdModifySellgoodsRsp, farm_pb::ModifySellgoodsRsp());
+        EXPECT_TRUE(Node(std::string(kShelves) + "1_Idel")) << "withdrawn";
+        return;
+    }
+    EXPECT_EQ(Amount(kDiamond), 10) << "no fee for goods already sold";
+    EXPECT_EQ(OwnShelf(1)->item->state, 2);
+    EXPECT_TRUE(Shown(std::string(kShelves) + "1/Details/SoldPanel")) << "the stall shows the sale";
+    // The sale's gold is still there to collect.
+    ASSERT_TRUE(Click(std::string(kShelves) + "1"));
+    ASSERT_EQ(Sent<farm_pb::ReceiveRoadsideshopIncomeReq>(farm_pb::cmdReceiveRoadsideshopIncomeReq, 1).size(), 1u);
+    // One socket keeps the order: a withdrawal sent before would have arrived first.
+    EXPECT_TRUE(Sent<farm_pb::ModifySellgoodsReq>(farm_pb::cmdModifySellgoodsReq).empty());
+    Receive(farm_pb::cmdReceiveRoadsideshopIncomeRsp, farm_pb::ReceiveRoadsideshopIncomeRsp());
+    EXPECT_EQ(Amount(kGold), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WithdrawSold,
+                         ::testing::Values(WithdrawCase{"SoldBeforeThePress", SoldWhen::BeforeThePress},
+                                           WithdrawCase{"SoldWhileThePaymentIsOpen", SoldWhen::WhileThePaymentIsOpen},
+                                           WithdrawCase{"StillOnSale", SoldWhen::Never}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The paid advert of the change popup (shelf 1) and of the listing popup (shelf 2), opened with
+// 200 s of the cool-down left (5 diamonds) and confirmed `later` seconds on.
+enum class AdvertFrom { ChangePopup, ListingPopup };
+struct AdvertCase {
+    const char* name;
+    AdvertFrom from;
+    std::int64_t later;
+    bool sold;            // shelf 1 sold while the payment is open
+    std::int64_t paid;    // diamonds taken at the confirm
+    bool sent;            // the advert went to the server
+};
+void PrintTo(const AdvertCase& c, std::ostream* os) { *os << c.name; }
+
+class PaidAdvert : public ListingTest, public ::testing::WithParamInterface<AdvertCase> {};
+
+TEST_P(PaidAdvert, TheConfirmPaysWhatIsLeftOfTheCoolDownAndNothingOnceItIsOver) {
+    const AdvertCase& c = GetParam();
+    InstallOwn({{kDiamond, 50}, {kWheat, 4}}, {{1, kWheat, 5, 12, 1}, {2}}, {}, kNow - 100);
+    ShowStall();
+    if (c.from == AdvertFrom::ChangePopup) {
+        ASSERT_TRUE(Click(std::string(kShelves) + "1"));
+        Advance(0.4);
+        ASSERT_EQ(ChangGoodsWindow::AdvertShown(), ChangGoodsWindow::Advert::Paid);
+        ASSERT_TRUE(Click(std::string(kChang) + "AdPaidBtn"));
+    } else {
+        ASSERT_TRUE(Click(std::string(kShelves) + "2_Idel"));
+        Advance(0.4);
+        Select(kWheat);
+        ASSERT_TRUE(Click(Up("CdRow/Box")));
+        ASSERT_TRUE(Click(Up("ReleaseBtn")));
+    }
+    Advance(0.4);
+    ASSERT_TRUE(Payment());
+    ASSERT_EQ(Payment()->Price(), 5);
+    SetClock(kNow + c.later);
+    Advance(1.0);
+    if (c.sold) SoldPush(1);
+    if (c.from == AdvertFrom::ChangePopup && c.later >= 200) {
+        EXPECT_EQ(ChangGoodsWindow::AdvertShown(), ChangGoodsWindow::Advert::Free) << "the popup under it offers it free";
+    }
+    Payment()->BuyBtnClick();
+    EXPECT_FALSE(Payment());
+    EXPECT_EQ(Amount(kDiamond), 50 - c.paid);
+    if (c.from == AdvertFrom::ChangePopup && !c.sent) {
+        EXPECT_FALSE(ChangGoodsWindow::IsActive()) << "a sold listing's popup closes";
+        // Its gold is collected next; one socket keeps the order, so an advert sent before
+        // would have arrived first.
+        ASSERT_TRUE(Click(std::string(kShelves) + "1"));
+        ASSERT_EQ(Sent<farm_pb::ReceiveRoadsideshopIncomeReq>(farm_pb::cmdReceiveRoadsideshopIncomeReq, 1).size(), 1u);
+        EXPECT_TRUE(Sent<farm_pb::ModifySellgoodsReq>(farm_pb::cmdModifySellgoodsReq).empty());
+    } else if (c.from == AdvertFrom::ChangePopup) {
+        const auto sent = Sent<farm_pb::ModifySellgoodsReq>(farm_pb::cmdModifySellgoodsReq, 1);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].modtype(), 2);
+        EXPECT_TRUE(ChangGoodsWindow::IsActive()) << "an advert waits for its reply";
+    } else {
+        const auto sent = Sent<farm_pb::SellgoodsReq>(farm_pb::cmdSellgoodsReq, 1);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].adshop(), 1);
+        EXPECT_EQ(sent[0].shelfid(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaidAdvert,
+    ::testing::Values(AdvertCase{"ChangeCoolDownRunning", AdvertFrom::ChangePopup, 0, false, 5, true},
+                      AdvertCase{"ChangeCoolDownRanDown", AdvertFrom::ChangePopup, 150, false, 2, true},  // 50 s left
+                      AdvertCase{"ChangeCoolDownOver", AdvertFrom::ChangePopup, 200, false, 0, true},
+                      AdvertCase{"ChangeListingSold", AdvertFrom::ChangePopup, 0, true, 0, false},
+                      AdvertCase{"ListingCoolDownRunning", AdvertFrom::ListingPopup, 0, false, 5, true},
+                      AdvertCase{"ListingCoolDownRanDown", AdvertFrom::ListingPopup, 150, false, 2, true},
+                      AdvertCase{"ListingCoolDownOver", AdvertFrom::ListingPopup, 200, false, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -94,6 +94,49 @@ TEST_F(StallTest, TheDiamondSlotOffersTheNextShelfAtItsPrice) {
     EXPECT_EQ(Amount(kDiamond), 40) << "nothing is paid before the reply";
 }
 
+// The diamond slot's confirm for shelf 3 (40 diamonds), with or without a shelf opened by
+// friends arriving while it is open: then shelf 3 is open already and the next one costs 80,
+// and the confirm asks for nothing.
+class DiamondShelf : public StallTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DiamondShelf, TheConfirmAsksOnlyForAShelfStillToOpen) {
+    const bool friendsOpened = GetParam();
+    InstallOwn({{kDiamond, 100}}, {{1}, {2}});
+    ShowStall();
+    ASSERT_TRUE(Click(Tile("DiamondSlot")));
+    Advance(0.4);
+    auto* dialog = UIPage::FindPage<DialogPanel>(DialogPanel::kPageName);
+    ASSERT_TRUE(dialog && dialog->IsDialogOpen());
+    if (friendsOpened) {
+        farm_pb::RoadsideshopOpenshelvesEvent push;
+        push.set_opencount(1);
+        Receive(farm_pb::cmdRoadsideshopOpenshelvesEvent, push);
+        ASSERT_TRUE(Node(Tile("3_Idel")));
+    }
+    dialog->ClickSubmit();
+    EXPECT_FALSE(dialog->IsDialogOpen());
+    EXPECT_EQ(Amount(kDiamond), 100) << "nothing is paid before the reply";
+    if (!friendsOpened) {
+        const auto sent = Sent<farm_pb::OpenRoadsideshelfReq>(farm_pb::cmdOpenRoadsideshelfReq, 1);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].shelfid(), 3);
+        return;
+    }
+    EXPECT_EQ(TextOf(Tile("DiamondSlot", "Price")), "80") << "the slot offers the next shelf";
+    // Asked again, the confirm names shelf 4; one socket keeps the order, so a request for
+    // shelf 3 sent before would have arrived first.
+    ASSERT_TRUE(Click(Tile("DiamondSlot")));
+    Advance(0.4);
+    dialog->ClickSubmit();
+    const auto sent = Sent<farm_pb::OpenRoadsideshelfReq>(farm_pb::cmdOpenRoadsideshelfReq, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].shelfid(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DiamondShelf, ::testing::Values(true, false), [](const auto& info) {
+    return std::string(info.param ? "FriendsOpenedAShelfMeanwhile" : "StillTheNextShelf");
+});
+
 TEST(StallRules, FriendsStillNeeded) {
     struct Case {
         std::int64_t opened, friends, perShelf, shown;

@@ -337,4 +337,78 @@ TEST_F(BoothTest, ABuyingSlotOpensTheChangePopupInBoothMode) {
     EXPECT_EQ(Amount(kDiamond), 8);
 }
 
+// The change popup's delete of request 801 (3 wheat at 10, due at kNow + 600) while a friend
+// fills it or its time runs out: before the press, while the fee payment is open, or never.
+// A request no longer buying takes no fee; a tap on its slot ends it for free.
+enum class Change { FilledBeforeThePress, FilledWhileThePaymentIsOpen, ExpiredWhileThePaymentIsOpen, None };
+struct DeleteCase {
+    const char* name;
+    Change change;
+};
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
+class DeleteRequest : public BoothTest, public ::testing::WithParamInterface<DeleteCase> {
+protected:
+    void Apply(Change now) {
+        if (now == Change::ExpiredWhileThePaymentIsOpen) {
+            SetClock(kNow + 600);  // due; the countdown has not made its pass yet
+        } else {
+            Receive(farm_pb::cmdPhoneboothOrderEvent, Push(801, 3, 20001));
+        }
+    }
+};
+
+TEST_P(DeleteRequest, ARequestNoLongerBuyingTakesNoFee) {
+    const Change change = GetParam().change;
+    InstallOwn({{kDiamond, 10}, {kGold, 0}}, {}, {{801, kWheat, 3, 10, kNow, 1}});
+    SetFriends(1);
+    ShowBooth();
+    ASSERT_TRUE(Click(Slot("801", "Body")));
+    Advance(0.4);
+    ASSERT_TRUE(ChangGoodsWindow::IsActive());
+    if (change == Change::FilledBeforeThePress) Apply(change);
+    ChangGoodsWindow::ClickDeleteGoods();
+    Advance(0.4);
+    auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    const bool paymentOpen = buy && buy->IsWindowOpen();
+    if (change == Change::FilledWhileThePaymentIsOpen || change == Change::ExpiredWhileThePaymentIsOpen) {
+        ASSERT_TRUE(paymentOpen);
+        Apply(change);
+    }
+    if (paymentOpen) buy->BuyBtnClick();
+    EXPECT_FALSE(buy && buy->IsWindowOpen());
+    EXPECT_FALSE(ChangGoodsWindow::IsActive());
+    if (change == Change::None) {
+        ASSERT_EQ(Sent<farm_pb::PhoneboothEndOrderReq>(farm_pb::cmdPhoneboothEndOrderReq, 1).size(), 1u);
+        EXPECT_EQ(Amount(kDiamond), 8);
+        return;
+    }
+    EXPECT_EQ(Amount(kDiamond), 10) << "no fee for a request that no longer buys";
+    const bool filled = change != Change::ExpiredWhileThePaymentIsOpen;
+    EXPECT_EQ(Request(801)->state, filled ? 3 : 2);
+    if (filled)
+        EXPECT_TRUE(Shown(Slot("801", "Helper"))) << "the booth shows it filled";
+    else
+        EXPECT_EQ(TextOf(Slot("801", "TimeLine/Time")), "Expired") << "the booth shows it expired";
+    // Nothing was sent: one socket keeps the order, so an end request sent at the confirm would
+    // have arrived before the look-up of the friends' tab.
+    ASSERT_TRUE(Click(std::string(kTabs) + "AssistFriendTab"));
+    ASSERT_EQ(Sent<farm_pb::LookupPhoneboothReq>(farm_pb::cmdLookupPhoneboothReq, 1).size(), 1u);
+    EXPECT_TRUE(Sent<farm_pb::PhoneboothEndOrderReq>(farm_pb::cmdPhoneboothEndOrderReq).empty());
+    // A tap on its slot ends it for free.
+    ASSERT_TRUE(Click(std::string(kTabs) + "MyDemandTab"));
+    ASSERT_TRUE(Click(Slot("801", "Body")));
+    ASSERT_EQ(Sent<farm_pb::PhoneboothEndOrderReq>(farm_pb::cmdPhoneboothEndOrderReq, 1).size(), 1u);
+    Receive(farm_pb::cmdPhoneboothEndOrderRsp, farm_pb::PhoneboothEndOrderRsp());
+    EXPECT_EQ(Amount(kDiamond), 10);
+    EXPECT_EQ(filled ? Amount(kWheat) : Amount(kGold), filled ? 3 : 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeleteRequest,
+                         ::testing::Values(DeleteCase{"FilledBeforeThePress", Change::FilledBeforeThePress},
+                                           DeleteCase{"FilledWhileThePaymentIsOpen", Change::FilledWhileThePaymentIsOpen},
+                                           DeleteCase{"ExpiredWhileThePaymentIsOpen", Change::ExpiredWhileThePaymentIsOpen},
+                                           DeleteCase{"StillBuying", Change::None}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
