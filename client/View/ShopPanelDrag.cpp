@@ -178,6 +178,37 @@ void ReopenAfterPlacement() {
     isPlace = false;
 }
 
+// Lets go of the held icon: shown again, and forgotten with the product it was pressed for.
+void LetGoIcon() {
+    if (SceneObject* icon = selectProduct.Get()) icon->SetActive(true);
+    selectProduct = ObjectRef();
+    m_pressedId.reset();
+}
+
+// The carried preview is carried no longer: its tint stops and, unless it became the placed
+// object, it goes back to its pool.
+void EndPreview(SceneObject* preview, bool placed) {
+    if (preview) {
+        ModelCtrl::StopModelDraggingAnim();
+        if (!placed) PoolCtrl::DespawnObject(preview, 0);
+    }
+    m_tDragProduct = ObjectRef();
+}
+
+// The last steps of every drag, dropped or cut off by a farm build: the map unlocked when the
+// drag held it, out of the panel no longer, no cell carried over, and the list back where it
+// stood at the drag's start.
+void EndDrag(bool unlockMap) {
+    if (unlockMap) MainScene::LockMap(false);
+    isOutOfPanel = false;
+    curDragModelCell.reset();
+    m_lastCheckedCell.reset();
+    if (curContentPosition) {
+        SetContent(*curContentPosition);
+        curContentPosition.reset();
+    }
+}
+
 }  // namespace
 
 // ---- the touch handlers --------------------------------------------------------------------
@@ -219,9 +250,7 @@ void ItemSelected(SceneObject& icon) {
 }
 
 void On_TouchUp(const Gesture&) {
-    if (SceneObject* icon = selectProduct.Get()) icon->SetActive(true);
-    selectProduct = ObjectRef();
-    m_pressedId.reset();
+    LetGoIcon();
     MainScene::LockMap(false);
 }
 
@@ -299,13 +328,11 @@ void On_Drag(const Gesture& g) {
 
 void On_DragEnd(const Gesture& g) {
     isDragging = false;
-    if (SceneObject* icon = selectProduct.Get()) {
-        icon->SetActive(true);
-        refreshProduct = m_pressedId.value_or(0);
-    }
-    selectProduct = ObjectRef();
-    m_pressedId.reset();
+    if (selectProduct.Get()) refreshProduct = m_pressedId.value_or(0);
+    LetGoIcon();
     bool rerunGuide = false;
+    // The drag held the map from the step it left the panel.
+    const bool heldMap = m_tDragProduct.Get() || isOutOfPanel;
     if (SceneObject* preview = m_tDragProduct.Get()) {
         const std::optional<int64_t> id = ParseId(preview->Name());
         const BuildingRecord* r = id ? BuildingInfo::GetItemInfoById(*id) : nullptr;
@@ -345,44 +372,23 @@ void On_DragEnd(const Gesture& g) {
                 placed = true;
             }
         }
-        ModelCtrl::StopModelDraggingAnim();
-        if (!placed) PoolCtrl::DespawnObject(preview, 0);
-        m_tDragProduct = ObjectRef();
+        EndPreview(preview, placed);
         if (!popUp) ReopenAfterPlacement();
         if (rerunGuide) MainScene::StartGuide();
-        MainScene::LockMap(false);
     } else if (isOutOfPanel) {  // out of the panel without a preview (a row naming no product)
         ReopenAfterPlacement();
-        MainScene::LockMap(false);
     }
-    isOutOfPanel = false;
-    if (curContentPosition) {
-        SetContent(*curContentPosition);
-        curContentPosition.reset();
-    }
+    EndDrag(heldMap);
 }
 
 void ForgetDrag() {
     SceneObject* preview = m_tDragProduct.Get();
     const bool held = selectProduct.Get() || preview || isOutOfPanel;
-    if (SceneObject* icon = selectProduct.Get()) icon->SetActive(true);
-    selectProduct = ObjectRef();
-    m_pressedId.reset();
-    isDragging = false;
-    if (preview) {
-        ModelCtrl::StopModelDraggingAnim();
-        PoolCtrl::DespawnObject(preview, 0);
-    }
-    m_tDragProduct = ObjectRef();
     if (preview || isOutOfPanel) isPlace = false;  // no drop comes to open the panel again
-    isOutOfPanel = false;
-    curDragModelCell.reset();
-    m_lastCheckedCell.reset();
-    if (curContentPosition) {
-        SetContent(*curContentPosition);
-        curContentPosition.reset();
-    }
-    if (held) MainScene::LockMap(false);
+    LetGoIcon();
+    isDragging = false;
+    EndPreview(preview, false);
+    EndDrag(held);
     if (!IsOpen()) RemoveTouchEventListener();  // as the panel's close leaves them without a held icon
 }
 
