@@ -31,6 +31,7 @@
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
+#include "View/PaidSubject.h"
 #include "View/ShopPanelShared.h"
 #include "platform/GestureService.h"
 #include "platform/SceneGraph.h"
@@ -154,11 +155,12 @@ SceneObject* NewObjectFor(const BuildingRecord& r) {
 
 // The buy pop-up for what the drop lacks; its callback places with the pending drop's record.
 template <class CbData>
-void OpenBuyPopUp(ConsumeList missing, CbData pending) {
+void OpenBuyPopUp(ConsumeList missing, CbData pending, PaidSubject subject) {
     MaterialBuyData data;
     data.type = 2;
     data.materials = std::move(missing);
     data.cbdata = std::move(pending);
+    data.subject = std::move(subject);
     data.callback = [](const std::any& d) {
         if (const auto* cb = std::any_cast<CbData>(&d)) {
             if constexpr (std::is_same_v<CbData, BuildingCbData>)
@@ -176,6 +178,37 @@ void ReopenAfterPlacement() {
     // screen's left part from that farm.
     if (UserInfo::IsHomeFarm()) OpenShopPanel();
     isPlace = false;
+}
+
+// What the buy pop-up of a land drop pays for: the drop's land, still free on the own farm. A
+// farm build while the pop-up stands open rebuilds the farm from its record, which may hold an
+// object there, or shows another farm; then nothing is bought, the land shows as taken and the
+// shop comes back.
+PaidSubject LandSubject(const MapRect& rect, CellCoord cell, Vec2 at) {
+    PaidSubject subject;
+    subject.check = [rect](int64_t shown) -> std::optional<int64_t> {
+        if (!UserInfo::IsHomeFarm() || !OnGrid(rect) || !ModelCtrl::CheckLandAvailable(rect))
+            return std::nullopt;
+        return shown;
+    };
+    subject.gone = [cell, at] {
+        if (UserInfo::IsHomeFarm()) SceneToast(cell, at, StringConfig::GetStringByKey("scene_land_occupied"));
+        ReopenAfterPlacement();
+    };
+    return subject;
+}
+
+// What the buy pop-up of an animal drop pays for: room in the pen it was dropped on, which a
+// farm build takes away with the pen's model.
+PaidSubject PenSubject(int64_t animalId, ModelCtrl::ModelRef pen) {
+    PaidSubject subject;
+    subject.check = [animalId, pen](int64_t shown) -> std::optional<int64_t> {
+        const BuildingRecord* r = BuildingInfo::GetItemInfoById(animalId);
+        if (!r || PenRefuses(*r, pen.Get())) return std::nullopt;
+        return shown;
+    };
+    subject.gone = &ReopenAfterPlacement;
+    return subject;
 }
 
 // Lets go of the held icon: shown again, and forgotten with the product it was pressed for.
@@ -347,7 +380,8 @@ void On_DragEnd(const Gesture& g) {
                 TakeBackJoins(*r, preview);
                 SceneToast(cell, at, StringConfig::GetStringByKey("scene_land_occupied"));
             } else if (ConsumeList missing = Missing(*r); !missing.empty()) {
-                OpenBuyPopUp(std::move(missing), BuildingCbData{r, rect, curDragModelCell});
+                OpenBuyPopUp(std::move(missing), BuildingCbData{r, rect, curDragModelCell},
+                             LandSubject(rect, cell, at));
                 popUp = true;
                 TakeBackJoins(*r, preview);
             } else {
@@ -364,7 +398,8 @@ void On_DragEnd(const Gesture& g) {
                 SceneToast(cell, at, StringConfig::GetStringByKey("scene_land_animal_put_wrong"));
             } else if (ConsumeList missing = CommonUtils::CheckConsumeEnough(r->consume).value_or(ConsumeList{});
                        !missing.empty()) {
-                OpenBuyPopUp(std::move(missing), ParasiteCbData{r->id, ModelCtrl::ModelRef(pen)});
+                OpenBuyPopUp(std::move(missing), ParasiteCbData{r->id, ModelCtrl::ModelRef(pen)},
+                             PenSubject(r->id, ModelCtrl::ModelRef(pen)));
                 popUp = true;
             } else {
                 PlaceAt(preview, CellCentre(cell, at));
