@@ -44,26 +44,28 @@ void NpcBuyWindow::LoadFinish(UIPage& page) {
 
 void NpcBuyWindow::OnShow() {
     if (!rootObject) return;
-    NpcModel* const* npc = std::any_cast<NpcModel*>(&m_data);
-    m_npc = npc ? *npc : nullptr;
+    NpcModel* const* shown = std::any_cast<NpcModel*>(&m_data);
+    NpcModel* npc = shown ? *shown : nullptr;
+    m_buyer = {};
     m_count.Open();
     if (!m_bound) Bind();
-    if (!m_npc || !m_npc->m_npcorderdata) {
+    if (!npc || !npc->m_npcorderdata) {
         logWarn("NpcBuyWindow: shown without a buyer and its order; closed");
         HidePanel();
         return;
     }
-    const NpcOrder& order = *m_npc->m_npcorderdata;
-    PageNodes::SetText(Node("SayContent"), m_npc->m_sayContent);
+    const NpcOrder& order = *npc->m_npcorderdata;
+    m_buyer = Buyer{ModelCtrl::ModelRef(npc), order.npcid, order.birthtime};
+    PageNodes::SetText(Node("SayContent"), npc->m_sayContent);
     PageNodes::SetText(Node("BuyAmount"), std::to_string(order.amount));
     PageNodes::SetIcon(Node("BuyIcon"), order.itemid);
-    PageNodes::SetText(Node("RewardAmount"), std::to_string(PriceOf(*m_npc)));
+    PageNodes::SetText(Node("RewardAmount"), std::to_string(PriceOf(*npc)));
     PageNodes::SetText(Node("TxtOwnAmount"), std::to_string(UserInfo::GetAmountInBackpack(order.itemid)));
     PageNodes::SetIcon(Node("OwnIcon"), order.itemid);
     rootObject->SetAsLastSibling();
     // The portrait at the buyer's place (from 1); an id without one shows none.
     for (std::size_t i = 0; i < m_portraits.size(); ++i)
-        PageNodes::SetActive(m_portraits[i].Get(), static_cast<std::int64_t>(i + 1) == m_npc->id);
+        PageNodes::SetActive(m_portraits[i].Get(), static_cast<std::int64_t>(i + 1) == npc->id);
 }
 
 void NpcBuyWindow::Bind() {
@@ -76,9 +78,9 @@ void NpcBuyWindow::Bind() {
     PageNodes::BindPress(
         Node("BuyIcon"),
         [this](SceneObject& icon) {
-            if (m_npc && m_npc->m_npcorderdata)
-                ProductInfoTips::Show(ProductTipData{ProductTipType::ProductInfo, m_npc->m_npcorderdata->itemid,
-                                                     icon.WorldPosition(), {}});
+            if (const NpcModel* npc = StillWaits(m_buyer))
+                ProductInfoTips::Show(ProductTipData{
+                    ProductTipType::ProductInfo, npc->m_npcorderdata->itemid, icon.WorldPosition(), {}});
         },
         [](SceneObject&) { ProductInfoTips::HideObj(); });
     if (SceneObject* icons = Node("NpcIcons"))
@@ -86,8 +88,11 @@ void NpcBuyWindow::Bind() {
 }
 
 void NpcBuyWindow::SellClick() {
-    NpcModel* npc = m_npc;
-    if (!npc || !npc->m_npcorderdata) return;
+    NpcModel* npc = WaitingBuyer("sold");
+    if (!npc) {
+        HidePanel();
+        return;
+    }
     if (!npc->m_buyItemInfo) {
         logWarn("NpcBuyWindow: the wanted item " + std::to_string(npc->m_npcorderdata->itemid) + " has no record; not sold");
         return;
@@ -102,7 +107,12 @@ void NpcBuyWindow::SellClick() {
         data.callback = [](const std::any& cbdata) {
             if (NpcBuyWindow* w = Instance()) w->ItemBuyCB(cbdata);
         };
-        data.cbdata = Buyer{npc, order.npcid, order.birthtime};
+        data.cbdata = m_buyer;
+        // The diamonds buy the goods for this buyer's order only.
+        data.subject.check = [buyer = m_buyer](std::int64_t shown) -> std::optional<std::int64_t> {
+            if (!StillWaits(buyer)) return std::nullopt;
+            return shown;
+        };
         MaterialBuyWindow::Show(std::move(data));
         HidePanel();
         return;
@@ -111,21 +121,32 @@ void NpcBuyWindow::SellClick() {
     HidePanel();
 }
 
-bool NpcBuyWindow::StillWaits(const Buyer& buyer) {
-    const NpcModel* npc = buyer.npc;
-    return npc && npc->Stage() == NpcStage::Selling && npc->m_npcorderdata && npc->m_npcorderdata->npcid == buyer.npcid &&
-           npc->m_npcorderdata->birthtime == buyer.birthtime && UserInfo::IsHomeFarm();
+NpcModel* NpcBuyWindow::StillWaits(const Buyer& buyer) {
+    auto* npc = dynamic_cast<NpcModel*>(buyer.npc.Get());
+    const bool waits = npc && npc->Stage() == NpcStage::Selling && npc->m_npcorderdata &&
+                       npc->m_npcorderdata->npcid == buyer.npcid &&
+                       npc->m_npcorderdata->birthtime == buyer.birthtime && UserInfo::IsHomeFarm();
+    return waits ? npc : nullptr;
+}
+
+NpcModel* NpcBuyWindow::WaitingBuyer(const char* press) const {
+    NpcModel* npc = StillWaits(m_buyer);
+    if (!npc)
+        logWarn(std::string("NpcBuyWindow: the buyer no longer waits with the order shown; nothing ") +
+                press);
+    return npc;
 }
 
 void NpcBuyWindow::ItemBuyCB(const std::any& cbdata) {
     const Buyer* buyer = std::any_cast<Buyer>(&cbdata);
-    if (!buyer || !StillWaits(*buyer)) {
+    NpcModel* npc = buyer ? StillWaits(*buyer) : nullptr;
+    if (!npc) {
         // The bought goods stay in the storage.
         logWarn("NpcBuyWindow: the buyer no longer waits; nothing sold");
         m_sellPos.reset();
         return;
     }
-    Sell(*buyer->npc);
+    Sell(*npc);
 }
 
 void NpcBuyWindow::Sell(NpcModel& npc) {
@@ -149,7 +170,7 @@ void NpcBuyWindow::WalkOut(NpcModel& npc) {
 }
 
 void NpcBuyWindow::NotSellClick() {
-    if (NpcModel* npc = m_npc) {
+    if (NpcModel* npc = WaitingBuyer("refused")) {
         WalkOut(*npc);
         Network::NpcorderopReq(kCmdCancel, npc->id);
     }

@@ -4,9 +4,12 @@
 // (buying a shortfall with diamonds first), credits the gold at once and sends the buyer out;
 // refuse sends it out too; wait only closes. Sale and refusal each send one NpcorderopReq.
 //
-// A sale completed after a purchase (ItemBuyCB) goes through only while the buyer still
-// waits with the same order: a buyer gone meanwhile (the farm rebuilt) gets nothing, and the
-// bought goods stay in the storage.
+// The window notes its buyer and the buyer's order when it opens. A farm build (a reconnect, the
+// own farm reloaded when the phone pauses the game) hides and unbinds every buyer and may bind
+// the same buyer to another order while the window stays open, so Sell and Refuse act only
+// while that buyer still waits with that order on the own farm and no build came between;
+// otherwise they close the window with nothing sent, taken or credited. The purchase of a
+// shortfall asks the same before any diamond is taken, and the sale after it once more.
 //
 // While open the window counts once in the farm scene's pop-up counter. No scale animation.
 //
@@ -20,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Controller/ModelCtrl.h"
 #include "Controller/UIPage.h"
 #include "View/PageNodes.h"
 #include "platform/SceneGraph.h"
@@ -44,14 +48,14 @@ public:
     static std::int64_t PriceOf(const NpcModel& npc);
 
     void SellClick();
-    // The purchase pop-up's callback; `cbdata` is the buyer (NpcModel*) and its order.
+    // The purchase pop-up's callback; `cbdata` is the buyer and its order (Buyer).
     void ItemBuyCB(const std::any& cbdata);
     void NotSellClick();
     void HidePanel();
 
 private:
     struct Buyer {
-        NpcModel* npc = nullptr;
+        ModelCtrl::ModelRef npc;                // gone with a farm build
         std::int64_t npcid = 0, birthtime = 0;  // the order the offer was for
     };
     SceneObject* Node(std::string_view path) const;
@@ -60,11 +64,14 @@ private:
     // The sale's steps after the goods are there: request, goods out, gold in, the buyer out.
     void Sell(NpcModel& npc);
     static void WalkOut(NpcModel& npc);
-    static bool StillWaits(const Buyer& buyer);
+    // The buyer while it still waits with the order the offer was for on the own farm, else null.
+    static NpcModel* StillWaits(const Buyer& buyer);
+    // The buyer of the offer on screen still waiting, else null (logged).
+    NpcModel* WaitingBuyer(const char* press) const;
 
     bool m_bound = false;
     PageNodes::PopupCount m_count;
-    NpcModel* m_npc = nullptr;
+    Buyer m_buyer;                  // the buyer and the order of the offer on screen
     std::optional<Vec3> m_sellPos;  // where the gold flies from
     std::vector<ObjectRef> m_portraits;
     ObjectRef m_content;

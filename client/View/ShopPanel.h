@@ -118,7 +118,11 @@ bool TutorialFieldDropAllowed(std::int64_t id, CellCoord cell);
 // request and redraws its row; a product that cannot be created is neither paid nor sent.
 void BuildingCreate(SceneObject* object, const BuildingRecord* record, MapRect rect, std::int64_t buildTime);
 void ParasiteCreate(const BuildingRecord* record, SceneObject* object, std::int64_t id, BaseModel* pen);
-// The buy pop-up's callbacks (their cbdata is the shop's own record of the pending drop).
+// The buy pop-up's callbacks (their cbdata is the shop's own record of the pending drop). The
+// pop-up asks first, at its buy press, whether the drop still holds: a land drop's land still
+// free on the own farm, an animal's pen still the model it was dropped on, with room. When it
+// does not (a farm build came between), nothing is bought, a land drop shows
+// "scene_land_occupied" at its cell, and the shop opens again.
 struct BuildingCbData {
     const BuildingRecord* info = nullptr;
     MapRect rect;

@@ -31,6 +31,7 @@
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
 #include "View/PageNodes.h"
+#include "View/PaidSubject.h"
 #include "View/ShopPanelShared.h"
 #include "platform/GestureService.h"
 #include "platform/SceneGraph.h"
@@ -154,11 +155,12 @@ SceneObject* NewObjectFor(const BuildingRecord& r) {
 
 // The buy pop-up for what the drop lacks; its callback places with the pending drop's record.
 template <class CbData>
-void OpenBuyPopUp(ConsumeList missing, CbData pending) {
+void OpenBuyPopUp(ConsumeList missing, CbData pending, PaidSubject subject) {
     MaterialBuyData data;
     data.type = 2;
     data.materials = std::move(missing);
     data.cbdata = std::move(pending);
+    data.subject = std::move(subject);
     data.callback = [](const std::any& d) {
         if (const auto* cb = std::any_cast<CbData>(&d)) {
             if constexpr (std::is_same_v<CbData, BuildingCbData>)
@@ -176,6 +178,68 @@ void ReopenAfterPlacement() {
     // screen's left part from that farm.
     if (UserInfo::IsHomeFarm()) OpenShopPanel();
     isPlace = false;
+}
+
+// What the buy pop-up of a land drop pays for: the drop's land, still free on the own farm. A
+// farm build while the pop-up stands open rebuilds the farm from its record, which may hold an
+// object there, or shows another farm; then nothing is bought, the land shows as taken and the
+// shop comes back.
+PaidSubject LandSubject(const MapRect& rect, CellCoord cell, Vec2 at) {
+    PaidSubject subject;
+    subject.check = [rect](int64_t shown) -> std::optional<int64_t> {
+        if (!UserInfo::IsHomeFarm() || !OnGrid(rect) || !ModelCtrl::CheckLandAvailable(rect))
+            return std::nullopt;
+        return shown;
+    };
+    subject.gone = [cell, at] {
+        if (UserInfo::IsHomeFarm()) SceneToast(cell, at, StringConfig::GetStringByKey("scene_land_occupied"));
+        ReopenAfterPlacement();
+    };
+    return subject;
+}
+
+// What the buy pop-up of an animal drop pays for: room in the pen it was dropped on, which a
+// farm build takes away with the pen's model.
+PaidSubject PenSubject(int64_t animalId, ModelCtrl::ModelRef pen) {
+    PaidSubject subject;
+    subject.check = [animalId, pen](int64_t shown) -> std::optional<int64_t> {
+        const BuildingRecord* r = BuildingInfo::GetItemInfoById(animalId);
+        if (!r || PenRefuses(*r, pen.Get())) return std::nullopt;
+        return shown;
+    };
+    subject.gone = &ReopenAfterPlacement;
+    return subject;
+}
+
+// Lets go of the held icon: shown again, and forgotten with the product it was pressed for.
+void LetGoIcon() {
+    if (SceneObject* icon = selectProduct.Get()) icon->SetActive(true);
+    selectProduct = ObjectRef();
+    m_pressedId.reset();
+}
+
+// The carried preview is carried no longer: its tint stops and, unless it became the placed
+// object, it goes back to its pool.
+void EndPreview(SceneObject* preview, bool placed) {
+    if (preview) {
+        ModelCtrl::StopModelDraggingAnim();
+        if (!placed) PoolCtrl::DespawnObject(preview, 0);
+    }
+    m_tDragProduct = ObjectRef();
+}
+
+// The last steps of every drag, dropped or cut off by a farm build: the map unlocked when the
+// drag held it, out of the panel no longer, no cell carried over, and the list back where it
+// stood at the drag's start.
+void EndDrag(bool unlockMap) {
+    if (unlockMap) MainScene::LockMap(false);
+    isOutOfPanel = false;
+    curDragModelCell.reset();
+    m_lastCheckedCell.reset();
+    if (curContentPosition) {
+        SetContent(*curContentPosition);
+        curContentPosition.reset();
+    }
 }
 
 }  // namespace
@@ -219,9 +283,7 @@ void ItemSelected(SceneObject& icon) {
 }
 
 void On_TouchUp(const Gesture&) {
-    if (SceneObject* icon = selectProduct.Get()) icon->SetActive(true);
-    selectProduct = ObjectRef();
-    m_pressedId.reset();
+    LetGoIcon();
     MainScene::LockMap(false);
 }
 
@@ -299,13 +361,11 @@ void On_Drag(const Gesture& g) {
 
 void On_DragEnd(const Gesture& g) {
     isDragging = false;
-    if (SceneObject* icon = selectProduct.Get()) {
-        icon->SetActive(true);
-        refreshProduct = m_pressedId.value_or(0);
-    }
-    selectProduct = ObjectRef();
-    m_pressedId.reset();
+    if (selectProduct.Get()) refreshProduct = m_pressedId.value_or(0);
+    LetGoIcon();
     bool rerunGuide = false;
+    // The drag held the map from the step it left the panel.
+    const bool heldMap = m_tDragProduct.Get() || isOutOfPanel;
     if (SceneObject* preview = m_tDragProduct.Get()) {
         const std::optional<int64_t> id = ParseId(preview->Name());
         const BuildingRecord* r = id ? BuildingInfo::GetItemInfoById(*id) : nullptr;
@@ -320,7 +380,8 @@ void On_DragEnd(const Gesture& g) {
                 TakeBackJoins(*r, preview);
                 SceneToast(cell, at, StringConfig::GetStringByKey("scene_land_occupied"));
             } else if (ConsumeList missing = Missing(*r); !missing.empty()) {
-                OpenBuyPopUp(std::move(missing), BuildingCbData{r, rect, curDragModelCell});
+                OpenBuyPopUp(std::move(missing), BuildingCbData{r, rect, curDragModelCell},
+                             LandSubject(rect, cell, at));
                 popUp = true;
                 TakeBackJoins(*r, preview);
             } else {
@@ -337,7 +398,8 @@ void On_DragEnd(const Gesture& g) {
                 SceneToast(cell, at, StringConfig::GetStringByKey("scene_land_animal_put_wrong"));
             } else if (ConsumeList missing = CommonUtils::CheckConsumeEnough(r->consume).value_or(ConsumeList{});
                        !missing.empty()) {
-                OpenBuyPopUp(std::move(missing), ParasiteCbData{r->id, ModelCtrl::ModelRef(pen)});
+                OpenBuyPopUp(std::move(missing), ParasiteCbData{r->id, ModelCtrl::ModelRef(pen)},
+                             PenSubject(r->id, ModelCtrl::ModelRef(pen)));
                 popUp = true;
             } else {
                 PlaceAt(preview, CellCentre(cell, at));
@@ -345,44 +407,23 @@ void On_DragEnd(const Gesture& g) {
                 placed = true;
             }
         }
-        ModelCtrl::StopModelDraggingAnim();
-        if (!placed) PoolCtrl::DespawnObject(preview, 0);
-        m_tDragProduct = ObjectRef();
+        EndPreview(preview, placed);
         if (!popUp) ReopenAfterPlacement();
         if (rerunGuide) MainScene::StartGuide();
-        MainScene::LockMap(false);
     } else if (isOutOfPanel) {  // out of the panel without a preview (a row naming no product)
         ReopenAfterPlacement();
-        MainScene::LockMap(false);
     }
-    isOutOfPanel = false;
-    if (curContentPosition) {
-        SetContent(*curContentPosition);
-        curContentPosition.reset();
-    }
+    EndDrag(heldMap);
 }
 
 void ForgetDrag() {
     SceneObject* preview = m_tDragProduct.Get();
     const bool held = selectProduct.Get() || preview || isOutOfPanel;
-    if (SceneObject* icon = selectProduct.Get()) icon->SetActive(true);
-    selectProduct = ObjectRef();
-    m_pressedId.reset();
-    isDragging = false;
-    if (preview) {
-        ModelCtrl::StopModelDraggingAnim();
-        PoolCtrl::DespawnObject(preview, 0);
-    }
-    m_tDragProduct = ObjectRef();
     if (preview || isOutOfPanel) isPlace = false;  // no drop comes to open the panel again
-    isOutOfPanel = false;
-    curDragModelCell.reset();
-    m_lastCheckedCell.reset();
-    if (curContentPosition) {
-        SetContent(*curContentPosition);
-        curContentPosition.reset();
-    }
-    if (held) MainScene::LockMap(false);
+    LetGoIcon();
+    isDragging = false;
+    EndPreview(preview, false);
+    EndDrag(held);
     if (!IsOpen()) RemoveTouchEventListener();  // as the panel's close leaves them without a held icon
 }
 

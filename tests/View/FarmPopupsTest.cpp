@@ -1,17 +1,23 @@
 // The visiting buyer's window, the storage and the land expansion over a recording peer: sales
-// with exact and short goods and to a buyer gone meanwhile, the storage tabs and upgrade, the
-// plot's cost rows, purchase and opening, and the pop-up count over every way in and out.
+// with exact and short goods and to a buyer gone meanwhile (also across a build of the farm
+// scene), the storage tabs and upgrade, the plot's cost rows, purchase and opening, and the
+// pop-up count over every way in and out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "Controller/ModelCtrl.h"
+#include "Controller/TimerCtrl.h"
 #include "Data/BuildingInfo.h"
 #include "Data/ItemInfo.h"
 #include "Data/StorageInfo.h"
 #include "Data/WastelandInfo.h"
 #include "Model/NpcModel.h"
+#include "Support/FarmSceneFixture.h"
 #include "Support/PlayerState.h"
 #include "Support/TradingFixture.h"
 #include "User/UserInfo.h"
@@ -58,16 +64,16 @@ protected:
                                 {"npc_say_content_1", "Hello"}, {"npc_say_content_2", "Hello"}, {"npc_say_content_3", "Hello"}});
     }
     void TearDown() override {
-        m_npc.reset();
+        ModelCtrl::Reset();
         TradingFixture::TearDown();
     }
-    // A buyer waiting in the selling area for `amount` of the item.
-    NpcModel& Buyer(std::int64_t id, std::int64_t item, std::int64_t amount) {
+    // A buyer of the scene waiting in the selling area for `amount` of the item.
+    static NpcModel& Buyer(std::int64_t id, std::int64_t item, std::int64_t amount) {
         SceneObject& obj = SceneGraph::Create("model_npc_" + std::to_string(id));
-        m_npc = std::make_unique<NpcModel>(&obj, id, MapRect::New(0, 0, 1, 1));
-        m_npc->SetOrderData(NpcOrder{id, kNow - 50, item, amount, 2});
-        m_npc->stage = static_cast<int>(NpcStage::Selling);
-        return *m_npc;
+        NpcModel* npc = ModelCtrl::CreateNpcModel(&obj, id, MapRect::New(0, 0, 1, 1));
+        npc->SetOrderData(NpcOrder{id, kNow - 50, item, amount, 2});
+        npc->stage = static_cast<int>(NpcStage::Selling);
+        return *npc;
     }
     static void ShowBuyer(NpcModel& npc) {
         UIPage::ShowPage(NpcBuyWindow::kPageName, &NpcBuyWindow::LoadFinish, std::any(&npc));
@@ -85,7 +91,6 @@ protected:
     static const MaterialBuyData* BuyData() {
         return Buy() && Buy()->IsWindowOpen() ? std::any_cast<MaterialBuyData>(&Buy()->m_data) : nullptr;
     }
-    std::unique_ptr<NpcModel> m_npc;
 };
 
 constexpr const char* kNpc = "PopUpRoot/NpcBuyWindow/Content/";
@@ -135,7 +140,7 @@ TEST_F(FarmPopupsTest, BuyerWithShortGoodsSellsAfterThePurchase) {
     EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
 }
 
-TEST_F(FarmPopupsTest, APurchaseForABuyerGoneMeanwhileSellsNothing) {
+TEST_F(FarmPopupsTest, APurchaseForABuyerGoneMeanwhileBuysAndSellsNothing) {
     InstallOwn({{kEgg, 1}, {kDiamond, 50}}, {});
     NpcModel& npc = Buyer(3, kEgg, 3);
     ShowBuyer(npc);
@@ -146,8 +151,11 @@ TEST_F(FarmPopupsTest, APurchaseForABuyerGoneMeanwhileSellsNothing) {
     Buy()->BuyBtnClick();
     Advance(0.1);
     EXPECT_TRUE(Sent<farm_pb::NpcorderopReq>(farm_pb::cmdNpcorderopReq).empty());
-    EXPECT_EQ(Amount(kEgg), 3) << "the bought goods stay";
+    EXPECT_TRUE(Sent<farm_pb::BuyMaterialReq>(farm_pb::cmdBuyMaterialReq).empty());
+    EXPECT_EQ(Amount(kEgg), 1) << "nothing bought";
+    EXPECT_EQ(Amount(kDiamond), 50);
     EXPECT_EQ(Amount(kGold), 0);
+    EXPECT_FALSE(BuyData()) << "the pop-up closed";
     EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
 }
 
@@ -371,5 +379,102 @@ TEST_F(FarmPopupsTest, APlotWithoutItsWastelandRowCannotOpen) {
     ASSERT_TRUE(Click(At(kLand, "CloseBtn")));
     EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
 }
+
+}  // namespace
+
+// ---- the visiting buyer across a farm build -------------------------------------------------------
+
+namespace {
+
+// The buyer window and its purchase pop-up stay open while the own farm is built again (the
+// phone pausing the game reloads it, a reconnect ends with it). The build hides and unbinds every
+// buyer, and the next tick may bring the same buyer back with its next order: a press made then,
+// on the window or on the pop-up, sends, takes and credits nothing, and the buyer keeps waiting.
+enum class Press { Sell, Refuse, BuyTheShortfall };
+struct AcrossCase {
+    const char* name;
+    Press press;
+    std::int64_t shownAmount;  // of the order the window opened for (the own record holds 3 eggs)
+};
+void PrintTo(const AcrossCase& c, std::ostream* os) { *os << c.name; }
+
+class BuyerAcrossAFarmBuild : public FarmSceneFixture, public ::testing::WithParamInterface<AcrossCase> {
+protected:
+    static constexpr std::int64_t kEgg = 3101001, kGold = 10002, kDiamond = 10001;
+
+    void SetUp() override {
+        FarmSceneFixture::SetUp();
+        UIPage::RegisterClass<NpcBuyWindow>(NpcBuyWindow::kPageName);
+        UIPage::RegisterClass<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    }
+    // The farm's buyer orders become these; then the tick brings their buyers in.
+    static void Orders(const std::vector<NpcOrder>& orders) {
+        NpcOrderList list;
+        for (const NpcOrder& o : orders) list.push_back(std::make_unique<NpcOrder>(o));
+        UserInfo::SetNpcData(std::move(list));
+        ModelCtrl::UpdateNpcStatus(TimerCtrl::GetCurTime());
+    }
+    static NpcModel* Buyer1() { return static_cast<NpcModel*>(ModelCtrl::GetNpcModelById(1)); }
+    static MaterialBuyWindow* OpenBuy() {
+        auto* w = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+        return w && w->IsWindowOpen() ? w : nullptr;
+    }
+    static std::int64_t Amount(std::int64_t item) { return UserInfo::GetAmountInBackpack(item); }
+    static std::string Button(const char* name) { return std::string(kNpc) + name; }
+};
+
+TEST_P(BuyerAcrossAFarmBuild, APressAfterTheBuildSendsTakesAndCreditsNothing) {
+    const AcrossCase& c = GetParam();
+    const std::int64_t now = TimerCtrl::GetCurTime();
+    Orders({{1, now - 100, kEgg, c.shownAmount, 0}});
+    ASSERT_TRUE(Buyer1());
+    ASSERT_EQ(Buyer1()->Stage(), NpcStage::Selling);
+    MainScene::NpcClick(1);  // the buyer's bubble
+    Advance(0.1);
+    ASSERT_TRUE(NpcBuyWindow::IsActive());
+    if (c.press == Press::BuyTheShortfall) {
+        ASSERT_TRUE(Click(Button("SellBtn")));
+        Advance(0.4);
+        ASSERT_TRUE(OpenBuy());
+    }
+
+    // The own farm reloaded: the first order was settled meanwhile, and the buyer comes back
+    // with its next one.
+    MainScene::CreateUserScene(FarmData{});
+    Orders({{1, now - 95, kEgg, 2, 0}});
+    ASSERT_EQ(Buyer1()->Stage(), NpcStage::Selling);
+    ASSERT_EQ(Buyer1()->m_npcorderdata->amount, 2);
+    ForgetSent();
+    switch (c.press) {
+        case Press::Sell:
+            ASSERT_TRUE(NpcBuyWindow::IsActive()) << "the build leaves the window open";
+            ASSERT_TRUE(Click(Button("SellBtn")));
+            break;
+        case Press::Refuse:
+            ASSERT_TRUE(NpcBuyWindow::IsActive()) << "the build leaves the window open";
+            ASSERT_TRUE(Click(Button("NotSellBtn")));
+            break;
+        case Press::BuyTheShortfall:
+            ASSERT_TRUE(OpenBuy()) << "the build leaves the pop-up open";
+            OpenBuy()->BuyBtnClick();
+            break;
+    }
+    Advance(0.1);
+    EXPECT_TRUE(Sent(farm_pb::cmdNpcorderopReq).empty());
+    EXPECT_TRUE(Sent(farm_pb::cmdBuyMaterialReq).empty());
+    EXPECT_EQ(Amount(kEgg), 3);
+    EXPECT_EQ(Amount(kGold), 1000);
+    EXPECT_EQ(Amount(kDiamond), 50);
+    EXPECT_EQ(Buyer1()->Stage(), NpcStage::Selling) << "it waits with its next order";
+    EXPECT_FALSE(NpcBuyWindow::IsActive());
+    EXPECT_FALSE(OpenBuy());
+    EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, BuyerAcrossAFarmBuild,
+                         ::testing::Values(AcrossCase{"Sell", Press::Sell, 1},
+                                           AcrossCase{"Refuse", Press::Refuse, 1},
+                                           AcrossCase{"BuyTheShortfall", Press::BuyTheShortfall, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

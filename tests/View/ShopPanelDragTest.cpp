@@ -685,7 +685,8 @@ TEST_F(ShopDragTest, AnAnimalBoughtForAPenThatLostItsServerIdMeanwhileIsNotPlace
     pen->objId = 0;  // the farm was rebuilt from a record without it, say
     window->BuyBtnClick();
     EXPECT_TRUE(pen->GetDependModels().empty());
-    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 3);  // bought, not spent
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 0);  // nothing bought
+    EXPECT_EQ(Sent(farm_pb::cmdBuyMaterialReq).size(), 0u);
     EXPECT_EQ(Sent(farm_pb::cmdPlantAnimalReq).size(), 0u);
     EXPECT_TRUE(ShopPanel::IsOpen());
 }
@@ -693,7 +694,7 @@ TEST_F(ShopDragTest, AnAnimalBoughtForAPenThatLostItsServerIdMeanwhileIsNotPlace
 // The pop-up stays open while the farm on screen switches (a friend's farm from the chat or the
 // friend strip; the friend's farm looked up again). Paid for afterwards, it places nothing on
 // the friend's farm, whose land and pen of the same kind stand where the drop was, and asks
-// nothing of the server: the bought goods stay.
+// nothing of the server: nothing is bought.
 TEST_F(ShopDragTest, APopUpPaidForAfterTheFarmSwitchedPlacesNothingOnTheNextFarm) {
     const struct {
         const char* name;
@@ -734,9 +735,65 @@ TEST_F(ShopDragTest, APopUpPaidForAfterTheFarmSwitchedPlacesNothingOnTheNextFarm
         EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Animal).empty());
         EXPECT_EQ(ModelCtrl::GetList(ModelCtrl::List::Habitat).size(), 1u);
         EXPECT_EQ(Sent(c.placeRequest).size(), 0u);
-        EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 3);  // bought, not spent
+        EXPECT_EQ(Sent(farm_pb::cmdBuyMaterialReq).size(), 0u);
+        EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 0);  // nothing bought
     }
 }
+
+// The pop-up stays open across a build of the own farm too (the phone pausing the game reloads
+// it, a reconnect ends with it), and what it was to pay for may be gone then: the drop's land
+// holds an object of the reloaded record (one whose move away never reached the server, say),
+// or the pen the animal was dropped on is a model of the farm before. Paid for then, it takes
+// no diamond and buys, places and sends nothing; the land shows as taken, the shop comes back.
+struct RebuiltCase {
+    const char* name;
+    std::int64_t product;
+    CellCoord cell;
+    int placeRequest;
+    const char* toast;  // none: only a log line
+};
+void PrintTo(const RebuiltCase& c, std::ostream* os) { *os << c.name; }
+
+class ShopPopUpAcrossABuild : public ShopDragTest, public ::testing::WithParamInterface<RebuiltCase> {};
+
+TEST_P(ShopPopUpAcrossABuild, PaidForAfterwardsItBuysAndPlacesNothing) {
+    const RebuiltCase& c = GetParam();
+    BuildingInfo::GetMutableInfoById(c.product)->consume = ConsumeList{{kWheat, 3}};
+    UserInfo::InsertItemToBackpack(10001, 1000);
+    DragOnto(c.product, c.cell);
+    Advance(0.1);
+    auto* window = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(window && window->IsWindowOpen());
+    const std::int64_t diamonds = UserInfo::GetDiamondCount();
+
+    RecordList<PlacedBuilding> own;
+    own.push_back(Placed(501, kChickenPen, -20, -11));
+    own.push_back(Placed(502, kCowPen, -26, -11));
+    own.push_back(Placed(503, kWindmill, kFree.x, kFree.y));
+    Build(std::move(own), kFree);
+    ASSERT_TRUE(UserInfo::IsHomeFarm());
+    ForgetSent();
+    window->BuyBtnClick();
+    Advance(0.1);
+    EXPECT_FALSE(window->IsWindowOpen());
+    EXPECT_EQ(UserInfo::GetDiamondCount(), diamonds);
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kWheat), 0);
+    EXPECT_EQ(Sent(farm_pb::cmdBuyMaterialReq).size(), 0u);
+    EXPECT_EQ(Sent(c.placeRequest).size(), 0u);
+    EXPECT_EQ(ModelAt(kFree, ModelCtrl::List::Habitat), nullptr);
+    EXPECT_TRUE(ModelCtrl::GetList(ModelCtrl::List::Animal).empty());
+    EXPECT_EQ(Count(c.product), 0);
+    EXPECT_EQ(SceneToast(), c.toast ? Txt(c.toast) : "");
+    EXPECT_TRUE(ShopPanel::IsOpen());
+    EXPECT_FALSE(ShopPanel::IsPlace());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Subjects, ShopPopUpAcrossABuild,
+    ::testing::Values(RebuiltCase{"LandTaken", kField, kFree, farm_pb::cmdPlaceHabitatReq,
+                                  "scene_land_occupied"},
+                      RebuiltCase{"PenRebuilt", kChicken, {-20, -11}, farm_pb::cmdPlantAnimalReq, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The same pop-up answered on the friend's farm, bought or closed: the shop, hidden there, does
 // not open again behind the HUD, so it holds no lock over the friend's farm, whose touches at the
