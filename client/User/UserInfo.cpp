@@ -476,7 +476,7 @@ UserDataPtr DecodeMyselfUserData(const farm_pb::userdata& w) {
     UserDataPtr user = DecodeUserData(w);
     m_userdata = user;
     m_curUserData = user;
-    OrderBoard::ForgetFreedSlots();  // the record's order list is the server's now
+    OrderBoard::OrdersRenewed();  // the record's order list is the server's now
     return user;
 }
 
@@ -512,7 +512,7 @@ RecordList<Mineral>* GetMineralData() {
 void SetOrderData(OrderList orders) {
     if (WarnWithoutOwnRecord("SetOrderData")) return;
     m_userdata->farmdata.orders = std::move(orders);
-    OrderBoard::ForgetFreedSlots();
+    OrderBoard::OrdersRenewed();
 }
 void SetNpcData(NpcOrderList npcs) {
     if (WarnWithoutOwnRecord("SetNpcData")) return;
