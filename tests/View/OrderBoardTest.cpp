@@ -1,7 +1,8 @@
 // The order board over a recording peer: the active/cooling boundary, delivery (with a reward
 // waiting, and without a spare order), give-up, countdown and the diamond clear, the cart's
 // "11004", the guide's missing buttons, and the pop-up count over every way in and out; the own
-// farm reloaded under an open board (as a reconnect ends) and under its paid pop-ups.
+// farm reloaded under an open board (as a reconnect ends) and under its paid pop-ups, and a new
+// order list after a level-up.
 #include "View/OrderBoard.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "Controller/TimerCtrl.h"
 #include "Data/GolbalDataInfo.h"
 #include "Data/OrderListInfo.h"
+#include "Data/UserLevelInfo.h"
 #include "Logic/Network.h"
 #include "Support/PlayerState.h"
 #include "Support/StoreProbe.h"
@@ -605,6 +607,51 @@ TEST_F(OrderBoardTest, APaidPopUpWhoseSlotChangedUnderItTakesAndSendsNothing) {
         }
         ExpectOneOrderPerSlot();
         ASSERT_TRUE(Click(At("CloseButton")));
+    }
+}
+
+// A delivery whose collection of the waiting reward levels the player up into a level with more
+// order slots asks for the order list again. The list that comes keeps the delivered order's
+// rewards waiting at the cart, once, whether or not it carries them itself.
+TEST_F(OrderBoardTest, ANewOrderListAfterALevelUpKeepsTheRewardWaitingAtTheCart) {
+    ASSERT_TRUE(UserLevelInfo::LoadText(R"([{"id": 5, "exp": 100, "order_list_num": 3},
+        {"id": 6, "exp": 200, "order_list_num": 4}])"));
+    struct Case {
+        const char* name;
+        bool listCarriesIt;
+    };
+    const Case cases[] = {{"a list without it", false}, {"a list that carries it", true}};
+    std::size_t asks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install({{kEgg, 3}, {kGold, 10}, {10003, 0}},
+                {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}},
+                 {0, 5003, 0, {{kMilk, 1}}, {{kGold, 90}}}, {0, 0, 0, {}, {{10003, 100}}}});
+        Show();
+        ASSERT_TRUE(Click(At("DeliverBtn")));
+        ASSERT_EQ(UserInfo::GetLevel(), 6) << "the collected experience";
+        Advance(0.6);
+        ASSERT_EQ(Sent<farm_pb::RefreshOrderlistReq>(farm_pb::cmdRefreshOrderlistReq, ++asks).size(), asks);
+
+        farm_pb::RefreshOrderlistRsp list;
+        for (auto [id, orderid] : {std::pair{61, 5004}, {52, 5003}, {30, 5001}, {0, 5005}}) {
+            auto* o = list.add_orderitems();
+            if (id) o->set_id(id);
+            o->set_orderid(orderid);
+        }
+        if (c.listCarriesIt) {
+            auto* reward = list.add_orderitems()->add_rewards();
+            reward->set_itemid(static_cast<std::int32_t>(kGold));
+            reward->set_amount(200);
+        }
+        Reply(farm_pb::cmdRefreshOrderlistRsp, list);
+        ASSERT_EQ(Orders().size(), 5u);
+        EXPECT_EQ(UserInfo::GetOrderByPos(1)->objId, 61);
+        ASSERT_TRUE(UserInfo::IsExistRewardOrder()) << "the delivered order's rewards still wait";
+        const std::int64_t gold = Amount(kGold);
+        MainScene::CollectOrderReward(Vec2{});
+        EXPECT_EQ(Amount(kGold), gold + 200);
+        EXPECT_FALSE(UserInfo::IsExistRewardOrder()) << "one reward waited";
     }
 }
 
