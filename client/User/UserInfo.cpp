@@ -476,7 +476,7 @@ UserDataPtr DecodeMyselfUserData(const farm_pb::userdata& w) {
     UserDataPtr user = DecodeUserData(w);
     m_userdata = user;
     m_curUserData = user;
-    OrderBoard::ForgetFreedSlots();  // the record's order list is the server's now
+    OrderBoard::OrdersRenewed();  // the record's order list is the server's now
     return user;
 }
 
@@ -511,8 +511,18 @@ RecordList<Mineral>* GetMineralData() {
 }
 void SetOrderData(OrderList orders) {
     if (WarnWithoutOwnRecord("SetOrderData")) return;
+    // A delivered order's rewards wait at the cart until the player collects them, and only the
+    // collection tells the server. A new list without such an order keeps the one waiting here:
+    // the list asked for after a level-up comes while the order just delivered waits, when the
+    // level-up came from the rewards that delivery collected first.
+    const auto waiting = [](const std::shared_ptr<OrderEntry>& e) { return e->objId == 0 && e->orderid == 0; };
+    if (std::none_of(orders.begin(), orders.end(), waiting)) {
+        for (const auto& e : m_userdata->farmdata.orders)
+            if (waiting(e)) orders.push_back(e);
+        OrderDataSort(orders);
+    }
     m_userdata->farmdata.orders = std::move(orders);
-    OrderBoard::ForgetFreedSlots();
+    OrderBoard::OrdersRenewed();
 }
 void SetNpcData(NpcOrderList npcs) {
     if (WarnWithoutOwnRecord("SetNpcData")) return;

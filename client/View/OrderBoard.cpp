@@ -44,6 +44,25 @@ void RunGuideStep() {
     MainScene::StartGuide();
 }
 
+// The own board order standing in slot `objId` now, or nothing.
+std::shared_ptr<OrderEntry> InSlot(std::int64_t objId) {
+    if (objId <= 0) return nullptr;
+    UserDataPtr own = UserInfo::GetUserData();
+    if (!own) return nullptr;
+    for (const auto& order : own->farmdata.orders)
+        if (order->objId == objId && order->pos.value_or(0) > 0) return order;
+    return nullptr;
+}
+
+// The seconds the order's slot still cools by the countdown's rule (over at its end), or
+// nothing once it does not cool.
+std::optional<std::int64_t> CoolingLeft(const OrderEntry& order, std::int64_t coolDown) {
+    if (order.starttime == 0) return std::nullopt;
+    const std::int64_t left = order.starttime + coolDown - TimerCtrl::GetCurTime();
+    if (left <= 0) return std::nullopt;
+    return left;
+}
+
 }  // namespace
 
 OrderBoard::OrderBoard()
@@ -60,6 +79,10 @@ bool OrderBoard::IsOpen() {
 
 bool OrderBoard::IsActive(const OrderEntry& order, std::int64_t coolDown, std::int64_t now) {
     return order.starttime == 0 || now > order.starttime + coolDown;
+}
+
+std::shared_ptr<OrderEntry> OrderBoard::Selected() const {
+    return m_selectPos > 0 ? UserInfo::GetOrderByPos(m_selectPos) : nullptr;
 }
 
 SceneObject* OrderBoard::Node(std::string_view path) const { return PageNodes::Find(m_content.Get(), path, assetname); }
@@ -84,10 +107,7 @@ void OrderBoard::OnShow() {
     }
     if (!m_bound) Bind();
     PageNodes::SetActive(Node("CloseButton"), UserInfo::IsTutorialEnd());
-    UpdateOrderBoard();
-    if (SceneObject* old = Slot(m_selectPos)) PageNodes::SetActive(old->Find("SelectBg"), false);
-    m_selectPos = 0;
-    if (SceneObject* first = Slot(1)) SelectItem(*first);
+    Redraw(1);
     PageNodes::ScaleIn(m_content.Get());
     if (UserInfo::GetTutorialDataIndex(TutorialIndex::OrderPanel) < 2) {
         m_arrow = CoroutineRunner::ScopedCoroutine(CoroutineRunner::Start(this, [this]() -> Coroutine {
@@ -156,12 +176,24 @@ void OrderBoard::SelectItem(SceneObject& slot) {
     if (pos == m_selectPos) return;
     if (SceneObject* old = Slot(m_selectPos)) PageNodes::SetActive(old->Find("SelectBg"), false);
     m_selectPos = pos;
-    m_selected = UserInfo::GetOrderByPos(pos);
-    if (m_selected) {
-        ShowOrderInfo(m_selected);
+    if (const std::shared_ptr<OrderEntry> order = Selected()) {
+        ShowOrderInfo(order);
     } else {
         ShowEmptySelection();
     }
+}
+
+void OrderBoard::Redraw(std::int64_t pos) {
+    UpdateOrderBoard();
+    if (SceneObject* old = Slot(m_selectPos)) PageNodes::SetActive(old->Find("SelectBg"), false);
+    m_selectPos = 0;
+    if (SceneObject* slot = Slot(pos)) SelectItem(*slot);
+}
+
+void OrderBoard::RedrawOpen() {
+    OrderBoard* board = Instance();
+    if (!board || !board->m_count.Counted() || board->m_isClosing || !UserInfo::IsHomeFarm()) return;
+    board->Redraw(board->m_selectPos);
 }
 
 void OrderBoard::ShowEmptySelection() {
@@ -242,13 +274,14 @@ void OrderBoard::StartCountdown() {
 }
 
 Coroutine OrderBoard::ShowOrderCD() {
-    while (m_selected && m_selected->starttime != 0) {
+    // The selected order is read anew at every step: the list may have been decoded anew.
+    for (std::shared_ptr<OrderEntry> order = Selected(); order && order->starttime != 0; order = Selected()) {
         const std::int64_t now = TimerCtrl::GetCurTime();
-        const std::int64_t end = m_selected->starttime + m_coolDown;
+        const std::int64_t end = order->starttime + m_coolDown;
         if (now >= end) {
-            m_selected->starttime = 0;
+            order->starttime = 0;
             UpdateOrderBoard();
-            ShowOrderInfo(m_selected);  // stops this countdown: the order is active now
+            ShowOrderInfo(order);  // stops this countdown: the order is active now
             MainScene::RefreshOrderPanel();
             co_return;
         }
@@ -261,24 +294,40 @@ Coroutine OrderBoard::ShowOrderCD() {
 }
 
 void OrderBoard::DeliverOrderClick() {
-    if (m_isClosing || !m_selected) return;
+    const std::shared_ptr<OrderEntry> order = Selected();
+    if (m_isClosing || !order) return;
     // The backpack may have changed since the details were drawn: count again.
-    const ConsumeList missing = CommonUtils::CheckConsumeEnough(CostOf(*m_selected));
+    const ConsumeList missing = CommonUtils::CheckConsumeEnough(CostOf(*order));
     if (missing.empty()) {
         DeliverOrder();
         return;
     }
+    const std::int64_t slot = order->objId;
+    const std::int64_t orderid = order->orderid;
     MaterialBuyData data;
     data.type = 2;
     data.materials = missing;
-    data.callback = [](const std::any&) {
-        if (OrderBoard* b = Instance(); b && b->m_count.Counted()) b->DeliverOrder();
+    data.cbdata = slot;
+    data.callback = [](const std::any& cbdata) {
+        if (OrderBoard* b = Instance(); b && b->m_count.Counted()) b->DeliverOrder(cbdata);
     };
+    // The goods are bought for the order offered: it must still stand in its slot, active.
+    data.subject.check = [slot, orderid, coolDown = m_coolDown](std::int64_t shown) -> std::optional<std::int64_t> {
+        const std::shared_ptr<OrderEntry> now = InSlot(slot);
+        if (!now || now->orderid != orderid || !IsActive(*now, coolDown, TimerCtrl::GetCurTime())) {
+            log("OrderBoard: slot " + std::to_string(slot) + " no longer holds the order the goods were for");
+            return std::nullopt;
+        }
+        return shown;
+    };
+    data.subject.gone = &RedrawOpen;
     MaterialBuyWindow::Show(std::move(data));
 }
 
-void OrderBoard::DeliverOrder(const std::any&) {
-    std::shared_ptr<OrderEntry> delivered = m_selected;
+void OrderBoard::DeliverOrder(const std::any& cbdata) {
+    // After a purchase, the order of the slot the goods were bought for; otherwise the selection.
+    const auto* slot = std::any_cast<std::int64_t>(&cbdata);
+    std::shared_ptr<OrderEntry> delivered = slot ? InSlot(*slot) : Selected();
     if (!delivered || delivered->objId <= 0) return;
     const std::int64_t objId = delivered->objId;
     for (const ItemCount& m : delivered->materials) UserInfo::InsertItemToBackpack(m.itemid, -m.count);
@@ -303,9 +352,10 @@ void OrderBoard::DeliverOrder(const std::any&) {
 }
 
 void OrderBoard::GiveUpOrder() {
-    if (!m_selected || !m_selected->pos || m_selected->objId <= 0) return;
-    const std::int64_t pos = *m_selected->pos;
-    const std::int64_t objId = m_selected->objId;
+    const std::shared_ptr<OrderEntry> order = Selected();
+    if (!order || !order->pos || order->objId <= 0) return;
+    const std::int64_t pos = *order->pos;
+    const std::int64_t objId = order->objId;
     const std::int64_t now = TimerCtrl::GetCurTime();
     UserInfo::RemoveOrderByPos(pos);
     std::shared_ptr<OrderEntry> spare = UserInfo::GetSpareOrder();
@@ -319,7 +369,6 @@ void OrderBoard::GiveUpOrder() {
     }
     Network::CancelOrderReq(UserInfo::GetOpIndex(), objId);
     if (OrderList* orders = UserInfo::GetOrderData()) UserInfo::OrderDataSort(*orders);
-    m_selected = spare;
     if (spare) {
         ShowOrderInfo(spare);
     } else {
@@ -341,45 +390,59 @@ void OrderBoard::TakeFreedSlot(std::int64_t objId, const std::shared_ptr<OrderEn
         logWarn("OrderBoard: the reply for slot " + std::to_string(objId) + " brought no order; the slot stays free");
         return;
     }
+    OrderBoard* board = Instance();
+    const bool shown = board && board->m_count.Counted() && !board->m_isClosing && UserInfo::IsHomeFarm();
+    // The sort may move the selected order (a purchase for it may be open): the selection
+    // follows that order. Without one, the position stays selected.
+    const std::shared_ptr<OrderEntry> selected = shown ? board->Selected() : nullptr;
     next->objId = objId;
     if (starttime) next->starttime = *starttime;
     UserInfo::OrderDataSort(own->farmdata.orders);
     MainScene::RefreshOrderPanel();
-    OrderBoard* board = Instance();
-    if (!board || !board->m_count.Counted() || !UserInfo::IsHomeFarm()) return;
-    board->UpdateOrderBoard();
-    // The sort may have moved the selected order (a purchase for it may be open): the selection
-    // follows that order. Without one, the position stays selected.
-    const std::int64_t was = std::exchange(board->m_selectPos, 0);
-    const std::int64_t pos = board->m_selected && board->m_selected->pos.value_or(0) > 0 ? *board->m_selected->pos : was;
-    if (SceneObject* old = board->Slot(was)) PageNodes::SetActive(old->Find("SelectBg"), false);
-    if (SceneObject* slot = board->Slot(pos)) board->SelectItem(*slot);
+    if (!shown) return;
+    board->Redraw(selected && selected->pos.value_or(0) > 0 ? *selected->pos : board->m_selectPos);
 }
 
 void OrderBoard::ForgetFreedSlot(std::int64_t objId) { s_freedSlots.erase(objId); }
 
-void OrderBoard::ForgetFreedSlots() { s_freedSlots.clear(); }
+void OrderBoard::OrdersRenewed() {
+    s_freedSlots.clear();
+    RedrawOpen();
+}
 
 void OrderBoard::ClearCDClick() {
-    std::shared_ptr<OrderEntry> order = m_selected;
+    const std::shared_ptr<OrderEntry> order = Selected();
     if (!order || order->starttime == 0) return;
-    const std::int64_t remaining = std::max<std::int64_t>(0, order->starttime + m_coolDown - TimerCtrl::GetCurTime());
-    const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(remaining));
+    const std::int64_t slot = order->objId;
+    const std::int64_t coolDown = m_coolDown;
+    const std::int64_t price = GolbalDataInfo::CalcCDClearPrice(static_cast<double>(CoolingLeft(*order, coolDown).value_or(0)));
     DialogData d;
     d.type = 2;
     d.title = StringConfig::GetStringByKey("cd_clear_ask_title");
     d.content = StringConfig::ReplaceAll(StringConfig::GetStringByKey("cd_clear_ask_content"), "{0}", std::to_string(price));
-    d.submitCB = [order, price, coolDown = m_coolDown] {
-        if (order->objId <= 0) return;  // no longer on the board
-        // The dialog may have stayed open past the cool-down's end (the countdown's rule: the
-        // clock at its end or later): there is nothing left to pay for.
-        if (order->starttime == 0 || TimerCtrl::GetCurTime() >= order->starttime + coolDown) return;
-        if (UserInfo::GetAmountInBackpack(kDiamond) < price) {
+    d.price = price;
+    // The slot's cool-down, at the price of the time it has left now. Once it is over (the
+    // countdown's rule: the clock at its end or later) the slot's order is active and there is
+    // nothing left to pay for.
+    d.subject.check = [slot, coolDown](std::int64_t asked) -> std::optional<std::int64_t> {
+        const std::shared_ptr<OrderEntry> now = InSlot(slot);
+        const std::optional<std::int64_t> left = now ? CoolingLeft(*now, coolDown) : std::nullopt;
+        if (!left) {
+            log("OrderBoard: the cool-down of slot " + std::to_string(slot) + " is over; nothing to clear");
+            return std::nullopt;
+        }
+        return std::min(asked, GolbalDataInfo::CalcCDClearPrice(static_cast<double>(*left)));
+    };
+    d.subject.gone = &RedrawOpen;
+    d.submitPaidCB = [slot](std::int64_t priceNow) {
+        const std::shared_ptr<OrderEntry> order = InSlot(slot);
+        if (!order) return;
+        if (UserInfo::GetAmountInBackpack(kDiamond) < priceNow) {
             UIPage::ShowPage(TopUpWindow::kPageName, &TopUpWindow::LoadFinish, TopUpWindow::kDiamondTab);
             return;
         }
-        UserInfo::InsertItemToBackpack(kDiamond, -price);
-        Network::OrderClearCancelCdReq(UserInfo::GetOpIndex(), order->objId);
+        UserInfo::InsertItemToBackpack(kDiamond, -priceNow);
+        Network::OrderClearCancelCdReq(UserInfo::GetOpIndex(), slot);
         order->starttime = TimerCtrl::GetCurTime() - kClearedStartOffset;
         MainScene::RefreshOrderPanel();
     };
@@ -387,7 +450,7 @@ void OrderBoard::ClearCDClick() {
 }
 
 void OrderBoard::OrderStatusChange() {
-    if (std::shared_ptr<OrderEntry> order = UserInfo::GetOrderByPos(m_selectPos)) ShowOrderInfo(order);
+    if (const std::shared_ptr<OrderEntry> order = Selected()) ShowOrderInfo(order);
 }
 
 void OrderBoard::HidePanel() {
@@ -410,7 +473,6 @@ void OrderBoard::HideObj() {
     m_countdown.Reset();
     m_arrow.Reset();
     m_count.Close();
-    m_selected.reset();
     if (rootObject) rootObject->SetActive(false);
     m_isClosing = false;
 }

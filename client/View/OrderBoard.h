@@ -12,6 +12,13 @@
 // reply to that request brings takes it (TakeFreedSlot); a refused request's slot waits for
 // nothing, and a new order list or own record forgets every freed slot.
 //
+// The board keeps its selection as a position and reads the order there from the own list
+// held now, so a list or record decoded anew (a reconnect reloads the own farm) is the one its
+// actions change; an open board draws such a list at once (OrdersRenewed). The buy pop-up of a
+// delivery and the clear's confirm ask, at the press, whether their slot still holds what was
+// offered: the same order, still active, for the purchase; a cool-down still running, priced
+// for the time it has left, for the clear.
+//
 // While open the board counts once in the farm scene's pop-up counter and listens to "11004"
 // (the cart is back). During the new-player guide it has no close and no give-up button.
 //
@@ -69,11 +76,13 @@ public:
     static void TakeFreedSlot(std::int64_t objId, const std::shared_ptr<OrderEntry>& next);
     // The request that freed slot `objId` was refused: no order comes for it.
     static void ForgetFreedSlot(std::int64_t objId);
-    // A new order list or own record: the slots it holds are the server's.
-    static void ForgetFreedSlots();
+    // A new order list or own record: the slots it holds are the server's, and an open board
+    // draws them, keeping its selected position.
+    static void OrdersRenewed();
 
     std::int64_t SelectedPos() const { return m_selectPos; }
-    const std::shared_ptr<OrderEntry>& Selected() const { return m_selected; }
+    // The own order at the selected position, from the list held now; nothing without one.
+    std::shared_ptr<OrderEntry> Selected() const;
     std::int64_t CoolDown() const { return m_coolDown; }
 
 private:
@@ -86,6 +95,10 @@ private:
     void FillRewards(SceneObject* parent, const OrderEntry& order);
     void FillMaterials(const OrderEntry& order);
     void StartCountdown();
+    // The slots drawn again and `pos` selected anew (its details drawn).
+    void Redraw(std::int64_t pos);
+    // An open board on the own farm draws its slots and its selection again.
+    static void RedrawOpen();
 
     bool m_bound = false;
     PageNodes::PopupCount m_count;
@@ -93,7 +106,6 @@ private:
     bool m_materialsPresent = false;
     std::int64_t m_selectPos = 0;
     std::int64_t m_coolDown = 0;
-    std::shared_ptr<OrderEntry> m_selected;
     std::vector<ObjectRef> m_slots;
     ObjectRef m_content, m_deliver;
     EventHub::Subscription m_cartBack;

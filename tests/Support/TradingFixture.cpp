@@ -115,9 +115,9 @@ farm_pb::userdata TradingFixture::Record(std::int64_t uid, const std::vector<She
     return u;
 }
 
-void TradingFixture::InstallOwn(const std::vector<std::pair<std::int64_t, std::int64_t>>& backpack,
-                                const std::vector<ShelfSpec>& shelves, const std::vector<RequestSpec>& requests,
-                                std::int64_t lastadtime) {
+farm_pb::userdata TradingFixture::OwnRecord(const std::vector<std::pair<std::int64_t, std::int64_t>>& backpack,
+                                            const std::vector<ShelfSpec>& shelves, const std::vector<RequestSpec>& requests,
+                                            std::int64_t lastadtime) {
     farm_pb::userdata u = Record(kOwnUid, shelves, lastadtime);
     auto* bag = u.mutable_backpack();
     bag->set_level(1);
@@ -139,7 +139,13 @@ void TradingFixture::InstallOwn(const std::vector<std::pair<std::int64_t, std::i
     auto* tut = u.mutable_tutorialdata()->add_nodes();
     tut->set_id(static_cast<std::int32_t>(TutorialIndex::TutorialReward));
     tut->set_index(1);
-    ASSERT_NE(UserInfo::DecodeMyselfUserData(u), nullptr);
+    return u;
+}
+
+void TradingFixture::InstallOwn(const std::vector<std::pair<std::int64_t, std::int64_t>>& backpack,
+                                const std::vector<ShelfSpec>& shelves, const std::vector<RequestSpec>& requests,
+                                std::int64_t lastadtime) {
+    ASSERT_NE(UserInfo::DecodeMyselfUserData(OwnRecord(backpack, shelves, requests, lastadtime)), nullptr);
 }
 
 UserDataPtr TradingFixture::Visit(std::int64_t uid, const std::vector<ShelfSpec>& shelves) {

@@ -43,6 +43,11 @@ protected:
         std::int64_t objId = 0, itemid = 0, amount = 0, price = 0, addtime = 0, state = 1, helperuid = 0;
     };
     static farm_pb::userdata Record(std::int64_t uid, const std::vector<ShelfSpec>& shelves, std::int64_t lastadtime = 0);
+    // The own player record as the server sends it: Record with the backpack, the booth
+    // requests and the guide finished.
+    static farm_pb::userdata OwnRecord(const std::vector<std::pair<std::int64_t, std::int64_t>>& backpack,
+                                       const std::vector<ShelfSpec>& shelves, const std::vector<RequestSpec>& requests = {},
+                                       std::int64_t lastadtime = 0);
     void InstallOwn(const std::vector<std::pair<std::int64_t, std::int64_t>>& backpack, const std::vector<ShelfSpec>& shelves,
                     const std::vector<RequestSpec>& requests = {}, std::int64_t lastadtime = 0);
     // A friend's farm on screen (the own record stays).

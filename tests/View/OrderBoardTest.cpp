@@ -1,21 +1,27 @@
 // The order board over a recording peer: the active/cooling boundary, delivery (with a reward
 // waiting, and without a spare order), give-up, countdown and the diamond clear, the cart's
-// "11004", the guide's missing buttons, and the pop-up count over every way in and out.
+// "11004", the guide's missing buttons, and the pop-up count over every way in and out; the own
+// farm reloaded under an open board (as a reconnect ends) and under its paid pop-ups, and a new
+// order list after a level-up.
 #include "View/OrderBoard.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "Common/MessageTable.h"
+#include "Controller/TimerCtrl.h"
 #include "Data/GolbalDataInfo.h"
 #include "Data/OrderListInfo.h"
+#include "Data/UserLevelInfo.h"
 #include "Logic/Network.h"
 #include "Support/PlayerState.h"
 #include "Support/StoreProbe.h"
 #include "Support/TradingFixture.h"
 #include "User/UserInfo.h"
+#include "Utils/CommonUtils.h"
 #include "View/DialogPanel.h"
 #include "View/MainScene.h"
 #include "View/MaterialBuyWindow.h"
@@ -55,6 +61,47 @@ protected:
         for (const OrderSpec& o : orders)
             list.push_back(std::make_shared<OrderEntry>(OrderEntry{o.objId, o.orderid, o.starttime, o.materials, o.rewards, {}}));
         UserInfo::OrderDataSort(list);
+    }
+    // The own record as the server sends it, with these orders.
+    static farm_pb::userdata Wire(const std::vector<std::pair<std::int64_t, std::int64_t>>& backpack,
+                                  const std::vector<OrderSpec>& orders) {
+        farm_pb::userdata u = OwnRecord(backpack, {});
+        for (const OrderSpec& o : orders) {
+            auto* item = u.mutable_farmdata()->add_orderitems();
+            if (o.objId) item->set_id(static_cast<std::int32_t>(o.objId));
+            if (o.orderid) item->set_orderid(static_cast<std::int32_t>(o.orderid));
+            item->set_starttime(static_cast<std::int32_t>(o.starttime));
+            for (const ItemCount& m : o.materials) {
+                auto* w = item->add_materials();
+                w->set_itemid(static_cast<std::int32_t>(m.itemid));
+                w->set_amount(static_cast<std::int32_t>(m.count));
+            }
+            for (const ItemAmount& r : o.rewards) {
+                auto* w = item->add_rewards();
+                w->set_itemid(static_cast<std::int32_t>(r.itemid));
+                w->set_amount(static_cast<std::int32_t>(r.amount));
+            }
+        }
+        return u;
+    }
+    // The own farm loaded anew the way a reconnect ends: the loading screen asks for the own
+    // farm and its reply brings the record.
+    static void ReloadOwnFarm(const farm_pb::userdata& record) {
+        CommonUtils::VisitOtherFarm(kOwnUid);
+        Advance(0.7);
+        farm_pb::LookupOtherdataRsp rsp;
+        rsp.set_timestamp(static_cast<std::int32_t>(TimerCtrl::GetCurTime()));
+        *rsp.mutable_data() = record;
+        Reply(farm_pb::cmdLookupOtherdataRsp, rsp);
+        Advance(1.0);
+    }
+    static void ExpectOneOrderPerSlot() {
+        std::set<std::int64_t> slots;
+        for (const auto& o : Orders()) {
+            if (o->objId > 0) {
+                EXPECT_TRUE(slots.insert(o->objId).second) << "two orders in slot " << o->objId;
+            }
+        }
     }
     static void Show() {
         UIPage::ShowPage(OrderBoard::kPageName, &OrderBoard::LoadFinish);
@@ -176,7 +223,7 @@ TEST_F(OrderBoardTest, ShortMaterialsAreOfferedAndTheDeliveryFollowsThePurchase)
     EXPECT_EQ(MainScene::GetPopWindowIndex(), 0);
 }
 
-TEST_F(OrderBoardTest, GiveUpCoolsTheSlotAndTheClearIsPaidAtTheClickPrice) {
+TEST_F(OrderBoardTest, GiveUpCoolsTheSlotAndTheClearIsPaidAtThePriceOfTheTimeLeft) {
     Install({{kDiamond, 40}}, {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}},
                                {0, 5003, 0, {}, {}}});
     Show();
@@ -196,7 +243,8 @@ TEST_F(OrderBoardTest, GiveUpCoolsTheSlotAndTheClearIsPaidAtTheClickPrice) {
     EXPECT_EQ(TextOf(At("EmptyContent/Price")), "31");
     ASSERT_EQ(Sent<farm_pb::CancelOrderReq>(farm_pb::cmdCancelOrderReq, 1).at(0).objid(), 30);
 
-    // The countdown ticks; the price is the one of the click, also when confirmed later.
+    // The countdown ticks; the dialog asks the price of the click, and a confirm later pays the
+    // price of the time left then (5 minutes: 6 diamonds).
     SetClock(kNow + 1200);
     Advance(1.1);
     EXPECT_EQ(TextOf(At("EmptyContent/txtWaitTime")), "10m");
@@ -206,7 +254,7 @@ TEST_F(OrderBoardTest, GiveUpCoolsTheSlotAndTheClearIsPaidAtTheClickPrice) {
     EXPECT_EQ(std::any_cast<DialogData>(Dialog()->m_data).content, "Pay 11 diamonds?");
     SetClock(kNow + 1500);
     Dialog()->ClickSubmit();
-    EXPECT_EQ(Amount(kDiamond), 29);
+    EXPECT_EQ(Amount(kDiamond), 34);
     EXPECT_EQ(spare->starttime, kNow + 1500 - OrderBoard::kClearedStartOffset);
     ASSERT_EQ(Sent<farm_pb::OrderClearCancelCdReq>(farm_pb::cmdOrderClearCancelCdReq, 1).at(0).objid(), 30);
     Advance(1.1);
@@ -401,6 +449,209 @@ TEST_F(OrderBoardTest, AFreedSlotIsForgottenByANewOrderListOrOwnRecord) {
         ASSERT_TRUE(ById(5006)) << way;
         EXPECT_EQ(ById(5006)->objId, 0) << way << ": the late order is the spare one";
         EXPECT_EQ(ById(5007)->objId, 30) << way;
+    }
+}
+
+// A reconnect reloads the own farm while the board stands open with slot 52 selected: the board
+// draws the record that came, and the delivery is that record's order.
+TEST_F(OrderBoardTest, AfterTheOwnFarmIsReloadedTheDeliveryIsTheListedOrder) {
+    struct Case {
+        const char* name;
+        std::int64_t eggsBefore, eggsReloaded, eggsLeft;
+        bool buyOpenAcross;  // the shortfall's purchase opened before the reload and bought after it
+    };
+    const Case cases[] = {{"the reloaded record holds the goods", 1, 3, 1, false},
+                          {"the shortfall bought across the reload", 1, 1, 0, true}};
+    const std::vector<OrderSpec> orders = {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}},
+                                           {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}},
+                                           {0, 5003, 0, {{kMilk, 1}}, {{kGold, 90}}}};
+    std::size_t deliveries = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install({{kEgg, c.eggsBefore}, {kDiamond, 50}, {kGold, 10}}, orders);
+        Show();
+        ASSERT_EQ(Board()->SelectedPos(), 1);
+        ASSERT_EQ(TextOf(At("ItemContent/Materials/3101001/Num")), "1/2");
+        MaterialBuyWindow* buy = nullptr;
+        if (c.buyOpenAcross) {
+            ASSERT_TRUE(Click(At("DeliverBtn")));
+            Advance(0.4);
+            buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+            ASSERT_TRUE(buy && buy->IsWindowOpen());
+        }
+        ReloadOwnFarm(Wire({{kEgg, c.eggsReloaded}, {kDiamond, 50}, {kGold, 10}}, orders));
+        ASSERT_TRUE(OrderBoard::IsOpen());
+        EXPECT_EQ(TextOf(At("ItemContent/Materials/3101001/Num")), std::to_string(c.eggsReloaded) + "/2")
+            << "the open board draws the reloaded record";
+        if (buy) {
+            ASSERT_TRUE(buy->IsWindowOpen());
+            buy->BuyBtnClick();
+        } else {
+            ASSERT_TRUE(Click(At("DeliverBtn")));
+        }
+
+        const auto sent = Sent<farm_pb::DeliveryOrderReq>(farm_pb::cmdDeliveryOrderReq, ++deliveries);
+        ASSERT_EQ(sent.size(), deliveries);
+        EXPECT_EQ(sent.back().objid(), 52);
+        EXPECT_FALSE(ById(5002)) << "the listed order was delivered";
+        ASSERT_TRUE(ById(5003));
+        EXPECT_EQ(ById(5003)->objId, 52) << "the spare took its slot";
+        ExpectOneOrderPerSlot();
+        EXPECT_EQ(Amount(kEgg), c.eggsLeft);
+        ASSERT_TRUE(UserInfo::IsExistRewardOrder()) << "its rewards wait at the cart";
+        MainScene::CollectOrderReward(Vec2{});
+        EXPECT_EQ(Amount(kGold), 210);
+        EXPECT_FALSE(UserInfo::IsExistRewardOrder());
+    }
+}
+
+// The same reload under a cooling slot: the clear, asked before or after it, ends the cool-down
+// of the reloaded record's order at the price of the time that order has left.
+TEST_F(OrderBoardTest, AfterTheOwnFarmIsReloadedTheClearEndsTheListedOrdersCoolDown) {
+    struct Case {
+        const char* name;
+        bool dialogOpenAcross;
+    };
+    const Case cases[] = {{"asked after the reload", false}, {"confirmed across the reload", true}};
+    std::size_t clears = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 1000 s left (18 diamonds) as shown; 940 s left (17) in the record the reload brings.
+        Install({{kDiamond, 40}}, {{52, 5002, kNow - 800, {{kEgg, 2}}, {{kGold, 200}}}, {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}}});
+        Show();
+        ASSERT_EQ(TextOf(At("EmptyContent/Price")), "18");
+        if (c.dialogOpenAcross) {
+            ASSERT_TRUE(Click(At("EmptyContent/CDClearBtn")));
+            Advance(0.4);
+            ASSERT_TRUE(Dialog() && Dialog()->IsDialogOpen());
+        }
+        ReloadOwnFarm(Wire({{kDiamond, 40}}, {{52, 5002, kNow - 860, {{kEgg, 2}}, {{kGold, 200}}},
+                                              {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}}}));
+        ASSERT_TRUE(OrderBoard::IsOpen());
+        EXPECT_EQ(TextOf(At("EmptyContent/Price")), "17") << "the open board counts down the reloaded order";
+        if (!c.dialogOpenAcross) {
+            ASSERT_TRUE(Click(At("EmptyContent/CDClearBtn")));
+            Advance(0.4);
+            ASSERT_TRUE(Dialog() && Dialog()->IsDialogOpen());
+        }
+        Dialog()->ClickSubmit();
+
+        const auto sent = Sent<farm_pb::OrderClearCancelCdReq>(farm_pb::cmdOrderClearCancelCdReq, ++clears);
+        ASSERT_EQ(sent.size(), clears);
+        EXPECT_EQ(sent.back().objid(), 52);
+        EXPECT_EQ(Amount(kDiamond), 23);
+        ASSERT_TRUE(ById(5002));
+        EXPECT_EQ(ById(5002)->starttime, kNow - OrderBoard::kClearedStartOffset);
+        Advance(1.1);
+        EXPECT_EQ(ById(5002)->starttime, 0);
+        EXPECT_TRUE(Shown(At("OrderPanel/1/WorkingContent")));
+        EXPECT_TRUE(Shown(At("ItemContent")));
+        ExpectOneOrderPerSlot();
+        ASSERT_TRUE(Click(At("CloseButton")));
+    }
+}
+
+// The buy pop-up of a delivery and the clear's confirm pay for what slot 52 held when they
+// opened. A reload that changed the slot under them closes them at the press with nothing taken,
+// credited or sent, and the board shows the slot as it is now.
+TEST_F(OrderBoardTest, APaidPopUpWhoseSlotChangedUnderItTakesAndSendsNothing) {
+    const OrderSpec slot30{30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}};
+    struct Case {
+        const char* name;
+        bool clear;                       // the clear's confirm, else the delivery's buy pop-up
+        std::vector<OrderSpec> reloaded;  // the orders of the record the reload brings
+        const char* title;                // the details shown then, or nothing for the cool-down panel
+    };
+    const Case cases[] = {
+        {"buy: another order in the slot", false, {{52, 5003, 0, {{kEgg, 2}}, {{kGold, 90}}}, slot30}, "Market"},
+        {"buy: the slot cooling", false, {{52, 5002, kNow - 10, {{kEgg, 2}}, {{kGold, 200}}}, slot30}, nullptr},
+        {"buy: the slot gone", false, {slot30}, "Breakfast"},
+        {"clear: the cool-down over", true, {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, slot30}, "Bakery"},
+        {"clear: the slot gone", true, {slot30}, "Breakfast"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t start = c.clear ? kNow - 800 : 0;
+        Install({{kEgg, 1}, {kDiamond, 50}}, {{52, 5002, start, {{kEgg, 2}}, {{kGold, 200}}}, slot30});
+        Show();
+        if (c.clear) {
+            ASSERT_TRUE(Click(At("EmptyContent/CDClearBtn")));
+        } else {
+            ASSERT_TRUE(Click(At("DeliverBtn")));
+        }
+        Advance(0.4);
+        auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+        ASSERT_TRUE(c.clear ? Dialog() && Dialog()->IsDialogOpen() : buy && buy->IsWindowOpen());
+        ReloadOwnFarm(Wire({{kEgg, 1}, {kDiamond, 50}}, c.reloaded));
+        if (c.clear) {
+            Dialog()->ClickSubmit();
+        } else {
+            buy->BuyBtnClick();
+        }
+        Advance(0.4);
+        EXPECT_FALSE(c.clear ? Dialog()->IsDialogOpen() : buy->IsWindowOpen()) << "the pop-up closed";
+        EXPECT_EQ(Amount(kDiamond), 50);
+        EXPECT_EQ(Amount(kEgg), 1);
+        (void)peer->WaitFrames(FrameCount() + 1, 0.3);  // time for a frame that should not come
+        EXPECT_TRUE(Sent<farm_pb::BuyMaterialReq>(farm_pb::cmdBuyMaterialReq).empty());
+        EXPECT_TRUE(Sent<farm_pb::DeliveryOrderReq>(farm_pb::cmdDeliveryOrderReq).empty());
+        EXPECT_TRUE(Sent<farm_pb::OrderClearCancelCdReq>(farm_pb::cmdOrderClearCancelCdReq).empty());
+        EXPECT_FALSE(Store());
+        ASSERT_TRUE(OrderBoard::IsOpen());
+        if (c.title) {
+            EXPECT_TRUE(Shown(At("ItemContent")));
+            EXPECT_EQ(TextOf(At("ItemContent/Title")), c.title);
+        } else {
+            EXPECT_FALSE(Shown(At("ItemContent")));
+            EXPECT_TRUE(Shown(At("EmptyContent")));
+        }
+        ExpectOneOrderPerSlot();
+        ASSERT_TRUE(Click(At("CloseButton")));
+    }
+}
+
+// A delivery whose collection of the waiting reward levels the player up into a level with more
+// order slots asks for the order list again. The list that comes keeps the delivered order's
+// rewards waiting at the cart, once, whether or not it carries them itself.
+TEST_F(OrderBoardTest, ANewOrderListAfterALevelUpKeepsTheRewardWaitingAtTheCart) {
+    ASSERT_TRUE(UserLevelInfo::LoadText(R"([{"id": 5, "exp": 100, "order_list_num": 3},
+        {"id": 6, "exp": 200, "order_list_num": 4}])"));
+    struct Case {
+        const char* name;
+        bool listCarriesIt;
+    };
+    const Case cases[] = {{"a list without it", false}, {"a list that carries it", true}};
+    std::size_t asks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install({{kEgg, 3}, {kGold, 10}, {10003, 0}},
+                {{52, 5002, 0, {{kEgg, 2}}, {{kGold, 200}}}, {30, 5001, 0, {{kWheat, 3}}, {{kGold, 120}}},
+                 {0, 5003, 0, {{kMilk, 1}}, {{kGold, 90}}}, {0, 0, 0, {}, {{10003, 100}}}});
+        Show();
+        ASSERT_TRUE(Click(At("DeliverBtn")));
+        ASSERT_EQ(UserInfo::GetLevel(), 6) << "the collected experience";
+        Advance(0.6);
+        ASSERT_EQ(Sent<farm_pb::RefreshOrderlistReq>(farm_pb::cmdRefreshOrderlistReq, ++asks).size(), asks);
+
+        farm_pb::RefreshOrderlistRsp list;
+        for (auto [id, orderid] : {std::pair{61, 5004}, {52, 5003}, {30, 5001}, {0, 5005}}) {
+            auto* o = list.add_orderitems();
+            if (id) o->set_id(id);
+            o->set_orderid(orderid);
+        }
+        if (c.listCarriesIt) {
+            auto* reward = list.add_orderitems()->add_rewards();
+            reward->set_itemid(static_cast<std::int32_t>(kGold));
+            reward->set_amount(200);
+        }
+        Reply(farm_pb::cmdRefreshOrderlistRsp, list);
+        ASSERT_EQ(Orders().size(), 5u);
+        EXPECT_EQ(UserInfo::GetOrderByPos(1)->objId, 61);
+        ASSERT_TRUE(UserInfo::IsExistRewardOrder()) << "the delivered order's rewards still wait";
+        const std::int64_t gold = Amount(kGold);
+        MainScene::CollectOrderReward(Vec2{});
+        EXPECT_EQ(Amount(kGold), gold + 200);
+        EXPECT_FALSE(UserInfo::IsExistRewardOrder()) << "one reward waited";
     }
 }
 
