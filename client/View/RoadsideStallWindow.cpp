@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct StallState {
     int64_t pendingShelf = 0;  // the shelf tapped last (for the record; replies use their notes)
     int friendPosition = 0;
     int leftTarget = 0, rightTarget = 0;
+    int64_t leftUid = 0, rightUid = 0;  // the friends the arrows show
+    int64_t drawnFor = 0;               // the owner of the stall the tiles show
     std::map<int64_t, Purchase> purchases;  // by the listing's objId
     std::vector<ObjectRef> tiles;            // tile n shows shelf n + 1
     ObjectRef content, title, left, right, shelfList, tileTemplate, friendSlot, diamondSlot;
@@ -220,16 +223,37 @@ void DrawArrow(SceneObject* arrow, int position) {
     SetName(arrow->Find("Name"), f->ubase.farmname);
 }
 
-void GoToFriend(SceneObject* arrow, int target) {
+int64_t UidAt(int position) {
+    const FriendEntry* f = FriendAt(position);
+    return f ? f->ubase.uid : 0;
+}
+
+// The arrow visits the friend it shows, while that one is still a friend.
+void GoToFriend(SceneObject* arrow, int64_t uid) {
     if (!UserInfo::IsTutorialEnd()) {
         if (arrow) MainMenu::ShowSceneToast(arrow->WorldPosition(), Vec2{0, 80}, Str("guide_desc_26"));
         return;
     }
-    const FriendEntry* f = FriendAt(target);
-    if (!f) return;
-    const int64_t uid = f->ubase.uid;
+    if (uid == 0 || !FriendInfo::GetFriendInfo(static_cast<int64_t>(FriendType::FORMAL), uid)) {
+        log("RoadsideStallWindow: the arrow's friend is no longer a friend; nothing visited");
+        RoadsideStallWindow::SetArrowIndex();
+        return;
+    }
     RoadsideStallWindow::HidePanel();
     CommonUtils::VisitOtherFarmRoadsideStall(uid);
+}
+
+// Whether shelf `n` of `owner`'s stall, the stall on screen, still offers that listing.
+bool StillForSale(int64_t owner, int64_t n, int64_t objId) {
+    const UserDataPtr shown = UserInfo::GetCurUserData();
+    if (!shown || shown->userbase.uid != owner) return false;
+    const RoadsideShelf* shelf = ShelfOf(UserInfo::GetRoadsideShopdData(), n);
+    return HasGoods(shelf) && shelf->item->objId == objId && shelf->item->state == 1;
+}
+
+// The window drawn again for the farm now on screen: its shelves, arrows and title.
+void RedrawForFarm() {
+    if (RoadsideStallWindow* page = Page(); page && RoadsideStallWindow::IsActive()) RoadsideStallWindow::LoadFinish(*page);
 }
 
 void SendPurchase(int64_t owner, int64_t shelf, const RoadsideShopItem& item) {
@@ -300,6 +324,8 @@ void RoadsideStallWindow::ShowStallCommodity() {
     if (!Built()) return;
     const RoadsideShop* shop = UserInfo::GetRoadsideShopdData();
     if (!shop) return;
+    const UserDataPtr shown = UserInfo::GetCurUserData();
+    m.drawnFor = shown ? shown->userbase.uid : 0;
     const int64_t shelves = std::max<int64_t>(shop->shelves, 0);
     for (int64_t n = 1; n <= shelves; ++n)
         if (SceneObject* tile = MakeTile(n)) DrawTile(ShelfOf(const_cast<RoadsideShop*>(shop), n), *tile, n);
@@ -339,6 +365,13 @@ void RoadsideStallWindow::ClickStallCommodityItem(SceneObject& tile) {
         return;
     }
     const int64_t n = name->shelf;
+    // The tiles show the stall they were drawn for; after a switch of the farm on screen (the way
+    // home of a reconnect) they are drawn again before a press acts on a shelf.
+    if (const UserDataPtr shown = UserInfo::GetCurUserData(); !shown || shown->userbase.uid != m.drawnFor) {
+        log("RoadsideStallWindow: the stall shown is no longer the farm's on screen; drawn again");
+        RedrawForFarm();
+        return;
+    }
     if (UserInfo::IsHomeFarm()) {
         if (name->idle) {
             UIPage::ShowPage(GoodsUpWindow::kPageName, &GoodsUpWindow::LoadFinish, n);
@@ -373,6 +406,12 @@ void RoadsideStallWindow::ClickStallCommodityItem(SceneObject& tile) {
         data.type = 2;
         data.materials = missing;
         data.callback = [owner, n, item](const std::any&) { SendPurchase(owner, n, item); };
+        // What the gold is bought for: this listing, still on sale on that stall (another player
+        // may buy it, or its owner take it back, while the pop-up is open).
+        data.subject.check = [owner, n, objId = item.objId](int64_t shown) {
+            return StillForSale(owner, n, objId) ? std::optional<int64_t>(shown) : std::nullopt;
+        };
+        data.subject.gone = [] { RoadsideStallWindow::ShowStallCommodity(); };
         MaterialBuyWindow::Show(std::move(data));
         return;
     }
@@ -404,6 +443,8 @@ void RoadsideStallWindow::SetArrowIndex() {
     m.friendPosition = plan.position;
     m.leftTarget = plan.left;
     m.rightTarget = plan.right;
+    m.leftUid = UidAt(plan.left);
+    m.rightUid = UidAt(plan.right);
     DrawArrow(m.left.Get(), plan.left);
     DrawArrow(m.right.Get(), plan.right);
 }
@@ -411,8 +452,8 @@ void RoadsideStallWindow::SetArrowIndex() {
 int RoadsideStallWindow::FriendPosition() { return m.friendPosition; }
 std::pair<int, int> RoadsideStallWindow::ArrowTargets() { return {m.leftTarget, m.rightTarget}; }
 
-void RoadsideStallWindow::ClickLeftArrow() { GoToFriend(m.left.Get(), m.leftTarget); }
-void RoadsideStallWindow::ClickRightArrow() { GoToFriend(m.right.Get(), m.rightTarget); }
+void RoadsideStallWindow::ClickLeftArrow() { GoToFriend(m.left.Get(), m.leftUid); }
+void RoadsideStallWindow::ClickRightArrow() { GoToFriend(m.right.Get(), m.rightUid); }
 
 void RoadsideStallWindow::ClickFriendAdd() {
     HidePanel();

@@ -325,6 +325,65 @@ TEST_F(StallTest, TheGoldPopUpRoadBuysOnceTheMissingGoldIsPaid) {
     EXPECT_EQ(Amount(kWheat), 5);
 }
 
+// Another player buys the listing while the gold pop-up is open: no gold is bought for it and
+// no purchase is sent.
+TEST_F(StallTest, TheGoldPopUpBuysNothingForAListingSoldMeanwhile) {
+    InstallOwn({{kGold, 10}, {kDiamond, 100}}, {{1}});
+    UserDataPtr friendFarm = Visit(20001, {{1, kWheat, 5, 12, 1, 0, 1, 9001}});
+    ShowStall();
+    ASSERT_TRUE(TapTile("1"));
+    Advance(0.4);
+    auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(buy && buy->IsWindowOpen());
+    friendFarm->farmdata.roadsideshop.roadsideshop[0]->item->state = 2;  // as the stall's update push stores it
+    buy->BuyBtnClick();
+    EXPECT_FALSE(buy->IsWindowOpen());
+    EXPECT_EQ(Amount(kDiamond), 100);
+    EXPECT_EQ(Amount(kGold), 10);
+    HostLoop::StepFrames(5);
+    EXPECT_TRUE(Sent<farm_pb::BuygoodsReq>(farm_pb::cmdBuygoodsReq).empty());
+    EXPECT_TRUE(Sent<farm_pb::BuyMaterialReq>(farm_pb::cmdBuyMaterialReq).empty());
+}
+
+// The stall of a friend left open while the farm on screen becomes the own one (the way home of
+// a reconnect): a tile drawn for the friend's shelf does not act on the own shelf of that
+// number; the stall is drawn again for the own farm first.
+TEST_F(StallTest, ATileDrawnForAFriendsStallActsOnNoOwnShelfAfterTheWayHome) {
+    InstallOwn({}, {{1, kWheat, 5, 12, 2}, {2}});  // the own shelf 1 has sold goods to collect
+    Visit(20001, {{1, kEgg, 2, 30, 1, 0, 1, 9002}, {2, kEgg, 1, 30, 1, 0, 1, 9003}});
+    ShowStall();
+    ASSERT_TRUE(Node(Tile("2")));
+    UserInfo::SetCurUserData(UserInfo::GetUserData());
+    ASSERT_TRUE(TapTile("1"));
+    HostLoop::StepFrames(5);
+    EXPECT_TRUE(Sent<farm_pb::ReceiveRoadsideshopIncomeReq>(farm_pb::cmdReceiveRoadsideshopIncomeReq).empty());
+    EXPECT_TRUE(Node(Tile("2_Idel"))) << "drawn again for the own stall";
+    EXPECT_EQ(TextOf("PopUpRoot/RoadsideStallWindow/Content/Title"), "Home's stall");
+    ASSERT_TRUE(TapTile("1"));  // now the own shelf
+    EXPECT_EQ(Sent<farm_pb::ReceiveRoadsideshopIncomeReq>(farm_pb::cmdReceiveRoadsideshopIncomeReq, 1).size(), 1u);
+}
+
+// An arrow visits the friend it shows: one who left the friend list meanwhile is not replaced by
+// whoever stands at that place in the list now.
+TEST_F(StallTest, AnArrowVisitsTheFriendItShowsOrNobody) {
+    InstallOwn({}, {{1}});
+    SetFriends(4);
+    Visit(20002, {{1}});
+    ShowStall();
+    ASSERT_EQ(RoadsideStallWindow::ArrowTargets(), std::make_pair(1, 3));
+    ASSERT_EQ(TextOf("PopUpRoot/RoadsideStallWindow/Content/RightArrow/Name"), "Friend 3");
+    FriendInfo::RemoveFormalList(20003);  // a friend push took friend 3 away
+    RoadsideStallWindow::ClickRightArrow();
+    HostLoop::StepFrames(5);
+    EXPECT_TRUE(Sent<farm_pb::LookupOtherdataReq>(farm_pb::cmdLookupOtherdataReq).empty());
+    EXPECT_TRUE(RoadsideStallWindow::IsActive());
+    EXPECT_EQ(TextOf("PopUpRoot/RoadsideStallWindow/Content/RightArrow/Name"), "Friend 4") << "the arrows drawn again";
+    RoadsideStallWindow::ClickRightArrow();
+    const auto looks = Sent<farm_pb::LookupOtherdataReq>(farm_pb::cmdLookupOtherdataReq, 1);
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_EQ(looks[0].uid(), 20004);
+}
+
 TEST_F(StallTest, PushesChangeTheOwnRecordOnlyAndRedrawWhatIsShown) {
     InstallOwn({}, {{1, kWheat, 5, 12, 1}, {2}});
     ShowStall();
