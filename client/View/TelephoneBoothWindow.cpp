@@ -344,6 +344,12 @@ void ChooseTab(std::string_view name) {
 
 void SendHelp(int64_t uid, int64_t objId) { Network::PhoneboothHelpeReq(uid, objId); }
 
+// Whether that friend's request still asks for help: listed, buying and before its deadline.
+bool StillAsksHelp(int64_t uid, int64_t objId) {
+    const TelephoneBoothWindow::HelpEntry* e = HelpOf(uid, objId);
+    return e && e->data.state == 1 && e->assistTime > 0 && TimerCtrl::GetCurTime() <= e->assistTime;
+}
+
 }  // namespace
 
 TelephoneBoothWindow::TelephoneBoothWindow()
@@ -576,6 +582,14 @@ void TelephoneBoothWindow::ClickAssistFriend() {
     data.type = 2;
     data.materials = missing;
     data.callback = [uid, objId](const std::any&) { SendHelp(uid, objId); };
+    // What the goods are bought for: this request, still asking for help (its owner may delete it,
+    // or its time run out, while the pop-up is open).
+    data.subject.check = [uid, objId](int64_t shown) {
+        return StillAsksHelp(uid, objId) ? std::optional<int64_t>(shown) : std::nullopt;
+    };
+    data.subject.gone = [uid, objId] {
+        if (TelephoneBoothWindow::HelpEntry* e = HelpOf(uid, objId)) RedrawRow(*e);
+    };
     MaterialBuyWindow::Show(std::move(data));
 }
 

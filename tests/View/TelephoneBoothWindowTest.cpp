@@ -306,6 +306,43 @@ TEST_F(BoothTest, HelpWithoutTheGoodsBuysThemFirst) {
     EXPECT_EQ(Amount(kGold), 40);
 }
 
+// The buy pop-up of a help left open while its owner deletes the request or its time runs out:
+// nothing is bought and no help is sent.
+TEST_F(BoothTest, NoGoodsAreBoughtToHelpARequestThatNoLongerAsks) {
+    struct Case {
+        const char* name;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"deleted by its owner", [] { TelephoneBoothWindow::EventUpdateItemInfo(Push(501, 4)); }},
+        {"past its deadline", [] { SetClock(kNow + 601); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallOwn({{kGold, 0}, {kWheat, 1}, {kDiamond, 100}}, {});
+        SetFriends(1);
+        SetClock(kNow);
+        ShowBooth();
+        ASSERT_TRUE(Click(std::string(kTabs) + "AssistFriendTab"));
+        FriendsRequests({{20001, 501, 1, kNow}});
+        ASSERT_TRUE(Click("PopUpRoot/TelephoneBoothWindow/Content/AssistPanel/List/Content/20001_501"));
+        ASSERT_TRUE(Click(std::string(kDetail) + "HelpBtn"));
+        Advance(0.4);
+        auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+        ASSERT_TRUE(buy && buy->IsWindowOpen());
+        c.change();
+        buy->BuyBtnClick();
+        EXPECT_FALSE(buy->IsWindowOpen());
+        EXPECT_EQ(Amount(kDiamond), 100);
+        EXPECT_EQ(Amount(kWheat), 1);
+        TelephoneBoothWindow::HidePanel();
+        Advance(0.4);
+    }
+    HostLoop::StepFrames(5);
+    EXPECT_TRUE(Sent<farm_pb::PhoneboothHelpeReq>(farm_pb::cmdPhoneboothHelpeReq).empty());
+    EXPECT_TRUE(Sent<farm_pb::BuyMaterialReq>(farm_pb::cmdBuyMaterialReq).empty());
+}
+
 TEST_F(BoothTest, AFilledRequestNeedsRoomInTheStorage) {
     InstallOwn({{kWheat, 99}}, {}, {{801, kEgg, 5, 1, kNow, 3, 20001}});
     ShowBooth();
