@@ -251,11 +251,17 @@ void BadgeAxisTween(SceneObject& badge, int axis, float end, TweenService::Ease 
 
 MapRect UnitRect(CellCoord cell) { return MapRect::New(cell.x, cell.y, 1, 1); }
 
-void OpenBuyWindow(ConsumeList materials, void (*callback)(const std::any&), std::any cbdata) {
+// The buy pop-up for what an action lacks; `target` tells whether the object of the action is
+// still there to act on (asked at the press: nothing is bought for an object gone meanwhile).
+void OpenBuyWindow(ConsumeList materials, void (*callback)(const std::any&), std::any cbdata,
+                   BaseModel* (*target)(const std::any&)) {
     MaterialBuyData data;
     data.type = 2;
     data.materials = std::move(materials);
     data.callback = callback;
+    data.subject.check = [cbdata, target](std::int64_t shown) {
+        return target(cbdata) ? std::optional<std::int64_t>(shown) : std::nullopt;
+    };
     data.cbdata = std::move(cbdata);
     MaterialBuyWindow::Show(std::move(data));
 }
@@ -294,7 +300,7 @@ void FieldStep(CellCoord cell, Vec2 touch) {
         const std::optional<ConsumeList> missing = CommonUtils::CheckConsumeEnough(seed->consume);
         if (missing && !missing->empty()) {
             ClosePanel();
-            OpenBuyWindow(*missing, &BuyCropCb, BuyCropData{seed, field, touch, field->objId, FarmUid()});
+            OpenBuyWindow(*missing, &BuyCropCb, BuyCropData{seed, field, touch, field->objId, FarmUid()}, &FieldToPlant);
             return;
         }
         CloseSectorPanel();
@@ -342,7 +348,7 @@ void PenStep(const Gesture& g, CellCoord cell) {
         const std::int64_t feed = selectItemId;
         On_TouchUp(g);
         OpenBuyWindow({{feed, 1}}, &BuyFeedCb,
-                      BuyFeedData{pen->objId, animal, record, feed, g.position, animal->objId, FarmUid()});
+                      BuyFeedData{pen->objId, animal, record, feed, g.position, animal->objId, FarmUid()}, &AnimalToFeed);
         return;
     }
     if (record->harvest_tool != 0 && record->id == selectItemId && animal->Stage() == AnimalStage::Full) {
@@ -385,7 +391,8 @@ void ObstacleStep(const Gesture& g, CellCoord cell) {
     }
     const std::int64_t tool = selectItemId;
     EndDrag();
-    OpenBuyWindow({{tool, 1}}, &BuyObsClearToolCb, BuyToolData{tool, obstacle, obstacle->objId, FarmUid()});
+    OpenBuyWindow({{tool, 1}}, &BuyObsClearToolCb, BuyToolData{tool, obstacle, obstacle->objId, FarmUid()},
+                  &ObstacleToClear);
 }
 
 void Blast(MineModel* mine, std::int64_t tool) {
@@ -406,7 +413,7 @@ void MineStep(CellCoord cell) {
     }
     const std::int64_t tool = selectItemId;
     EndDrag();
-    OpenBuyWindow({{tool, 1}}, &BuyMineToolCb, BuyToolData{tool, mine, mine->objId, FarmUid()});
+    OpenBuyWindow({{tool, 1}}, &BuyMineToolCb, BuyToolData{tool, mine, mine->objId, FarmUid()}, &MineToBlast);
 }
 
 void FruitTreeStep(const Gesture& g, CellCoord cell) {
@@ -422,7 +429,8 @@ void FruitTreeStep(const Gesture& g, CellCoord cell) {
             }
             const std::int64_t tool = selectItemId;
             EndDrag();
-            OpenBuyWindow({{tool, 1}}, &BuyFruitClearToolCb, BuyToolData{tool, tree, tree->objId, FarmUid()});
+            OpenBuyWindow({{tool, 1}}, &BuyFruitClearToolCb, BuyToolData{tool, tree, tree->objId, FarmUid()},
+                          &TreeToClear);
             return;
         }
         case DataKind::FruitTree: {
@@ -824,52 +832,72 @@ void DelayHideToolIcon() { CoroutineRunner::Start(&m_taskOwner, CloseAfter(0.2))
 
 // ---- the buy pop-up's callbacks ----------------------------------------------------------------
 
-void BuyCropCb(const std::any& cbdata) {
+BaseModel* FieldToPlant(const std::any& cbdata) {
     const auto* d = std::any_cast<BuyCropData>(&cbdata);
-    if (!d || !d->info) return;
-    if (!StillOnFarm(d->fieldModel, ModelCtrl::List::Habitat, d->fieldObjId, d->farmUid)) {
+    if (!d || !d->info || !StillOnFarm(d->fieldModel, ModelCtrl::List::Habitat, d->fieldObjId, d->farmUid)) return nullptr;
+    auto* field = static_cast<HabitatModel*>(d->fieldModel);
+    return field->GetDependModels().empty() ? field : nullptr;
+}
+
+BaseModel* AnimalToFeed(const std::any& cbdata) {
+    const auto* d = std::any_cast<BuyFeedData>(&cbdata);
+    return d && StillOnFarm(d->animalModel, ModelCtrl::List::Animal, d->animalObjId, d->farmUid) ? d->animalModel : nullptr;
+}
+
+BaseModel* ObstacleToClear(const std::any& cbdata) {
+    const auto* d = std::any_cast<BuyToolData>(&cbdata);
+    return d && StillOnFarm(d->model, ModelCtrl::List::Obstacle, d->objId, d->farmUid) ? d->model : nullptr;
+}
+
+BaseModel* MineToBlast(const std::any& cbdata) {
+    const auto* d = std::any_cast<BuyToolData>(&cbdata);
+    BaseModel* mine = ModelCtrl::GetMineModel();
+    return d && mine && mine == d->model && UserInfo::IsHomeFarm() && d->farmUid == FarmUid() ? mine : nullptr;
+}
+
+BaseModel* TreeToClear(const std::any& cbdata) {
+    const auto* d = std::any_cast<BuyToolData>(&cbdata);
+    return d && StillOnFarm(d->model, ModelCtrl::List::FruitTree, d->objId, d->farmUid) ? d->model : nullptr;
+}
+
+void BuyCropCb(const std::any& cbdata) {
+    BaseModel* field = FieldToPlant(cbdata);
+    if (!field) {
         log("SectorPanelCtrl: the field to plant is no longer on the farm; the bought goods stay");
         return;
     }
-    auto* field = static_cast<HabitatModel*>(d->fieldModel);
-    const BuildingRecord* seed = d->info->AsBuilding();
-    if (!seed || !field->GetDependModels().empty()) return;
-    Plant(seed, field, d->position);
+    const auto* d = std::any_cast<BuyCropData>(&cbdata);
+    if (const BuildingRecord* seed = d->info->AsBuilding()) Plant(seed, static_cast<HabitatModel*>(field), d->position);
 }
 
 void BuyFeedCb(const std::any& cbdata) {
-    const auto* d = std::any_cast<BuyFeedData>(&cbdata);
-    if (!d) return;
-    if (!StillOnFarm(d->animalModel, ModelCtrl::List::Animal, d->animalObjId, d->farmUid)) {
+    if (!AnimalToFeed(cbdata)) {
         log("SectorPanelCtrl: the animal to feed is no longer on the farm; the bought feed stays");
         return;
     }
+    const auto* d = std::any_cast<BuyFeedData>(&cbdata);
     FeedAnimal(d->habitatObjid, d->animalModel, d->info, d->feedId, d->screenPos);
 }
 
 void BuyObsClearToolCb(const std::any& cbdata) {
-    const auto* d = std::any_cast<BuyToolData>(&cbdata);
-    if (d && StillOnFarm(d->model, ModelCtrl::List::Obstacle, d->objId, d->farmUid))
-        ClearObstacle(static_cast<ObstacleModel*>(d->model), d->itemid);
+    if (BaseModel* obstacle = ObstacleToClear(cbdata))
+        ClearObstacle(static_cast<ObstacleModel*>(obstacle), std::any_cast<BuyToolData>(&cbdata)->itemid);
     else
         log("SectorPanelCtrl: the obstacle is no longer on the farm; the bought tool stays");
     ClosePanel();
 }
 
 void BuyMineToolCb(const std::any& cbdata) {
-    const auto* d = std::any_cast<BuyToolData>(&cbdata);
-    BaseModel* mine = ModelCtrl::GetMineModel();
-    if (d && mine && mine == d->model && UserInfo::IsHomeFarm() && d->farmUid == FarmUid())
-        Blast(static_cast<MineModel*>(mine), d->itemid);
+    if (BaseModel* mine = MineToBlast(cbdata))
+        Blast(static_cast<MineModel*>(mine), std::any_cast<BuyToolData>(&cbdata)->itemid);
     else
         log("SectorPanelCtrl: the mine is not on the farm on screen; the bought tool stays");
     ClosePanel();
 }
 
 void BuyFruitClearToolCb(const std::any& cbdata) {
-    const auto* d = std::any_cast<BuyToolData>(&cbdata);
-    if (d && StillOnFarm(d->model, ModelCtrl::List::FruitTree, d->objId, d->farmUid))
-        ClearFruitTree(static_cast<FruitTreeModel*>(d->model));
+    if (BaseModel* tree = TreeToClear(cbdata))
+        ClearFruitTree(static_cast<FruitTreeModel*>(tree));
     else
         log("SectorPanelCtrl: the tree is no longer on the farm; the bought tool stays");
     ClosePanel();

@@ -129,7 +129,8 @@ void DelayHideToolIcon();
 
 // ---- the buy pop-up's callbacks ----------------------------------------------------------------
 // Each acts on the object noted when the pop-up opened, only while that object is still on the
-// farm on screen; otherwise the bought goods just stay in the backpack.
+// farm on screen (the pop-up asks the same at the press, so nothing is bought for an object gone
+// meanwhile); otherwise the bought goods just stay in the backpack.
 struct BuyCropData {
     const ConfigRecord* info = nullptr;  // the seed (crop tree) record
     BaseModel* fieldModel = nullptr;
@@ -149,6 +150,13 @@ struct BuyToolData {
     BaseModel* model = nullptr;     // the obstacle, the mine or the tree
     std::int64_t objId = 0, farmUid = 0;
 };
+// The object of each: the field still empty, the animal, obstacle, mine or tree still there; none
+// once it left the farm on screen.
+BaseModel* FieldToPlant(const std::any& cbdata);
+BaseModel* AnimalToFeed(const std::any& cbdata);
+BaseModel* ObstacleToClear(const std::any& cbdata);
+BaseModel* MineToBlast(const std::any& cbdata);
+BaseModel* TreeToClear(const std::any& cbdata);
 void BuyCropCb(const std::any& cbdata);
 void BuyFeedCb(const std::any& cbdata);
 void BuyObsClearToolCb(const std::any& cbdata);

@@ -462,6 +462,12 @@ bool MillRecipeTouchUp(std::int64_t recipeId, bool available, Vec2 screenPos) {
             data.materials = missing;
             data.cbdata = MillBuyData{recipeId, recipe, ModelCtrl::ModelRef(mill)};
             data.callback = &ProcessMaterialBuyCb;
+            // What the inputs are bought for: this workshop, still on the farm with room in its queue.
+            data.subject.check = [noted = ModelCtrl::ModelRef(mill)](std::int64_t shown) -> std::optional<std::int64_t> {
+                const auto* now = static_cast<const MillModel*>(noted.Get());
+                if (!now || static_cast<std::int64_t>(now->processing.size()) >= now->m_slotAmount) return std::nullopt;
+                return shown;
+            };
             MaterialBuyWindow::Show(std::move(data));
             if (guideFeed) MainScene::StartGuide();
         } else {

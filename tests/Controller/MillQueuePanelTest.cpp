@@ -566,6 +566,8 @@ TEST_F(MillQueuePanelTest, ABuyAnsweredAfterAFarmSwitchQueuesNothing) {
     ASSERT_TRUE(Click("PopUpRoot/MaterialBuyWindow/Content/BuyBtn"));
     EXPECT_TRUE(rebuilt->processing.empty());
     EXPECT_TRUE(Sent(farm_pb::cmdProcessedTaskReq).empty());
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(10001), 1000) << "nothing is bought for the workshop gone";
+    EXPECT_TRUE(Sent(farm_pb::cmdBuyMaterialReq).empty());
 }
 
 TEST_F(MillQueuePanelTest, TheDraggedRecipePreviewsInTheFirstEmptySlot) {

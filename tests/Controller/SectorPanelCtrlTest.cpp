@@ -582,6 +582,27 @@ TEST_F(SectorPanelPenTest, FeedGoesToTheHungryAnimalsOnlyAndWithoutFeedTheTouchE
     EXPECT_EQ(Requests<farm_pb::FeedingAnimalReq>(kFeedingAnimalReq).size(), 2u);
 }
 
+// The feed's buy pop-up answered after the own farm was built again under it: nothing is bought
+// for the animal that is gone.
+TEST_F(SectorPanelPenTest, AFeedBuyPressedAfterTheFarmWasRebuiltBuysNothing) {
+    SetAmount(kChickenFeed, 0);
+    SetAmount(10001, 100);
+    OpenPen();
+    Sweep(Slot(std::to_string(kChickenFeed)), On(pen) + Vec2{0, 150}, {On(Animal(201))}, false);
+    Advance(0.4);
+    auto* window = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(window && window->IsWindowOpen() && window->Offered());
+    Build(PenFarm());
+    ForgetSent();
+    window->BuyBtnClick();
+    EXPECT_FALSE(window->IsWindowOpen());
+    EXPECT_EQ(Amount(10001), 100);
+    EXPECT_EQ(Amount(kChickenFeed), 0);
+    Advance(0.2);
+    EXPECT_TRUE(Sent(farm_pb::cmdBuyMaterialReq).empty());
+    EXPECT_TRUE(Sent(kFeedingAnimalReq).empty());
+}
+
 TEST_F(SectorPanelPenTest, TheHarvestEntryTakesTheFullAnimalAndGreysOnceNoneIsLeft) {
     OpenPen();
     SceneObject* harvest = Slot(std::to_string(kChicken));
