@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "Controller/UIPage.h"
+#include "Controller/UIRoot.h"
 #include "Utils/CommonUtils.h"
 #include "View/OrderBoard.h"
 #include "View/SceneLoadingWindow.h"
@@ -15,7 +17,8 @@
 
 namespace {
 
-constexpr int kNotUp = 3;  // the board or the loading screen was not up before the exit
+constexpr int kNotUp = 3;            // the board or the loading screen was not up before the exit
+constexpr int kGameStillThere = 4;  // the pages were still there when the statics began to go
 
 // The board open, then a visit to another farm whose look-up the silent peer never answers:
 // the loading screen stays up, listening to the look-up replies.
@@ -34,4 +37,18 @@ bool BoardOpenAndVisitLoading() {
 TEST(WholeClientAtExit, EndsCleanlyByExitWithTheBoardOpenAndAVisitLoading) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(BoardOpenAndVisitLoading() ? 0 : kNotUp), ::testing::ExitedWithCode(0), "");
+}
+
+// The set-up ends the game as farm-client ends it, before the statics go: a handler registered
+// before the set-up runs after the set-up's own and finds no page left.
+TEST(WholeClientAtExit, TheSetUpEndsTheGameBeforeTheStaticsGo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                if (UIRoot::IsBuilt()) ::_exit(kGameStillThere);
+            });
+            std::exit(BoardOpenAndVisitLoading() ? 0 : kNotUp);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
