@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "Controller/ModelCtrl.h"
-#include "Controller/PoolCtrl.h"
 #include "Controller/ThirdPluginCtrl.h"
 #include "Controller/UIPage.h"
 #include "Controller/UIRoot.h"
@@ -14,7 +12,6 @@
 #include "View/LoginWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/AssetLoader.h"
-#include "platform/CoroutineRunner.h"
 #include "platform/HttpClient.h"
 #include "platform/PlatformLog.h"
 #include "platform/PrefsStore.h"
@@ -22,7 +19,6 @@
 #include "platform/SocketService.h"
 #include "platform/TouchManager.h"
 #include "platform/ThirdPluginMgr.h"
-#include "platform/TweenService.h"
 
 namespace {
 
@@ -80,13 +76,5 @@ void StopClient() {
     VeltClient::getInstance().CancelAll();
     SocketService::Close();
     PrefsStore::Close();
-    // Nothing of the game outlives main: the farm objects, the pages with the subscriptions
-    // they hold, the running coroutines and tweens and the pools go now, while the event hub
-    // and the scene they use are still there (static destruction has no order between them).
-    ModelCtrl::Reset();
-    UIRoot::Reset();
-    CoroutineRunner::Reset();
-    TweenService::Reset();
-    PoolCtrl::Reset();
-    SceneGraph::Reset();
+    Game::OnQuit();  // nothing of the game outlives main
 }

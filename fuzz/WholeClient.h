@@ -9,6 +9,8 @@
 // second, the demo player decoded afresh and its farm built again in the scene the set-up made
 // (pages, HUD and scene are made once per run, as in the game; they are shown and hidden, never
 // made again).
+//
+// At exit, the game ends as farm-client ends it (Game::OnQuit), whatever screens are open.
 #include <any>
 #include <cmath>
 #include <cstdint>
@@ -166,6 +168,9 @@ inline Setup& Once() {
         MainScene::SetSceneEnterEnd();
         MainMenu::ShowUserInfo();
         Pass(10);
+        // The run ends by exit() (libFuzzer's way): the game then ends as farm-client ends it,
+        // before the statics go. Registered last, so it runs before the statics the set-up made.
+        std::atexit(&Game::OnQuit);
         return s;
     }();
     return setup;

@@ -10,6 +10,7 @@
 #include "Controller/SensitiveWordCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
+#include "Controller/UIRoot.h"
 #include "Utils/TextUtils.h"
 #include "View/AchievementCompleteTips.h"
 #include "View/ChangGoodsWindow.h"
@@ -48,8 +49,10 @@
 #include "View/TutorialUIArrow.h"
 #include "View/UpdateNameWindow.h"
 #include "View/WastelandOpenWindow.h"
+#include "platform/CoroutineRunner.h"
 #include "platform/SceneGraph.h"
 #include "platform/SocketService.h"
+#include "platform/TweenService.h"
 
 void Main() { logWarn("Main: client start"); }
 
@@ -184,6 +187,15 @@ void OnInitOK() {
     PoolCtrl::InitPoolInstance();
     UIPage::ShowPage("LoginWindow", UILoadFinish);
     logWarn("Game.OnInitOK: init complete");
+}
+
+void OnQuit() {
+    ModelCtrl::Reset();
+    UIRoot::Reset();
+    CoroutineRunner::Reset();
+    TweenService::Reset();
+    PoolCtrl::Reset();
+    SceneGraph::Reset();
 }
 
 void SetAddress(std::string_view address) {

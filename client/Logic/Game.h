@@ -1,6 +1,6 @@
 #pragma once
-// Start-up of the client from the host's entry points, and the second start-up step that the
-// login road runs once the account is verified and the game server is known.
+// Start-up of the client from the host's entry points, the second start-up step that the login
+// road runs once the account is verified and the game server is known, and the client's end.
 //
 // OnInitOK sets the default game-server endpoint (port 30000) but does not connect: the first
 // connect goes to the server that the account verification names, through SetAddress. Every
@@ -34,6 +34,13 @@ inline constexpr int kDefaultPort = 30000;
 // The host's second call, once its managers are ready: default endpoint, screen modules, the
 // pool chain (which starts the configuration chain) and the login page.
 void OnInitOK();
+
+// The host's last call, once its loop has stopped and before the statics go (a host that ends
+// by exit() calls it at exit): nothing of the game outlives it. The farm objects, the pages
+// with the subscriptions they hold, the running coroutines and tweens, the pools and the scene
+// go while the event hub and the scene they use are still there (static destruction has no
+// order between them).
+void OnQuit();
 
 // `address` names the game server as host and port joined by a colon ("10.0.0.5:7000",
 // "[::1]:7000"). It comes from outside (the verification reply): a missing colon, an empty

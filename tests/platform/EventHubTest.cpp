@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A holder of static lifetime whose destructor runs at exit after the hub's own statics (this
+// file's statics are set up before those of the platform library), as the UI root's screens do.
+std::optional<EventHub::Subscription> g_heldUntilExit;
+
+}  // namespace
 
 TEST(EventHub, ListenerRemovingItselfAndAddingAnotherDuringBroadcast) {
     std::vector<std::string> calls;
@@ -91,4 +101,17 @@ TEST(EventHub, AListenerWhoseCapturesRemoveAnotherIsSweptOnce) {
     EventHub::Clear();
     EXPECT_EQ(EventHub::ListenerCount("311"), 0u);
     EXPECT_EQ(EventHub::ListenerCount("312"), 0u);
+}
+
+TEST(EventHub, ASubscriptionHeldUntilExitIsRemovedCleanlyAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Other names too, so the removal walks the listeners of the whole hub.
+            EventHub::AddListener("401", [](const EventArgs&) {});
+            g_heldUntilExit.emplace("402", [](const EventArgs&) {});
+            EventHub::AddListener("403", [](const EventArgs&) {});
+            std::exit(EventHub::ListenerCount("402") == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
