@@ -293,7 +293,8 @@ public:
     // square footprint may always turn, another only when the turned one is free.
     static void UpdateDraggingModelStatus();
     // Ends the pick-up: the panel hidden, the pulse stopped, the object forgotten. An object a
-    // drag still carries goes back to its own cell and layer first.
+    // drag still carries (HideSceneUI, a farm rebuild) goes back to its own cell and layer
+    // first; a second finger is no such end, its drag end drops the object as a release does.
     static void CloseDraggingStatus();
     static bool IsDragStatusShow();
     // The rotate button: turns the lifted object (when its record lets it) and sends
