@@ -544,9 +544,9 @@ void PlaceAdorningRsp(const EventArgs& args) {
 void FruitTreeHelpReviveRsp(const EventArgs& args) {
     farm_pb::FruitTreeHelpReviveRsp rsp;
     if (!ReadMessage(args, rsp)) return;
-    // The tree of the request whose index the reply echoes.
+    // The tree, and the farm, of the request whose index the reply echoes.
     auto note = NoteFor(farm_pb::cmdFruitTreeHelpReviveRsp, "FruitTreeHelpReviveRsp", rsp.index());
-    if (CheckResult(rsp.result()) && note) MainScene::HelpReviveTreeSuccess(note->objId);
+    if (CheckResult(rsp.result()) && note) MainScene::HelpReviveTreeSuccess(note->objId, note->uid);
 }
 
 void FruitTreeActiveReviveRsp(const EventArgs& args) {

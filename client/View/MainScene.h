@@ -197,10 +197,11 @@ public:
     static void IncreasePopWindowIndex();
     static void DecreasePopWindowIndex();
     static int GetPopWindowIndex();
-    // The farm scene's touch lock at a screen point: true while a pop-up is counted open, an
-    // icon of the action panel is held, the build shop drags an item or has locked the map, the
-    // point lies in one of the side panels' lock rectangles, or a UI button is pressed (or was
-    // released less than 0.16 s ago, CommonUtils::IsUIButtonPress).
+    // The farm scene's touch lock at a screen point: true while a pop-up is counted open, the
+    // loading screen of a farm switch is up, an icon of the action panel is held, the build shop
+    // drags an item or has locked the map, the point lies in one of the side panels' lock
+    // rectangles, or a UI button is pressed (or was released less than 0.16 s ago,
+    // CommonUtils::IsUIButtonPress).
     static bool IsLock(Vec2 screenPoint);
     // The side panels' lock rectangles in screen pixels, one held by each panel under its name
     // ("FriendPanel", "ChatPanel", "ShopPanel"): a touch inside any of them, borders included, is
@@ -292,7 +293,8 @@ public:
     // square footprint may always turn, another only when the turned one is free.
     static void UpdateDraggingModelStatus();
     // Ends the pick-up: the panel hidden, the pulse stopped, the object forgotten. An object a
-    // drag still carries goes back to its own cell and layer first.
+    // drag still carries (HideSceneUI, a farm rebuild) goes back to its own cell and layer
+    // first; a second finger is no such end, its drag end drops the object as a release does.
     static void CloseDraggingStatus();
     static bool IsDragStatusShow();
     // The rotate button: turns the lifted object (when its record lets it) and sends
@@ -409,10 +411,10 @@ public:
     static Coroutine ReviveTreeEffect();
     // Drops the tree from the visited farm's help-tree list.
     static void RemoveReviveTree(std::int64_t objId);
-    // A visitor's help with the withered tree `objid` of the farm on screen succeeded: its owner
+    // A visitor's help with the withered tree `objid` of `ownerUid`'s farm succeeded: the owner
     // leaves the need-help list, the tree shows the help and the visitor's experience flies from
-    // the last tap. Nothing when that tree is no longer on screen.
-    static void HelpReviveTreeSuccess(std::int64_t objid);
+    // the last tap. Nothing when that tree, or that farm, is no longer on screen.
+    static void HelpReviveTreeSuccess(std::int64_t objid, std::int64_t ownerUid);
     // The owner revived the helped tree `objid`: it starts over with `fruits`.
     static void ReviveTreeSuccess(std::int64_t objid, FruitList fruits);
     // The cloud drift, for the life of the scene: a cloud every 90 to 300 s, each crossing the

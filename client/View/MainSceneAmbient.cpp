@@ -155,11 +155,16 @@ std::vector<MainScene::ReviveEntry> MainScene::GetReviveModelTable() {
     return out;
 }
 
-void MainScene::HelpReviveTreeSuccess(std::int64_t objid) {
+void MainScene::HelpReviveTreeSuccess(std::int64_t objid, std::int64_t ownerUid) {
     auto* tree = static_cast<FruitTreeModel*>(ModelCtrl::GetFruitTreeByObjId(objid));
-    log("MainScene.HelpReviveTreeSuccess(" + std::to_string(objid) + ")" + (tree ? "" : ": the tree is not on screen"));
-    if (!tree) return;
-    if (const UserDataPtr owner = UserInfo::GetCurUserData()) FriendInfo::RemoveNeedHelp(owner->userbase.uid);
+    // Trees of different farms may bear the same id: a reply that comes once the next farm is
+    // on screen is not about its tree.
+    const UserDataPtr shown = UserInfo::GetCurUserData();
+    const bool sameFarm = shown && shown->userbase.uid == ownerUid;
+    log("MainScene.HelpReviveTreeSuccess(" + std::to_string(objid) + ")" +
+        (!tree ? ": the tree is not on screen" : !sameFarm ? ": the farm of the help is no longer on screen" : ""));
+    if (!tree || !sameFarm) return;
+    FriendInfo::RemoveNeedHelp(ownerUid);
     MainMenu::ShowUserInfo();
     UserInfo::SetReviveTreeState(objid, 1);
     tree->SetHelpReviveTreeSuccessAction();

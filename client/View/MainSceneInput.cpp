@@ -15,6 +15,7 @@
 #include "View/FriendPanel.h"
 #include "View/MainMenu.h"
 #include "View/MainSceneState.h"
+#include "View/SceneLoadingWindow.h"
 #include "View/ShopPanel.h"
 #include "platform/SceneTweens.h"
 #include "platform/TouchManager.h"
@@ -68,8 +69,10 @@ bool isMapLock = false;
 }  // namespace
 
 bool MainScene::IsLock(Vec2 screenPoint) {
-    return m_popWindowIndex > 0 || SectorPanelCtrl::GetSelectedItem() || ShopPanel::IsDragging() || isMapLock ||
-           IsInLockArea(screenPoint) || CommonUtils::IsUIButtonPress();
+    // The loading screen of a farm switch is no counted pop-up, but the farm under it is on its
+    // way out: a tap there would act on it after its look-up has gone.
+    return m_popWindowIndex > 0 || SceneLoadingWindow::IsUp() || SectorPanelCtrl::GetSelectedItem() ||
+           ShopPanel::IsDragging() || isMapLock || IsInLockArea(screenPoint) || CommonUtils::IsUIButtonPress();
 }
 
 void MainScene::LockMap(bool isLock) { isMapLock = isLock; }

@@ -205,7 +205,9 @@ void MainScene::CloseDraggingStatus() {
     if (SceneObject* panel = m_rotateRecycleOperate.Get()) panel->SetActive(false);
     BaseModel* m = dragModel.Get();
     if (!m) return;
-    // Ended mid-drag (a second finger, a HUD panel): the object goes back to where it stands.
+    // Ended while a drag still carries it (HideSceneUI, a farm rebuild): the object goes back to
+    // its own cell and layer. A second finger does not end a pick-up: the gesture service ends
+    // the one-finger drag first, and that drag end drops the object where it is shown.
     if (m_carried) PutBack(*m);
     ModelCtrl::StopModelDraggingAnim();
     dragModel = {};

@@ -34,6 +34,11 @@ SceneLoadingWindow* SceneLoadingWindow::Shown() {
     return self && self->m_everShown ? self : nullptr;
 }
 
+bool SceneLoadingWindow::IsUp() {
+    const SceneLoadingWindow* self = Shown();
+    return self && self->IsOpen();
+}
+
 float SceneLoadingWindow::BarValue() const {
     SceneObject* slider = m_slider.Get();
     Slider* s = slider ? slider->GetComponent<Slider>() : nullptr;

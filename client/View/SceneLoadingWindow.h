@@ -16,7 +16,7 @@
 //
 // Page: folder "UIView/popup", bundle "sceneLoadingWindow", asset "SceneLoadingWindow", layer
 // PopUp; nodes: "LoadProgress" with the text "Tips", the slider "Slider" and the image "Icon".
-// It does not count in the farm scene's pop-up counter.
+// It does not count in the farm scene's pop-up counter; the farm's touch lock asks IsUp.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +51,9 @@ public:
     // Hides the screen at once without running `callBack` (a failed look-up); the callBack is
     // dropped, so a later close does not run it either.
     static void CloseOnFailure();
+
+    // Whether the screen covers the farm now: from a show until it hides.
+    static bool IsUp();
 
     // The bar's value (0 before the first show).
     float BarValue() const;

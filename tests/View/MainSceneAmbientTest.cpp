@@ -11,6 +11,7 @@
 #include "Controller/ModelCtrl.h"
 #include "Controller/TimerCtrl.h"
 #include "Controller/UIPage.h"
+#include "Logic/Network.h"
 #include "Model/FruitTreeModel.h"
 #include "Support/FarmBuilder.h"
 #include "Support/HudFixture.h"
@@ -21,6 +22,7 @@
 #include "View/MainMenu.h"
 #include "View/MainScene.h"
 #include "platform/HostLoop.h"
+#include "platform/MessageBuffer.h"
 #include "platform/PlatformLog.h"
 #include "platform/SceneGraph.h"
 #include "platform/SoundService.h"
@@ -62,9 +64,9 @@ protected:
     }
     // A friend's farm on screen with two withered trees (objIds 11 and 12) asking for help and
     // a third (13) already helped; the friend is on the need-help list.
-    static void VisitFriendWithWitheredTrees() {
+    static void VisitFriendWithWitheredTrees(std::int64_t friendUid = kFriendUid) {
         UserBase owner;
-        owner.uid = kFriendUid;
+        owner.uid = friendUid;
         Visit(owner);
         FarmData& farm = UserInfo::GetCurUserData()->farmdata;
         farm.buildings.push_back(Tree(11, 12, 8));
@@ -75,7 +77,7 @@ protected:
         farm.revivetrees.push_back(Revival(13, 1));
         farm.revivetrees.push_back(Revival(99, 0));  // a tree the farm does not have
         google::protobuf::RepeatedPtrField<farm_pb::userbase> needHelp;
-        needHelp.Add()->set_uid(kFriendUid);
+        needHelp.Add()->set_uid(friendUid);
         FriendInfo::SetNeedHelpList(needHelp);
         MainScene::CreateUserScene(farm);
         for (std::int64_t id : {11, 12, 13}) TreeById(id)->IsWithered = true;
@@ -160,7 +162,7 @@ TEST_F(MainSceneAmbientTest, HelpTreesPulseOnceASecondUntilHelpedAndNotAtHome) {
     ASSERT_EQ(MainScene::GetSelectedModel(), TreeById(12));
     const std::int64_t exp = UserInfo::GetExpCount();
     const std::size_t flying = MainMenu::FlyIconCount();
-    MainScene::HelpReviveTreeSuccess(11);
+    MainScene::HelpReviveTreeSuccess(11, kFriendUid);
     EXPECT_EQ(UserInfo::GetReviveTreeByObjId(11)->state, 1);
     EXPECT_EQ(UserInfo::GetReviveTreeByObjId(12)->state, 0);
     EXPECT_FALSE(TreeById(11)->IsWithered);
@@ -183,11 +185,58 @@ TEST_F(MainSceneAmbientTest, RevivalRepliesForATreeNoLongerOnScreenChangeNothing
     MainScene::CreateUserScene(UserInfo::GetUserData()->farmdata);
     const std::int64_t exp = UserInfo::GetExpCount();
     const std::size_t flying = MainMenu::FlyIconCount();
-    MainScene::HelpReviveTreeSuccess(11);
+    MainScene::HelpReviveTreeSuccess(11, kFriendUid);
     MainScene::ReviveTreeSuccess(12, FruitList{{501, 2203001, TimerCtrl::GetCurTime()}});
     EXPECT_EQ(UserInfo::GetExpCount(), exp);
     EXPECT_TRUE(PlatformLog::Contains("HelpReviveTreeSuccess(11): the tree is not on screen"));
     EXPECT_TRUE(PlatformLog::Contains("ReviveTreeSuccess(12, 1 fruits): the tree is not on screen"));
+}
+
+// The way home has begun (the loading screen is up, the look-up sent): a tap on the friend's
+// tree asking for help no longer reaches the farm and asks nothing.
+TEST_F(MainSceneAmbientTest, ATapOnAHelpTreeUnderTheLoadingScreenAsksNothing) {
+    VisitFriendWithWitheredTrees();
+    SetGuide(TutorialIndex::TutorialReward, 1);
+    MainScene::SetSceneEnterEnd();
+    CommonUtils::BackToHomeFarm();
+    Advance(0.1);
+    ASSERT_EQ(Sent(farm_pb::cmdLookupOtherdataReq).size(), 1u);
+    FarmBuilder::TapOnMap(TreeById(11)->AnchoredPos());
+    EXPECT_TRUE(Sent(farm_pb::cmdFruitTreeHelpReviveReq).empty());
+    EXPECT_EQ(MainScene::GetSelectedModel(), nullptr);
+}
+
+// The help asked on one friend's farm is answered once the next friend's farm, whose trees
+// bear the same ids, is on screen: the answer is not that farm's and changes nothing there.
+TEST_F(MainSceneAmbientTest, AHelpAnsweredAfterTheVisitMovedOnChangesNothingOnTheNextFarm) {
+    Network::Start();
+    VisitFriendWithWitheredTrees();
+    SetGuide(TutorialIndex::TutorialReward, 1);
+    MainScene::SetSceneEnterEnd();
+    FarmBuilder::TapOnMap(TreeById(11)->AnchoredPos());
+    const auto sent = Sent(farm_pb::cmdFruitTreeHelpReviveReq);
+    ASSERT_EQ(sent.size(), 1u);
+    farm_pb::FruitTreeHelpReviveReq req;
+    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+    ASSERT_EQ(req.uid(), kFriendUid);
+
+    constexpr std::int64_t kNextFriendUid = 20002;
+    VisitFriendWithWitheredTrees(kNextFriendUid);
+    const std::int64_t exp = UserInfo::GetExpCount();
+    const std::size_t flying = MainMenu::FlyIconCount();
+    farm_pb::FruitTreeHelpReviveRsp rsp;
+    rsp.set_index(req.index());
+    rsp.set_result(0);
+    MessageBuffer buf(rsp.SerializeAsString());
+    Network::OnSocket(farm_pb::cmdFruitTreeHelpReviveRsp, buf);
+    EXPECT_EQ(Network::NotesInFlight(), 0u) << "the reply found its request";
+    EXPECT_TRUE(TreeById(11)->IsWithered);
+    EXPECT_EQ(UserInfo::GetReviveTreeByObjId(11)->state, 0);
+    EXPECT_TRUE(FriendInfo::IsNeedHelp(kNextFriendUid));
+    EXPECT_EQ(UserInfo::GetExpCount(), exp);
+    EXPECT_EQ(MainMenu::FlyIconCount(), flying);
+    EXPECT_EQ(MainScene::GetReviveModelTable().size(), 2u);
+    Network::ResetForTests();
 }
 
 TEST_F(MainSceneAmbientTest, TheOwnersRevivalRestartsTheHelpedTreeWithItsFruits) {

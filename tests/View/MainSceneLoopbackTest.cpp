@@ -16,6 +16,7 @@
 #include "Support/TestServerProcess.h"
 #include "User/UserInfo.h"
 #include "View/MainScene.h"
+#include "View/SceneLoadingWindow.h"
 #include "platform/AppEnvironment.h"
 #include "platform/EventHub.h"
 #include "platform/HostLoop.h"
@@ -98,6 +99,8 @@ TEST_F(MainSceneLoopbackTest, AFriendsWitheredTreePulsesAndATapHelpsIt) {
     EXPECT_TRUE(squashed);
 
     MainScene::SetSceneEnterEnd();
+    // The player taps once the loading screen has gone: the farm under it takes no touch.
+    ASSERT_TRUE(testsupport::PumpUntil([] { return !SceneLoadingWindow::IsUp(); }));
     FarmBuilder::TapOnMap(tree->AnchoredPos());
     ASSERT_TRUE(testsupport::PumpUntil([&] { return UserInfo::GetReviveTreeByObjId(tree->objId)->state == 1; }));
     const auto sent = server.FramesWithId(farm_pb::cmdFruitTreeHelpReviveReq);

@@ -17,6 +17,8 @@
 #include "User/UserData.h"
 #include "User/UserInfo.h"
 #include "View/MainScene.h"
+#include "platform/GestureService.h"
+#include "platform/HostLoop.h"
 #include "platform/SceneGraph.h"
 
 namespace {
@@ -69,6 +71,16 @@ protected:
         return path.empty() || !panel ? panel : panel->Find(path);
     }
     static BuildingRecord& Record(std::int64_t id) { return *BuildingInfo::GetMutableInfoById(id); }
+    // Exactly one move has been sent so far: of that object to that cell.
+    void ExpectOneMoveSent(std::int64_t objId, CellCoord cell) {
+        const auto sent = Sent(farm_pb::cmdMoveHabitatReq);
+        ASSERT_EQ(sent.size(), 1u);
+        farm_pb::MoveHabitatReq req;
+        ASSERT_TRUE(req.ParseFromString(sent[0].payload));
+        EXPECT_EQ(req.objid(), objId);
+        EXPECT_EQ(req.x(), cell.x);
+        EXPECT_EQ(req.y(), cell.y);
+    }
     FarmData farm;
 };
 
@@ -90,13 +102,7 @@ TEST_F(MainSceneMoveTest, ADecorationDraggedThreeCellsSettlesThereAndTellsTheSer
     EXPECT_EQ(Anchor(mill), (CellCoord{15, 12}));
     EXPECT_EQ(mill->m_tObj->Parent(), ModelCtrl::GetLayerModelParent(layer));
     EXPECT_EQ(MainScene::GetDragModel(), mill) << "it stays lifted";
-    const auto sent = Sent(farm_pb::cmdMoveHabitatReq);
-    ASSERT_EQ(sent.size(), 1u);
-    farm_pb::MoveHabitatReq req;
-    ASSERT_TRUE(req.ParseFromString(sent[0].payload));
-    EXPECT_EQ(req.objid(), 5);
-    EXPECT_EQ(req.x(), 15);
-    EXPECT_EQ(req.y(), 12);
+    ExpectOneMoveSent(5, {15, 12});
     // A drop back on its own cell counts as free and is still sent.
     DragThrough({Cell(15, 12)});
     EXPECT_EQ(Sent(farm_pb::cmdMoveHabitatReq).size(), 2u);
@@ -150,6 +156,51 @@ TEST_F(MainSceneMoveTest, APickUpEndedMidDragPutsTheObjectBackOnItsCellAndLayer)
     MainScene::On_DragEnd(At(Cell(14, 12)));
     EXPECT_EQ(Anchor(mill), (CellCoord{12, 12}));
     EXPECT_TRUE(Sent(farm_pb::cmdMoveHabitatReq).empty());
+}
+
+// A second finger while the lifted object is dragged ends that drag as a release would: the
+// object settles on the cell it is shown at, the move is sent once, and it stays lifted. The
+// pinch that follows moves nothing, and ending the pick-up later leaves it where it settled.
+TEST_F(MainSceneMoveTest, ASecondFingerMidDragDropsTheObjectWhereItIsShownAndKeepsItLifted) {
+    Add(5, kWindmill, 12, 12);
+    Build();
+    BaseModel* mill = ByObjId(5);
+    ASSERT_TRUE(mill);
+    const int layer = ModelCtrl::GetModelLayer(*mill);
+    GestureService::TouchBegin(0, Cell(12, 12));
+    HostLoop::AdvanceSeconds(0.8);  // the long press lifts it
+    ASSERT_EQ(MainScene::GetDragModel(), mill);
+    for (int x : {13, 14}) {
+        GestureService::TouchMove(0, Cell(x, 12));
+        HostLoop::StepFrames(1);
+    }
+    ASSERT_EQ(Shown(mill), (CellCoord{14, 12}));
+    ASSERT_EQ(mill->m_tObj->Parent(), MainScene::GetWorldContent());
+
+    const Vec2 first = Cell(14, 12);
+    GestureService::TouchBegin(1, first + Vec2{150, 0});
+    HostLoop::StepFrames(1);
+    EXPECT_EQ(Anchor(mill), (CellCoord{14, 12}));
+    EXPECT_EQ(Shown(mill), (CellCoord{14, 12}));
+    EXPECT_EQ(mill->m_tObj->Parent(), ModelCtrl::GetLayerModelParent(layer));
+    EXPECT_EQ(MainScene::GetDragModel(), mill) << "it stays lifted";
+    for (float spread : {200.0f, 260.0f}) {  // a pinch
+        GestureService::TouchMove(1, first + Vec2{spread, 0});
+        HostLoop::StepFrames(1);
+    }
+    GestureService::TouchEnd(1, first + Vec2{260, 0});
+    GestureService::TouchEnd(0, first);
+    HostLoop::StepFrames(10);
+    EXPECT_EQ(GestureService::HeldFingers(), 0);
+    EXPECT_EQ(Anchor(mill), (CellCoord{14, 12}));
+    EXPECT_EQ(MainScene::GetDragModel(), mill);
+    ExpectOneMoveSent(5, {14, 12});
+
+    MainScene::HideSceneUI();
+    EXPECT_EQ(MainScene::GetDragModel(), nullptr);
+    EXPECT_EQ(Anchor(mill), (CellCoord{14, 12}));
+    EXPECT_EQ(Shown(mill), (CellCoord{14, 12}));
+    EXPECT_EQ(mill->m_tObj->Parent(), ModelCtrl::GetLayerModelParent(layer));
 }
 
 // ---- the rotate and recycle panel -----------------------------------------------------------------

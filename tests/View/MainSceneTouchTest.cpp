@@ -24,6 +24,7 @@
 #include "User/UserInfo.h"
 #include "Utils/CommonUtils.h"
 #include "View/MainScene.h"
+#include "View/SceneLoadingWindow.h"
 #include "platform/GestureService.h"
 #include "platform/HostLoop.h"
 #include "platform/PlatformLog.h"
@@ -89,7 +90,7 @@ protected:
 // ---- gesture x lock: who acts -----------------------------------------------------------------
 
 enum class Lock { None, EnterGate, OnePopUp, TwoPopUpsOneClosed, BothPopUpsClosed, RectBorder, RectBeside,
-                  RectUnlocked, MapLock, UiButton, GuideRunning };
+                  RectUnlocked, MapLock, UiButton, GuideRunning, LoadingWindow, LoadingWindowClosed };
 enum class Act { TouchStart, SimpleTap, Pan, Pinch, TwoFingerPan };
 
 struct LockCase {
@@ -130,6 +131,17 @@ TEST_P(MainSceneTouchLock, WhoActs) {
         case Lock::MapLock: MainScene::LockMap(true); break;
         case Lock::UiButton: CommonUtils::UIButtonDown(); break;
         case Lock::GuideRunning: SetGuide(TutorialIndex::TutorialReward, 0); break;
+        case Lock::LoadingWindow:
+        case Lock::LoadingWindowClosed: {
+            // The farm switch's screen, which counts in no pop-up counter.
+            SceneLoadingWindow::Show(SceneLoadingData{20001, {}, {}});
+            Advance(0.1);
+            const UIPage* loading = UIPage::FindPage(SceneLoadingWindow::kPageName);
+            ASSERT_TRUE(loading && loading->IsOpen());
+            ASSERT_EQ(MainScene::GetPopWindowIndex(), 0);
+            if (c.lock == Lock::LoadingWindowClosed) SceneLoadingWindow::CloseOnFailure();
+            break;
+        }
     }
     const Vec3 camBefore = MainScene::GetCameraPosition();
     bool acted = false;
@@ -208,7 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"Guide_SimpleTap", Lock::GuideRunning, Act::SimpleTap, true},
         LockCase{"Guide_Pan", Lock::GuideRunning, Act::Pan, false},
         LockCase{"Guide_Pinch", Lock::GuideRunning, Act::Pinch, false},
-        LockCase{"Guide_TwoFingerPan", Lock::GuideRunning, Act::TwoFingerPan, false}),
+        LockCase{"Guide_TwoFingerPan", Lock::GuideRunning, Act::TwoFingerPan, false},
+        // The farm under the loading screen is on its way out: nothing reaches it.
+        LockCase{"LoadingWindow_TouchStart", Lock::LoadingWindow, Act::TouchStart, false},
+        LockCase{"LoadingWindow_SimpleTap", Lock::LoadingWindow, Act::SimpleTap, false},
+        LockCase{"LoadingWindow_Pan", Lock::LoadingWindow, Act::Pan, false},
+        LockCase{"LoadingWindow_Pinch", Lock::LoadingWindow, Act::Pinch, false},
+        LockCase{"LoadingWindow_TwoFingerPan", Lock::LoadingWindow, Act::TwoFingerPan, false},
+        LockCase{"LoadingWindowClosed_SimpleTap", Lock::LoadingWindowClosed, Act::SimpleTap, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the touch states --------------------------------------------------------------------------
