@@ -11,11 +11,13 @@
 // made again).
 //
 // At exit, the game ends as farm-client ends it (Game::OnQuit), whatever screens are open.
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Common/MessageTable.h"
@@ -205,6 +207,93 @@ inline void Frame(const Setup& s, fuzzinput::Input& in, bool anyId) {
         id = s.serverIds[in.Byte() % s.serverIds.size()];
     MessageBuffer buf;
     buf.Assign(in.Payload());
+    Network::OnSocket(id, buf);
+}
+
+// ---- a long text in a name or text field ---------------------------------------------------
+
+// The text fields of a message in tree order: its own (set or not), then those of its set
+// sub-messages and of every element of its lists, depth first. A pick names one of them.
+struct TextField {
+    google::protobuf::Message* message;
+    const google::protobuf::FieldDescriptor* field;
+    int index;  // the element of a list, -1 for a single field
+};
+
+inline void TextFields(google::protobuf::Message& m, std::vector<TextField>& out) {
+    using google::protobuf::FieldDescriptor;
+    const auto* d = m.GetDescriptor();
+    const auto* r = m.GetReflection();
+    for (int i = 0; i < d->field_count(); ++i) {
+        const FieldDescriptor* f = d->field(i);
+        if (f->cpp_type() != FieldDescriptor::CPPTYPE_STRING) continue;
+        if (!f->is_repeated())
+            out.push_back({&m, f, -1});
+        else
+            for (int k = 0; k < r->FieldSize(m, f); ++k) out.push_back({&m, f, k});
+    }
+    for (int i = 0; i < d->field_count(); ++i) {
+        const FieldDescriptor* f = d->field(i);
+        if (f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) continue;
+        if (!f->is_repeated()) {
+            if (r->HasField(m, f)) TextFields(*r->MutableMessage(&m, f), out);
+        } else {
+            for (int k = 0; k < r->FieldSize(m, f); ++k) TextFields(*r->MutableRepeatedMessage(&m, f, k), out);
+        }
+    }
+}
+
+inline void SetText(const TextField& t, std::string text) {
+    const auto* r = t.message->GetReflection();
+    if (t.index < 0)
+        r->SetString(t.message, t.field, std::move(text));
+    else
+        r->SetRepeatedString(t.message, t.field, t.index, std::move(text));
+}
+
+// The default piece of a long text: a name of Chinese and Latin letters.
+inline constexpr std::string_view kNamePiece = "阳光农场 Sunny Acres, ";
+
+// Puts a long text into one text field of `m`, keeping the message within `limit` bytes
+// serialized. Reads: the field (2 bytes, big-endian, modulo the number of text fields), the
+// length (1 byte n: 2^(n % 23) bytes, 1 B to 4 MiB; 255: as long as the limit allows), then a
+// payload: the piece repeated to that length (empty: kNamePiece). A message without a text
+// field is left as it is.
+inline void PutLongText(google::protobuf::Message& m, fuzzinput::Input& in, std::size_t limit) {
+    std::vector<TextField> fields;
+    TextFields(m, fields);
+    const std::size_t pick = (std::size_t{in.Byte()} << 8) | in.Byte();
+    const std::uint8_t n = in.Byte();
+    std::string_view piece = in.Payload();
+    if (piece.empty()) piece = kNamePiece;
+    if (fields.empty()) return;
+    const TextField& t = fields[pick % fields.size()];
+    SetText(t, {});
+    const std::size_t rest = m.ByteSizeLong() + 16;  // with the text's tag and length
+    if (rest >= limit) return;
+    std::size_t length = n == 255 ? limit - rest : std::min(std::size_t{1} << (n % 23), limit - rest);
+    for (;;) {
+        std::string text;
+        text.reserve(length);
+        while (text.size() < length) text.append(piece.substr(0, length - text.size()));
+        SetText(t, std::move(text));
+        const std::size_t size = m.ByteSizeLong();  // the lengths of the messages around it grow too
+        if (size <= limit) return;
+        length -= std::min(length, size - limit);
+    }
+}
+
+// One server frame with a long text: a server message (1 byte picks it) and its payload, read
+// as that message (a payload that does not parse reads as an empty one), then PutLongText.
+inline void LongTextFrame(const Setup& s, fuzzinput::Input& in) {
+    const std::uint16_t id = s.serverIds[in.Byte() % s.serverIds.size()];
+    const std::string_view payload = in.Payload();
+    const auto message = MessageTable::NewMessage(id);
+    if (!message) return;
+    if (!message->ParseFromArray(payload.data(), static_cast<int>(payload.size()))) message->Clear();
+    PutLongText(*message, in, MessageFrame::kMaxPayload);
+    MessageBuffer buf;
+    buf.Assign(message->SerializeAsString());
     Network::OnSocket(id, buf);
 }
 

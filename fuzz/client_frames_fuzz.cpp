@@ -8,9 +8,12 @@
 //                      13 = a screen opened the way the game opens it (2 bytes);
 //                      12 = a player action: a tap on a farm object, a click on a live
 //                      button, closing everything (2 bytes); 11 = time passing (1 byte: tenths
-//                      of a second, up to 25.5 s); otherwise a frame of a server message (1
-//                      more byte picks it); bits 4-5: frames of the host loop to run after the
-//                      record (1 to 4)
+//                      of a second, up to 25.5 s); 10 = a frame of a server message (1 more
+//                      byte picks it) with a long text, up to the frame limit, put into one of
+//                      its name or text fields (after the payload: the field, the length and a
+//                      piece to repeat; see PutLongText in WholeClient.h); otherwise a frame of
+//                      a server message (1 more byte picks it); bits 4-5: frames of the host
+//                      loop to run after the record (1 to 4)
 //   a frame's payload: length (1 byte; 254: 2 bytes follow, big-endian; 255: the rest), bytes
 #include <algorithm>
 #include <cstddef>
@@ -32,11 +35,22 @@ std::vector<std::string> Seeds() {
     std::vector<std::uint16_t> ids;
     for (const auto& m : MessageTable::All())
         if (MessageTable::IsServerMessage(m.id)) ids.push_back(m.id);
-    std::vector<std::string> records;
+    std::vector<std::string> records, longNames;
     for (const auto& f : replyseeds::Frames(*demo)) {
         const auto at = std::find(ids.begin(), ids.end(), f.id);
         if (at == ids.end() || at - ids.begin() > 255) continue;
-        records.push_back(std::string{'\x10', static_cast<char>(at - ids.begin())} + replyseeds::Payload(f.payload));
+        const std::string frame = std::string{static_cast<char>(at - ids.begin())} + replyseeds::Payload(f.payload);
+        records.push_back('\x10' + frame);
+        // The same frame with a 64 KiB name in its first farm name (else its first text field).
+        const auto message = MessageTable::NewMessage(f.id);
+        std::vector<wholeclient::TextField> fields;
+        if (message && message->ParseFromString(f.payload)) wholeclient::TextFields(*message, fields);
+        if (fields.empty()) continue;
+        std::size_t pick = 0;
+        while (pick < fields.size() && fields[pick].field->name() != "farmname") ++pick;
+        if (pick == fields.size()) pick = 0;
+        longNames.push_back('\x1a' + frame + std::string{static_cast<char>(pick >> 8), static_cast<char>(pick & 0xff)} +
+                            std::string{'\x10', '\0'});
     }
     std::vector<std::string> seeds;
     constexpr std::size_t kPerSeed = 12;
@@ -51,6 +65,19 @@ std::vector<std::string> Seeds() {
         seed += std::string{'\x1c', '\x01', static_cast<char>(screen)};
         seed += std::string{'\x0b', '\x14'};
         seeds.push_back(seed);
+    }
+    // Long names: alone, and with a screen that shows other players' names open first (the
+    // stall, the phone booth, the newspaper, the friend strip); the first run of them also with
+    // names as long as the frame allows, with the newspaper open.
+    for (std::size_t i = 0; i < longNames.size(); i += kPerSeed) {
+        std::string names, whole;
+        for (std::size_t j = i; j < std::min(longNames.size(), i + kPerSeed); ++j) {
+            names += longNames[j];
+            whole += longNames[j].substr(0, longNames[j].size() - 2) + std::string{'\xff', '\0'};
+        }
+        seeds.push_back(names);
+        for (char screen : {'\x05', '\x06', '\x07', '\x0c'}) seeds.push_back(std::string{'\x1d', screen, '\0'} + names);
+        if (i == 0) seeds.push_back(std::string{'\x1d', '\x07', '\0'} + whole);
     }
     for (int request = 0; request < 18 && !records.empty(); ++request)
         seeds.push_back(std::string{'\x1e', static_cast<char>(request), '\x01', '\x02', '\x03'} +
@@ -77,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 0x0d: wholeclient::OpenScreen(in); break;
             case 0x0c: wholeclient::Act(in); break;
             case 0x0b: HostLoop::AdvanceSeconds(in.Byte() / 10.0); break;
+            case 0x0a: wholeclient::LongTextFrame(s, in); break;
             default: wholeclient::Frame(s, in, (sel & 0x0f) == 0x0f); break;
         }
         wholeclient::Pass(1 + ((sel >> 4) & 3));

@@ -4,12 +4,16 @@
 // WholeClient.h for the client it puts up and how every input starts from the same state).
 //
 // The input:
-//   road (1 byte)     0: the login install (the own record replaced as the login reply does);
-//                     1: a visit's farm-load reply (the record as another player's, uid 20001);
-//                     2: the own farm's look-up reply (the record under the own uid)
+//   road (1 byte)     bits 0-6 modulo 3: 0: the login install (the own record replaced as the
+//                     login reply does); 1: a visit's farm-load reply (the record as another
+//                     player's, uid 20001); 2: the own farm's look-up reply (the record under
+//                     the own uid); bit 7: the record gets a long text (below)
 //   record            length (1 byte; 254: 2 bytes follow, big-endian; 255: the rest), the
 //                     wire `userdata`; a record that does not parse is dropped, as the socket's
 //                     reader drops it
+//   with bit 7        a long text, up to the frame limit, put into one of the record's name or
+//                     text fields: the field, the length and a piece to repeat (see PutLongText
+//                     in WholeClient.h)
 //   then records of 3 bytes, up to 12: kind (0 a screen opened, 1 a player action, 2 time
 //                     passing in tenths of a second) and its two bytes
 #include <cstddef>
@@ -83,6 +87,12 @@ std::vector<std::string> Seeds() {
     for (char road = 0; road < 3; ++road)
         for (const auto& r : records)
             for (const auto& a : after) seeds.push_back(std::string{road} + replyseeds::Payload(r) + a);
+    // A 64 KiB farm name by each road (the record's first text field is its own farm name),
+    // with the stall open after a visit.
+    for (char road = 0; road < 3; ++road)
+        for (const auto& a : {after[0], after[1]})
+            seeds.push_back(std::string{static_cast<char>(road | 0x80)} + replyseeds::Payload(records.front()) +
+                            std::string{'\0', '\0', '\x10', '\0'} + a);
     return seeds;
 }
 
@@ -98,8 +108,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string demo = s.demo.SerializeAsString();
     wholeclient::Restore(s);
     fuzzinput::Input in(data, size);
-    const std::uint8_t road = in.Byte() % 3;
-    const std::string_view record = in.Payload();
+    const std::uint8_t first = in.Byte();
+    const std::uint8_t road = (first & 0x7f) % 3;
+    std::string_view record = in.Payload();
+    std::string withText;
+    if (first & 0x80) {
+        farm_pb::userdata wire;
+        if (wire.ParseFromArray(record.data(), static_cast<int>(record.size()))) {
+            // Room for the farm-load reply around the record.
+            wholeclient::PutLongText(wire, in, MessageFrame::kMaxPayload - 64);
+            withText = wire.SerializeAsString();
+            record = withText;
+        }
+    }
     const std::int64_t own = s.demo.base().uid();
     if (road == 0) {
         farm_pb::userdata wire;

@@ -252,27 +252,15 @@ void ForEachShownRun(std::string_view text, bool richText, F&& shown) {
 }  // namespace
 
 float Text::PreferredWidth() const {
-    float width = 0;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    TextMeter meter(fontSize);
     ForEachShownRun(text, richText, [&](std::size_t from, std::size_t count) {
-        const std::size_t n = from + count;
-        for (std::size_t i = from; i < n;) {
-            unsigned c = s[i];
-            std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-            // A broken sequence (cut short, or a byte after the lead that does not continue it):
-            // its lead byte is one character, and what follows is read on its own.
-            for (std::size_t k = 1; k < len; ++k)
-                if (i + k >= n || (s[i + k] & 0xc0) != 0x80) len = 1;
-            unsigned cp = c;
-            if (len > 1) {
-                cp = c & (0x7f >> len);
-                for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[i + k] & 0x3f);
-            }
-            if (cp != '\n' && cp != '\r') width += static_cast<float>(fontSize) * (cp >= 0x2E80 ? 1.0f : 0.5f);
-            i += len;
-        }
+        meter.Add(std::string_view(text).substr(from, count));
     });
-    return width;
+    return meter.Width();
+}
+
+void TextMeter::Add(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) i = AddCharacter(s, i);
 }
 
 std::string Text::ShownText() const {

@@ -13,6 +13,7 @@
 // Space conventions: the world is the space of the root objects (a root's local values are its
 // world values). Cameras look along +z and are not rotated; rotation composes positions only
 // about z. Screen points are in device pixels with the origin at the bottom left, y up.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -154,6 +155,44 @@ public:
     // `s` as a rich text shows it: as it stands, each "<" in a literal span.
     static std::string EscapeMarkup(std::string_view s);
 };
+
+// Measures a text shown as it stands (markup off) one whole character at a time, as
+// Text::PreferredWidth counts it: after each step Width() is the width of what was added so far.
+// A text can be measured after each of its characters in one pass (what fitting a text to a
+// width needs), and a copy of the meter measures that prefix with something after it.
+class TextMeter {
+public:
+    explicit TextMeter(int fontSize) : m_fontSize(fontSize) {}
+    // Adds the whole character of `s` that starts at byte `at` (< s.size()), read as it stands
+    // in `s`; a byte that starts no whole character is one. Answers the byte just past it.
+    std::size_t AddCharacter(std::string_view s, std::size_t at);
+    // Adds every character of `s`.
+    void Add(std::string_view s);
+    float Width() const { return m_width; }
+
+private:
+    int m_fontSize;
+    float m_width = 0;
+};
+
+// In the header: fitting a text to a width calls it once per character of the text.
+inline std::size_t TextMeter::AddCharacter(std::string_view s, std::size_t at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    const unsigned c = b[at];
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    // A broken sequence (cut short, or a byte after the lead that does not continue it): its
+    // lead byte is one character, and what follows is read on its own.
+    for (std::size_t k = 1; k < len; ++k)
+        if (at + k >= n || (b[at + k] & 0xc0) != 0x80) len = 1;
+    unsigned cp = c;
+    if (len > 1) {
+        cp = c & (0x7f >> len);
+        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (b[at + k] & 0x3f);
+    }
+    if (cp != '\n' && cp != '\r') m_width += static_cast<float>(m_fontSize) * (cp >= 0x2E80 ? 1.0f : 0.5f);
+    return at + len;
+}
 
 class Image : public ComponentOf<Image> {
 public:

@@ -1088,12 +1088,22 @@ void GetUserName(Text* widget, std::optional<std::string_view> name, float width
     const std::string_view text = name.value_or(std::string_view{});
     widget->SetPlainText(text);
     if (!(widget->PreferredWidth() > width)) return;
-    const std::vector<std::size_t> prefixes = Utf8PrefixLengths(text);
-    // From the longest shortened form (all but one character) down to one character.
-    for (std::size_t k = prefixes.size(); k-- > 1;) {
-        widget->text = std::string(text.substr(0, prefixes[k - 1])) + "...";
-        if (!(widget->PreferredWidth() > width)) return;
+    // The shortened forms run from all but one character down to one; the longest that fits is
+    // shown, else the one-character form. Each is measured as the widget measures it, in one
+    // pass over the name: the meter takes the name's characters one by one, and a copy of it
+    // takes the "..." after them (a name from the server may be megabytes long).
+    TextMeter meter(widget->fontSize);
+    std::size_t first = 0, fitting = 0;  // byte lengths of the shortest and the longest fitting form
+    for (std::size_t end = 0; end < text.size();) {
+        end = meter.AddCharacter(text, end);
+        if (end == text.size()) break;  // the whole name is no shortened form
+        if (first == 0) first = end;
+        TextMeter shortened = meter;
+        shortened.Add("...");
+        if (!(shortened.Width() > width)) fitting = end;
     }
+    if (first == 0) return;  // a single character has no shortened form
+    widget->text = std::string(text.substr(0, fitting ? fitting : first)) + "...";
 }
 
 std::vector<std::size_t> Utf8PrefixLengths(std::string_view text) {

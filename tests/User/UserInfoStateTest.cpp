@@ -1,6 +1,11 @@
 // Achievements, guide gates, decorations, stall, booth, ship, revival and community state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "Logic/Network.h"
 #include "Controller/TimerCtrl.h"
 #include "User/UserTestSupport.h"
@@ -464,4 +469,89 @@ TEST_F(UserTest, NamesAreShortenedByWholeCharacters) {
     EXPECT_EQ(text->text, "");
     EXPECT_FALSE(text->richText);
     SceneGraph::Reset();
+}
+
+namespace {
+
+// The name fitting by its rule, done the plain way: the shortened text written into the widget
+// and measured whole after every character taken off (slow on a long name, so a reference).
+std::string ShortenedByRemeasuring(std::string_view name, int fontSize, float width) {
+    Text t;
+    t.fontSize = fontSize;
+    t.SetPlainText(name);
+    if (!(t.PreferredWidth() > width)) return t.text;
+    const std::vector<std::size_t> prefixes = UserInfo::Utf8PrefixLengths(name);
+    for (std::size_t k = prefixes.size(); k-- > 1;) {
+        t.text = std::string(name.substr(0, prefixes[k - 1])) + "...";
+        if (!(t.PreferredWidth() > width)) break;
+    }
+    return t.text;
+}
+
+std::string Repeated(std::string_view piece, std::size_t bytes) {
+    std::string out;
+    while (out.size() < bytes) out += piece;
+    out.resize(bytes);
+    return out;
+}
+
+}  // namespace
+
+// Every width from below nothing to beyond the whole name, for names that fit, empty and
+// one-character names, wide, 4-byte and broken characters, line breaks and markup-like text.
+TEST_F(UserTest, ShortenedNamesAreTheLongestFittingFormForEveryWidth) {
+    const std::string names[] = {
+        "",
+        "F",
+        "阳",
+        "Farm",
+        "Sunny Acres",
+        "阳光农场",
+        "\xF0\x9F\x8C\xBB sunflower farm",
+        "ab\xE4" "cd\xE4\xB8" "ef\x80\xC3",
+        "\xC0\x80 overlong",
+        "line\nbreak\r\nfarm",
+        "<b>bold</b> farm",
+        Repeated("阳光农场 Sunny Acres, ", 300),
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Text widget;
+    for (const std::string& name : names)
+        for (int fontSize : {10, 7, 0, -10}) {
+            Text whole;
+            whole.fontSize = fontSize;
+            whole.SetPlainText(name);
+            const float full = whole.PreferredWidth();
+            std::vector<float> widths{nan, inf, -inf, full, full - 1};
+            for (float w = std::min(full, 0.0f) - 20; w <= std::max(full, 0.0f) + 10; w += 2.5f) widths.push_back(w);
+            widget.fontSize = fontSize;
+            for (float width : widths) {
+                SCOPED_TRACE(name.substr(0, 24) + " at font size " + std::to_string(fontSize) + ", width " +
+                             std::to_string(width));
+                UserInfo::GetUserName(&widget, name, width);
+                ASSERT_EQ(widget.text, ShortenedByRemeasuring(name, fontSize, width));
+                ASSERT_FALSE(widget.richText);
+            }
+        }
+}
+
+// A farm name of 60 KB from the server, as a row of the friend strip shows it.
+TEST_F(UserTest, ASixtyKilobyteNameIsShortenedToItsFittingForm) {
+    const std::string name = Repeated("阳光农场 Sunny Acres, ", 60 << 10);  // ends in a cut character
+    Text widget;
+    widget.fontSize = 20;  // 10 per narrow character, 20 per wide one, 30 for "..."
+    UserInfo::GetUserName(&widget, name, 200);
+    EXPECT_EQ(widget.text, "阳光农场 Sunny Ac...");
+    UserInfo::GetUserName(&widget, name, 1);
+    EXPECT_EQ(widget.text, "阳...");
+    Text whole;
+    whole.fontSize = 20;
+    whole.SetPlainText(name);
+    const float full = whole.PreferredWidth();
+    // Widths near the whole name's, where the plain way stops after a few characters.
+    for (float width : {full + 1, full, full - 1, full - 40, full - 75}) {
+        SCOPED_TRACE(width);
+        UserInfo::GetUserName(&widget, name, width);
+        EXPECT_EQ(widget.text, ShortenedByRemeasuring(name, 20, width));
+    }
 }
