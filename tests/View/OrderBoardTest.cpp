@@ -535,13 +535,15 @@ TEST_F(OrderBoardTest, AfterTheOwnFarmIsReloadedTheClearEndsTheListedOrdersCoolD
             ASSERT_TRUE(Dialog() && Dialog()->IsDialogOpen());
         }
         Dialog()->ClickSubmit();
+        // What the clear changed here, before the loop runs on (its countdown ends the cleared
+        // cool-down within a second).
+        EXPECT_EQ(Amount(kDiamond), 23);
+        ASSERT_TRUE(ById(5002));
+        EXPECT_EQ(ById(5002)->starttime, kNow - OrderBoard::kClearedStartOffset);
 
         const auto sent = Sent<farm_pb::OrderClearCancelCdReq>(farm_pb::cmdOrderClearCancelCdReq, ++clears);
         ASSERT_EQ(sent.size(), clears);
         EXPECT_EQ(sent.back().objid(), 52);
-        EXPECT_EQ(Amount(kDiamond), 23);
-        ASSERT_TRUE(ById(5002));
-        EXPECT_EQ(ById(5002)->starttime, kNow - OrderBoard::kClearedStartOffset);
         Advance(1.1);
         EXPECT_EQ(ById(5002)->starttime, 0);
         EXPECT_TRUE(Shown(At("OrderPanel/1/WorkingContent")));
