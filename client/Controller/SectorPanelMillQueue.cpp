@@ -344,7 +344,8 @@ void ClearCDCB(std::int64_t price) {
         MainScene::StartGuide();
         return;
     }
-    if (Diamonds() <= price) return OpenDiamondStore();  // exactly the price is not enough
+    // Exactly the price is not enough; a speed-up whose time left costs nothing needs no diamonds.
+    if (price > 0 && Diamonds() <= price) return OpenDiamondStore();
     speedUp();
     UserInfo::InsertItemToBackpack(kDiamond, -price);
 }

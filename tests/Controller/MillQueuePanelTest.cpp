@@ -497,6 +497,27 @@ TEST_F(MillQueuePanelTest, ASpeedUpAnsweredAfterItsProductionEndedSpeedsUpNoOthe
     EXPECT_TRUE(Sent(farm_pb::cmdWorkshopClearSlotcdReq).empty());
 }
 
+// The speed-up's dialog left open until the time left costs nothing (a price table whose last
+// minute is free): the confirm pays what the time left costs at the press, and a speed-up
+// that has become free needs no diamonds, as the buy pop-up's free subject needs none.
+TEST_F(MillQueuePanelTest, ASpeedUpThatBecameFreeWhileItsDialogStoodOpenNeedsNoDiamonds) {
+    MillModel* mill = Open(3, 1);
+    ASSERT_TRUE(GolbalDataInfo::LoadText(R"({"clear_cd_diamond": "0|1|0|0;1|100000|1|0"})"));
+    ASSERT_GT(recipe->time, 120);
+    ASSERT_GT(GolbalDataInfo::CalcCDClearPrice(static_cast<double>(recipe->time)), 0);
+    SetDiamonds(0);
+    ASSERT_TRUE(Slot(1)->Find("CDClearPanel/CDClearBtn")->GetComponent<Button>()->Click());
+    Advance(0.1);
+    ASSERT_TRUE(DialogPanel::IsUp());
+    TimerCtrl::SetCurTime(TimerCtrl::GetCurTime() + recipe->time - 30);  // 30 s left: free
+    ASSERT_EQ(GolbalDataInfo::CalcCDClearPrice(30), 0);
+    Submit();
+    EXPECT_EQ(StoreOpenings(), 0) << "nothing to pay, nothing to buy";
+    EXPECT_TRUE(mill->processing.empty()) << "sped up";
+    EXPECT_EQ(UserInfo::GetAmountInBackpack(kDiamond), 0);
+    EXPECT_EQ(Sent(farm_pb::cmdWorkshopClearSlotcdReq).size(), 1u);
+}
+
 // ---- dropping recipes --------------------------------------------------------------------------------
 
 TEST_F(MillQueuePanelTest, ARecipeDroppedOnTheWorkshopQueuesItAndPressAndLiftQueuesNothing) {
