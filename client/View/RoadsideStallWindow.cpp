@@ -251,7 +251,8 @@ bool StillForSale(int64_t owner, int64_t n, int64_t objId) {
     return HasGoods(shelf) && shelf->item->objId == objId && shelf->item->state == 1;
 }
 
-// The window drawn again for the farm now on screen: its shelves, arrows and title.
+// The window drawn again for the farm now on screen: its shelves, arrows and title (the farm may
+// have changed under it: the way home of a reconnect or of a pause).
 void RedrawForFarm() {
     if (RoadsideStallWindow* page = Page(); page && RoadsideStallWindow::IsActive()) RoadsideStallWindow::LoadFinish(*page);
 }
@@ -411,7 +412,7 @@ void RoadsideStallWindow::ClickStallCommodityItem(SceneObject& tile) {
         data.subject.check = [owner, n, objId = item.objId](int64_t shown) {
             return StillForSale(owner, n, objId) ? std::optional<int64_t>(shown) : std::nullopt;
         };
-        data.subject.gone = [] { RoadsideStallWindow::ShowStallCommodity(); };
+        data.subject.gone = [] { RedrawForFarm(); };
         MaterialBuyWindow::Show(std::move(data));
         return;
     }

@@ -363,6 +363,28 @@ TEST_F(StallTest, ATileDrawnForAFriendsStallActsOnNoOwnShelfAfterTheWayHome) {
     EXPECT_EQ(Sent<farm_pb::ReceiveRoadsideshopIncomeReq>(farm_pb::cmdReceiveRoadsideshopIncomeReq, 1).size(), 1u);
 }
 
+// The gold pop-up of a friend's listing left open while the farm on screen becomes the own one
+// (the way home when the phone pauses the game, or of a reconnect): nothing is bought, and the
+// stall under it shows the own stall as it is now, its title with it, not the own shelves under
+// the friend's name.
+TEST_F(StallTest, AGoldPopUpRefusedAfterTheWayHomeLeavesTheWholeStallDrawnForTheOwnFarm) {
+    InstallOwn({{kGold, 10}, {kDiamond, 100}}, {{1, kWheat, 5, 12, 2}, {2}});
+    Visit(20001, {{1, kEgg, 2, 30, 1, 0, 1, 9002}});
+    ShowStall();
+    ASSERT_EQ(TextOf("PopUpRoot/RoadsideStallWindow/Content/Title"), "Farm 20001's stall");
+    ASSERT_TRUE(TapTile("1"));
+    Advance(0.4);
+    auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(buy && buy->IsWindowOpen());
+    UserInfo::SetCurUserData(UserInfo::GetUserData());  // the way home
+    buy->BuyBtnClick();
+    EXPECT_FALSE(buy->IsWindowOpen());
+    EXPECT_EQ(Amount(kDiamond), 100);
+    ASSERT_TRUE(RoadsideStallWindow::IsActive());
+    EXPECT_TRUE(Node(Tile("2_Idel"))) << "the own shelves";
+    EXPECT_EQ(TextOf("PopUpRoot/RoadsideStallWindow/Content/Title"), "Home's stall") << "under the own name";
+}
+
 // An arrow visits the friend it shows: one who left the friend list meanwhile is not replaced by
 // whoever stands at that place in the list now.
 TEST_F(StallTest, AnArrowVisitsTheFriendItShowsOrNobody) {
