@@ -111,6 +111,31 @@ const BoatBox* BoxToLoad(int64_t owner, int64_t objid) {
     return box && (box->state == 0 || box->state == 1) ? box : nullptr;
 }
 
+// The owner of the ship the window shows: the farm on screen's, the own one at home.
+int64_t OwnerOnScreen() {
+    const UserDataPtr cur = UserInfo::GetCurUserData();
+    return UserInfo::IsHomeFarm() || !cur ? UserInfo::GetUID().value_or(0) : cur->userbase.uid;
+}
+
+// The window drawn again for the ship of the farm on screen: the farm may have changed under it
+// (the way home of a reconnect or of a pause), and its tiles then name another ship's boxes.
+void RedrawForFarm() {
+    if (!ShipLoadWindow::IsActive()) return;
+    m.owner = OwnerOnScreen();
+    m.selected = {};
+    PageNodes::SetActive(m.detail.Get(), false);
+    ShipLoadWindow::SetInfo();
+}
+
+// Tiles drawn for another farm's ship than the one on screen are drawn again before a press acts
+// on a box.
+bool DrawnForAnotherFarm() {
+    if (m.owner == OwnerOnScreen()) return false;
+    log("ShipLoadWindow: the ship shown is no longer the farm's on screen; drawn again");
+    RedrawForFarm();
+    return true;
+}
+
 // Whether the window shows that record's ship now.
 bool Shows(int64_t owner, const UserData* record) {
     return ShipLoadWindow::IsActive() && m.owner == owner && record == UserInfo::GetCurUserData().get();
@@ -334,8 +359,7 @@ void ShipLoadWindow::LoadFinish(UIPage& page) {
     page.rootObject->SetActive(true);
     PageNodes::SetActive(m.detail.Get(), false);
     PageNodes::ScaleIn(m.content.Get());
-    const UserDataPtr cur = UserInfo::GetCurUserData();
-    m.owner = UserInfo::IsHomeFarm() || !cur ? UserInfo::GetUID().value_or(0) : cur->userbase.uid;
+    m.owner = OwnerOnScreen();
     Network::LookupBoatorderdataReq(m.owner);
 }
 
@@ -374,7 +398,7 @@ void ShipLoadWindow::SetInfo() {
 }
 
 void ShipLoadWindow::ClickItem(SceneObject& tile) {
-    if (m.closing) return;
+    if (m.closing || DrawnForAnotherFarm()) return;
     const auto key = KeyOf(&tile);
     if (!key) return;
     const bool home = HomeShip();
@@ -413,7 +437,7 @@ void ShipLoadWindow::ClickItem(SceneObject& tile) {
 }
 
 void ShipLoadWindow::ClickLoad() {
-    if (m.closing) return;
+    if (m.closing || DrawnForAnotherFarm()) return;
     const auto key = KeyOf(m.selected.Get());
     if (!key || (key->state != 0 && key->state != 1)) return;
     // The tile names the box; whether it is still to be loaded is the record's to say.
@@ -443,7 +467,7 @@ void ShipLoadWindow::ClickLoad() {
     data.subject.check = [owner, objid](int64_t shown) {
         return BoxToLoad(owner, objid) ? std::optional<int64_t>(shown) : std::nullopt;
     };
-    data.subject.gone = [] { ShipLoadWindow::SetInfo(); };
+    data.subject.gone = &RedrawForFarm;
     MaterialBuyWindow::Show(std::move(data));
 }
 

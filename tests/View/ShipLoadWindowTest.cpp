@@ -258,6 +258,35 @@ TEST_F(ShipLoadTest, GoodsAreNotBoughtForABoxNoLongerToBeLoaded) {
     }
 }
 
+// The buy pop-up for a friend's box left open while the farm on screen becomes the own one (the
+// way home when the phone pauses the game, or of a reconnect): nothing is bought, and the window
+// under it, drawn again with the own ship's boxes, loads the ship it shows.
+TEST_F(ShipLoadTest, ABuyRefusedAfterTheWayHomeLeavesAWindowThatLoadsTheShipItShows) {
+    InstallOwn({{kWheat, 50}, {kDiamond, 100}}, {});
+    UserInfo::SetBoatorderdata(Wire({{901, 0, kWheat, 3, 100}}, kNow - 600), kOwnUid);
+    Visit(kFriend, {});
+    UserInfo::SetBoatorderdata(Wire({{911, 1, kWheat, 60, 150}}, kNow - 600), kFriend);
+    Open();
+    ASSERT_EQ(TileName(0), "911_1");
+    ASSERT_TRUE(Select(0));
+    ShipLoadWindow::ClickLoad();
+    Advance(0.4);
+    auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+    ASSERT_TRUE(buy && buy->IsWindowOpen());
+    UserInfo::SetCurUserData(UserInfo::GetUserData());  // the way home
+    ASSERT_TRUE(Click("PopUpRoot/MaterialBuyWindow/Content/BuyBtn"));
+    EXPECT_FALSE(buy->IsWindowOpen());
+    EXPECT_EQ(Amount(kDiamond), 100);
+    ASSERT_TRUE(ShipLoadWindow::IsActive());
+    ASSERT_EQ(TileName(0), "901_0") << "the own ship drawn";
+    ASSERT_TRUE(Select(0));
+    ShipLoadWindow::ClickLoad();
+    const auto sent = Sent<farm_pb::BoatLoadgoodsReq>(farm_pb::cmdBoatLoadgoodsReq, 1);
+    ASSERT_EQ(sent.size(), 1u) << "the own box it shows is loaded";
+    EXPECT_EQ(sent[0].uid(), kOwnUid);
+    EXPECT_EQ(sent[0].objid(), 901);
+}
+
 TEST_F(ShipLoadTest, HelpIsAskedForEmptyBoxesUpToTheLimit) {
     OpenOwn({{901, 0, kWheat, 3, 100}, {902, 1, kEgg, 2, 150}, {903, 0, kEgg, 2, 150}}, 600, 1);
     ASSERT_TRUE(Select(0));
