@@ -24,6 +24,7 @@
 #include "Model/FruitTreeModel.h"
 #include "User/FriendInfo.h"
 #include "User/UserInfo.h"
+#include "View/ChangGoodsWindow.h"
 #include "View/ChatPanel.h"
 #include "View/CommunityWindow.h"
 #include "View/DonateWindow.h"
@@ -168,8 +169,9 @@ void StallChange(const EventArgs& args, std::uint16_t replyId, std::string_view 
     }
     if (!note) return;
     if (!accepted) {
-        // A refused purchase is no longer in flight; its listing stays as it was.
+        // A refused purchase or advert is no longer in flight; its listing stays as it was.
         if (collectOrBuy == StallOperationType::Buy) RoadsideStallWindow::GoodsBuyFailed(note->value);
+        if (replyId == farm_pb::cmdModifySellgoodsRsp && note->type == 2) ChangGoodsWindow::AdvertRefused(note->objId);
         return;
     }
     StallAction action{collectOrBuy, note->objId, note->uid, note->value};

@@ -29,6 +29,7 @@ struct ChangState {
     int64_t cdEnd = 0;
     CoroutineRunner::CoroutineId countdown = 0;
     ChangGoodsData shown;
+    int64_t advertSent = 0;  // the shelf whose advert waits for its reply (0: none)
     ObjectRef content, title, icon, amount, total, feeText, running, freeBtn, paidBtn, paidTime, paidPrice;
 };
 ChangState m;
@@ -66,6 +67,7 @@ Coroutine TimeCD() {
 }
 
 void SendAdvert(int64_t shelf) {
+    m.advertSent = shelf;
     RoadsideStallWindow::SetOperationType(StallOperationType::Advertise);
     Network::ModifySellgoodsReq(shelf, 2);
 }
@@ -90,6 +92,14 @@ PaidSubject ShownListing(bool stall, const ChangGoodsData& shown, bool advert) {
             TelephoneBoothWindow::ShowRequest(objId);
     };
     return subject;
+}
+
+// The advert of the listing shown was asked for and waits for its reply: a second press would
+// ask (and pay) again.
+bool AdvertWaits() {
+    if (m.advertSent == 0 || m.advertSent != m.shown.id) return false;
+    log("ChangGoodsWindow: the advert of shelf " + std::to_string(m.advertSent) + " waits for its reply");
+    return true;
 }
 
 // Opens the payment at the price now, unless what it is for has changed already before the
@@ -160,6 +170,7 @@ void ChangGoodsWindow::LoadFinish(UIPage& page) {
     PageNodes::SetText(m.feeText.Get(), std::to_string(DeleteFee()));
     const auto* data = std::any_cast<ChangGoodsData>(&page.m_data);
     m.shown = data ? *data : ChangGoodsData{};
+    m.advertSent = 0;
     ShowGoods();
 }
 
@@ -205,12 +216,12 @@ ChangGoodsWindow::Advert ChangGoodsWindow::AdvertShown() {
 int64_t ChangGoodsWindow::CoolDownEnd() { return m.cdEnd; }
 
 void ChangGoodsWindow::AdvertisementSend() {
-    if (!StallMode()) return;
+    if (!StallMode() || AdvertWaits()) return;
     SendAdvert(m.shown.id);
 }
 
 void ChangGoodsWindow::AdvertisementCDSend() {
-    if (!StallMode() || m.cdEnd == 0) return;
+    if (!StallMode() || m.cdEnd == 0 || AdvertWaits()) return;
     MaterialBuyData data;
     data.type = 3;
     data.info = MaterialBuyInfo{m.shown.itemid, m.shown.amount,
@@ -253,4 +264,9 @@ void ChangGoodsWindow::ProductIconRelease() { ProductInfoTips::HideObj(); }
 void ChangGoodsWindow::HidePanel() {
     if (ChangGoodsWindow* page = Page(); page && page->rootObject) page->rootObject->SetActive(false);
     m.cdEnd = 0;  // ends the countdown
+    m.advertSent = 0;
+}
+
+void ChangGoodsWindow::AdvertRefused(int64_t shelf) {
+    if (m.advertSent == shelf) m.advertSent = 0;
 }

@@ -52,6 +52,9 @@ public:
     static void ClickDeleteGoods();
     static void ShowPanel();
     static void HidePanel();
+    // The server refused the advert of that shelf: it may be asked for again. Until its reply,
+    // an advert asked for is not asked (nor paid) again.
+    static void AdvertRefused(std::int64_t shelf);
     static void ProductIconPress(SceneObject& icon);
     static void ProductIconRelease();
 

@@ -2,6 +2,7 @@
 // ranges, the steppers, the advert choice and its payment, the fee, and the pop-up counter.
 #include <gtest/gtest.h>
 
+#include "Logic/Network.h"
 #include "Support/TradingFixture.h"
 #include "User/UserInfo.h"
 #include "View/ChangGoodsWindow.h"
@@ -431,5 +432,49 @@ INSTANTIATE_TEST_SUITE_P(
                       AdvertCase{"ListingCoolDownRanDown", AdvertFrom::ListingPopup, 150, false, 2, true},
                       AdvertCase{"ListingCoolDownOver", AdvertFrom::ListingPopup, 200, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The change popup stays open while its advert waits for the reply, still offering the paid
+// advert: a second press then (a slow network, an impatient finger) buys one advert twice.
+TEST_F(ListingTest, APaidAdvertPressedAgainBeforeItsReplyIsPaidOnce) {
+    InstallOwn({{kDiamond, 50}}, {{1, kWheat, 5, 12, 1}}, {}, kNow - 100);
+    ShowStall();
+    ASSERT_TRUE(Click(std::string(kShelves) + "1"));
+    Advance(0.4);
+    ASSERT_EQ(ChangGoodsWindow::AdvertShown(), ChangGoodsWindow::Advert::Paid);
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        if (!ChangGoodsWindow::IsActive() || ChangGoodsWindow::AdvertShown() != ChangGoodsWindow::Advert::Paid) break;
+        ASSERT_TRUE(Click(std::string(kChang) + "AdPaidBtn"));
+        Advance(0.4);
+        if (Payment()) Payment()->BuyBtnClick();
+    }
+    EXPECT_EQ(Amount(kDiamond), 45) << "one advert paid";
+    // One socket keeps the order: an advert sent twice has arrived before a request sent now.
+    Network::RefreshOrderlistReq(UserInfo::GetOpIndex());
+    ASSERT_EQ(Sent<farm_pb::RefreshOrderlistReq>(farm_pb::cmdRefreshOrderlistReq, 1).size(), 1u);
+    EXPECT_EQ(Sent<farm_pb::ModifySellgoodsReq>(farm_pb::cmdModifySellgoodsReq).size(), 1u) << "one advert asked";
+}
+
+// A refused advert may be asked for again, and paid again.
+TEST_F(ListingTest, AfterARefusedAdvertThePaidAdvertIsOfferedAgain) {
+    InstallOwn({{kDiamond, 50}}, {{1, kWheat, 5, 12, 1}}, {}, kNow - 100);
+    ShowStall();
+    ASSERT_TRUE(Click(std::string(kShelves) + "1"));
+    Advance(0.4);
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(Click(std::string(kChang) + "AdPaidBtn"));
+        Advance(0.4);
+        ASSERT_TRUE(Payment());
+        Payment()->BuyBtnClick();
+        ASSERT_EQ(Sent<farm_pb::ModifySellgoodsReq>(farm_pb::cmdModifySellgoodsReq, press).size(),
+                  static_cast<std::size_t>(press));
+        farm_pb::ModifySellgoodsRsp refused;
+        refused.set_result(1);
+        Receive(farm_pb::cmdModifySellgoodsRsp, refused);
+        ASSERT_TRUE(ChangGoodsWindow::IsActive()) << "a refusal leaves the popup open";
+    }
+    EXPECT_EQ(Amount(kDiamond), 40);
+}
 
 }  // namespace
