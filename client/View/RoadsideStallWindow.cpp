@@ -297,6 +297,7 @@ void RoadsideStallWindow::LoadFinish(UIPage& page) {
     }
     page.rootObject->SetActive(true);
     ShowPanel();
+    m.drawnFor = 0;  // drawn anew for the farm on screen
     ShowStallCommodity();
 
     const FriendList* friends = FriendInfo::GetFormalList();
@@ -323,10 +324,14 @@ void RoadsideStallWindow::ShowPanel() {
 
 void RoadsideStallWindow::ShowStallCommodity() {
     if (!Built()) return;
+    const UserDataPtr shown = UserInfo::GetCurUserData();
+    const int64_t owner = shown ? shown->userbase.uid : 0;
+    // Shelves of another farm than the one the window was opened on go with its title and
+    // arrows: the whole window is drawn again.
+    if (m.drawnFor != 0 && m.drawnFor != owner && IsActive()) return RedrawForFarm();
     const RoadsideShop* shop = UserInfo::GetRoadsideShopdData();
     if (!shop) return;
-    const UserDataPtr shown = UserInfo::GetCurUserData();
-    m.drawnFor = shown ? shown->userbase.uid : 0;
+    m.drawnFor = owner;
     const int64_t shelves = std::max<int64_t>(shop->shelves, 0);
     for (int64_t n = 1; n <= shelves; ++n)
         if (SceneObject* tile = MakeTile(n)) DrawTile(ShelfOf(const_cast<RoadsideShop*>(shop), n), *tile, n);
