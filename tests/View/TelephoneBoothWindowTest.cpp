@@ -59,6 +59,19 @@ protected:
         farm_pb::PhoneboothStartBuyingRsp rsp;
         TelephoneBoothWindow::StartBuyingUpdate(*item, rsp);
     }
+    // Help pressed for friend 20001's request 501 with three wheat lacking: the buy pop-up open.
+    void HelpWithThreeWheatMissing(MaterialBuyWindow*& buy) {
+        InstallOwn({{kGold, 0}, {kWheat, 1}, {kDiamond, 100}}, {});
+        SetFriends(1);
+        ShowBooth();
+        ASSERT_TRUE(Click(std::string(kTabs) + "AssistFriendTab"));
+        FriendsRequests({{20001, 501, 1, kNow}});
+        ASSERT_TRUE(Click("PopUpRoot/TelephoneBoothWindow/Content/AssistPanel/List/Content/20001_501"));
+        ASSERT_TRUE(Click(std::string(kDetail) + "HelpBtn"));
+        Advance(0.4);
+        buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
+        ASSERT_TRUE(buy && buy->IsWindowOpen());
+    }
     static void FriendsRequests(const std::vector<std::tuple<std::int64_t, std::int64_t, int, std::int64_t>>& rows) {
         google::protobuf::RepeatedPtrField<farm_pb::otherphoneboothdata> data;
         for (auto [uid, objId, state, addtime] : rows) {
@@ -284,16 +297,8 @@ TEST_F(BoothTest, AHelpReplyEndsOnlyTheCountdownOfTheRequestItAnswers) {
 }
 
 TEST_F(BoothTest, HelpWithoutTheGoodsBuysThemFirst) {
-    InstallOwn({{kGold, 0}, {kWheat, 1}, {kDiamond, 100}}, {});
-    SetFriends(1);
-    ShowBooth();
-    ASSERT_TRUE(Click(std::string(kTabs) + "AssistFriendTab"));
-    FriendsRequests({{20001, 501, 1, kNow}});
-    ASSERT_TRUE(Click("PopUpRoot/TelephoneBoothWindow/Content/AssistPanel/List/Content/20001_501"));
-    ASSERT_TRUE(Click(std::string(kDetail) + "HelpBtn"));
-    Advance(0.4);
-    auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
-    ASSERT_TRUE(buy && buy->IsWindowOpen());
+    MaterialBuyWindow* buy = nullptr;
+    ASSERT_NO_FATAL_FAILURE(HelpWithThreeWheatMissing(buy));
     EXPECT_EQ(buy->Price(), 3);  // the three wheat missing
     EXPECT_TRUE(Sent<farm_pb::PhoneboothHelpeReq>(farm_pb::cmdPhoneboothHelpeReq).empty());
     buy->BuyBtnClick();
@@ -319,17 +324,9 @@ TEST_F(BoothTest, NoGoodsAreBoughtToHelpARequestThatNoLongerAsks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InstallOwn({{kGold, 0}, {kWheat, 1}, {kDiamond, 100}}, {});
-        SetFriends(1);
         SetClock(kNow);
-        ShowBooth();
-        ASSERT_TRUE(Click(std::string(kTabs) + "AssistFriendTab"));
-        FriendsRequests({{20001, 501, 1, kNow}});
-        ASSERT_TRUE(Click("PopUpRoot/TelephoneBoothWindow/Content/AssistPanel/List/Content/20001_501"));
-        ASSERT_TRUE(Click(std::string(kDetail) + "HelpBtn"));
-        Advance(0.4);
-        auto* buy = UIPage::FindPage<MaterialBuyWindow>(MaterialBuyWindow::kPageName);
-        ASSERT_TRUE(buy && buy->IsWindowOpen());
+        MaterialBuyWindow* buy = nullptr;
+        ASSERT_NO_FATAL_FAILURE(HelpWithThreeWheatMissing(buy));
         c.change();
         buy->BuyBtnClick();
         EXPECT_FALSE(buy->IsWindowOpen());
