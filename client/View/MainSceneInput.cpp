@@ -69,7 +69,7 @@ bool isMapLock = false;
 }  // namespace
 
 bool MainScene::IsLock(Vec2 screenPoint) {
-    // The loading screen of a farm switch is no counted pop-up, but the farm under it is on its
+    // The loading screen of a farm switch is not a counted pop-up, but the farm under it is on its
     // way out: a tap there would act on it after its look-up has gone.
     return m_popWindowIndex > 0 || SceneLoadingWindow::IsUp() || SectorPanelCtrl::GetSelectedItem() ||
            ShopPanel::IsDragging() || isMapLock || IsInLockArea(screenPoint) || CommonUtils::IsUIButtonPress();
