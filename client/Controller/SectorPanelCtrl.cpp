@@ -259,9 +259,7 @@ void OpenBuyWindow(ConsumeList materials, void (*callback)(const std::any&), std
     data.type = 2;
     data.materials = std::move(materials);
     data.callback = callback;
-    data.subject.check = [cbdata, target](std::int64_t shown) {
-        return target(cbdata) ? std::optional<std::int64_t>(shown) : std::nullopt;
-    };
+    data.subject.check = PaidSubject::While([cbdata, target] { return target(cbdata) != nullptr; });
     data.cbdata = std::move(cbdata);
     MaterialBuyWindow::Show(std::move(data));
 }

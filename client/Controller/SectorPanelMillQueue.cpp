@@ -282,10 +282,11 @@ void UnlockSlotClick() {
                                               std::to_string(*price));
     // What it pays for: the next slot of this workshop.
     dialog.price = *price;
-    dialog.subject.check = [noted = ModelCtrl::ModelRef(mill), slots = mill->m_slotAmount](std::int64_t asked) {
+    const std::int64_t slots = mill->m_slotAmount;
+    dialog.subject.check = PaidSubject::While([noted = ModelCtrl::ModelRef(mill), slots] {
         const MillModel* now = NotedMill(noted);
-        return now && now->m_slotAmount == slots ? std::optional<std::int64_t>(asked) : std::nullopt;
-    };
+        return now && now->m_slotAmount == slots;
+    });
     dialog.submitPaidCB = [](std::int64_t paid) { UnlockSlotCb(paid); };
     DialogPanel::Show(std::move(dialog));
 }
@@ -464,11 +465,10 @@ bool MillRecipeTouchUp(std::int64_t recipeId, bool available, Vec2 screenPos) {
             data.cbdata = MillBuyData{recipeId, recipe, ModelCtrl::ModelRef(mill)};
             data.callback = &ProcessMaterialBuyCb;
             // What the inputs are bought for: this workshop, still on the farm with room in its queue.
-            data.subject.check = [noted = ModelCtrl::ModelRef(mill)](std::int64_t shown) -> std::optional<std::int64_t> {
+            data.subject.check = PaidSubject::While([noted = ModelCtrl::ModelRef(mill)] {
                 const auto* now = static_cast<const MillModel*>(noted.Get());
-                if (!now || static_cast<std::int64_t>(now->processing.size()) >= now->m_slotAmount) return std::nullopt;
-                return shown;
-            };
+                return now && static_cast<std::int64_t>(now->processing.size()) < now->m_slotAmount;
+            });
             MaterialBuyWindow::Show(std::move(data));
             if (guideFeed) MainScene::StartGuide();
         } else {

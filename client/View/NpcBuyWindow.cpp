@@ -109,10 +109,7 @@ void NpcBuyWindow::SellClick() {
         };
         data.cbdata = m_buyer;
         // The diamonds buy the goods for this buyer's order only.
-        data.subject.check = [buyer = m_buyer](std::int64_t shown) -> std::optional<std::int64_t> {
-            if (!StillWaits(buyer)) return std::nullopt;
-            return shown;
-        };
+        data.subject.check = PaidSubject::While([buyer = m_buyer] { return StillWaits(buyer) != nullptr; });
         MaterialBuyWindow::Show(std::move(data));
         HidePanel();
         return;

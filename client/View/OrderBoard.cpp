@@ -312,14 +312,12 @@ void OrderBoard::DeliverOrderClick() {
         if (OrderBoard* b = Instance(); b && b->m_count.Counted()) b->DeliverOrder(cbdata);
     };
     // The goods are bought for the order offered: it must still stand in its slot, active.
-    data.subject.check = [slot, orderid, coolDown = m_coolDown](std::int64_t shown) -> std::optional<std::int64_t> {
+    data.subject.check = PaidSubject::While([slot, orderid, coolDown = m_coolDown] {
         const std::shared_ptr<OrderEntry> now = InSlot(slot);
-        if (!now || now->orderid != orderid || !IsActive(*now, coolDown, TimerCtrl::GetCurTime())) {
-            log("OrderBoard: slot " + std::to_string(slot) + " no longer holds the order the goods were for");
-            return std::nullopt;
-        }
-        return shown;
-    };
+        if (now && now->orderid == orderid && IsActive(*now, coolDown, TimerCtrl::GetCurTime())) return true;
+        log("OrderBoard: slot " + std::to_string(slot) + " no longer holds the order the goods were for");
+        return false;
+    });
     data.subject.gone = &RedrawOpen;
     MaterialBuyWindow::Show(std::move(data));
 }

@@ -12,6 +12,12 @@ std::optional<std::int64_t> PaidSubject::PriceNow(std::int64_t shown) const {
     return std::max<std::int64_t>(*now, 0);
 }
 
+std::function<std::optional<std::int64_t>(std::int64_t)> PaidSubject::While(std::function<bool()> holds) {
+    return [holds = std::move(holds)](std::int64_t shown) {
+        return holds() ? std::optional<std::int64_t>(shown) : std::nullopt;
+    };
+}
+
 void PaidSubject::Refused(const char* popup) const {
     log(std::string(popup) + ": what the payment was for has changed; nothing is paid or sent");
     if (gone) {

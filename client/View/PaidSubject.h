@@ -19,6 +19,9 @@ struct PaidSubject {
     // subject as it is now.
     std::function<void()> gone;
 
+    // The check of a subject at a fixed price: it holds, at the price shown, while `holds` says so.
+    static std::function<std::optional<std::int64_t>(std::int64_t)> While(std::function<bool()> holds);
+
     // The price at the press, or nothing when the subject no longer holds. A pop-up without a
     // check pays the price it shows.
     std::optional<std::int64_t> PriceNow(std::int64_t shown) const;

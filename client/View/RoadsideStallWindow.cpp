@@ -414,9 +414,8 @@ void RoadsideStallWindow::ClickStallCommodityItem(SceneObject& tile) {
         data.callback = [owner, n, item](const std::any&) { SendPurchase(owner, n, item); };
         // What the gold is bought for: this listing, still on sale on that stall (another player
         // may buy it, or its owner take it back, while the pop-up is open).
-        data.subject.check = [owner, n, objId = item.objId](int64_t shown) {
-            return StillForSale(owner, n, objId) ? std::optional<int64_t>(shown) : std::nullopt;
-        };
+        data.subject.check =
+            PaidSubject::While([owner, n, objId = item.objId] { return StillForSale(owner, n, objId); });
         data.subject.gone = [] { RedrawForFarm(); };
         MaterialBuyWindow::Show(std::move(data));
         return;

@@ -464,9 +464,7 @@ void ShipLoadWindow::ClickLoad() {
     data.callback = [owner, objid](const std::any&) { SendLoad(owner, objid); };
     // What the goods are bought for: this box, still to be loaded (a friend may load it, or the
     // ship leave, while the pop-up is open).
-    data.subject.check = [owner, objid](int64_t shown) {
-        return BoxToLoad(owner, objid) ? std::optional<int64_t>(shown) : std::nullopt;
-    };
+    data.subject.check = PaidSubject::While([owner, objid] { return BoxToLoad(owner, objid) != nullptr; });
     data.subject.gone = &RedrawForFarm;
     MaterialBuyWindow::Show(std::move(data));
 }

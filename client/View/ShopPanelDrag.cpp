@@ -186,11 +186,8 @@ void ReopenAfterPlacement() {
 // shop comes back.
 PaidSubject LandSubject(const MapRect& rect, CellCoord cell, Vec2 at) {
     PaidSubject subject;
-    subject.check = [rect](int64_t shown) -> std::optional<int64_t> {
-        if (!UserInfo::IsHomeFarm() || !OnGrid(rect) || !ModelCtrl::CheckLandAvailable(rect))
-            return std::nullopt;
-        return shown;
-    };
+    subject.check = PaidSubject::While(
+        [rect] { return UserInfo::IsHomeFarm() && OnGrid(rect) && ModelCtrl::CheckLandAvailable(rect); });
     subject.gone = [cell, at] {
         if (UserInfo::IsHomeFarm()) SceneToast(cell, at, StringConfig::GetStringByKey("scene_land_occupied"));
         ReopenAfterPlacement();
@@ -202,11 +199,10 @@ PaidSubject LandSubject(const MapRect& rect, CellCoord cell, Vec2 at) {
 // farm build takes away with the pen's model.
 PaidSubject PenSubject(int64_t animalId, ModelCtrl::ModelRef pen) {
     PaidSubject subject;
-    subject.check = [animalId, pen](int64_t shown) -> std::optional<int64_t> {
+    subject.check = PaidSubject::While([animalId, pen] {
         const BuildingRecord* r = BuildingInfo::GetItemInfoById(animalId);
-        if (!r || PenRefuses(*r, pen.Get())) return std::nullopt;
-        return shown;
-    };
+        return r && !PenRefuses(*r, pen.Get());
+    });
     subject.gone = &ReopenAfterPlacement;
     return subject;
 }

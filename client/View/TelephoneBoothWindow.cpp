@@ -584,9 +584,7 @@ void TelephoneBoothWindow::ClickAssistFriend() {
     data.callback = [uid, objId](const std::any&) { SendHelp(uid, objId); };
     // What the goods are bought for: this request, still asking for help (its owner may delete it,
     // or its time run out, while the pop-up is open).
-    data.subject.check = [uid, objId](int64_t shown) {
-        return StillAsksHelp(uid, objId) ? std::optional<int64_t>(shown) : std::nullopt;
-    };
+    data.subject.check = PaidSubject::While([uid, objId] { return StillAsksHelp(uid, objId); });
     data.subject.gone = [uid, objId] {
         if (TelephoneBoothWindow::HelpEntry* e = HelpOf(uid, objId)) RedrawRow(*e);
     };
